@@ -1,7 +1,8 @@
 // The open road: let go of running work, empty the database, read the file
 // (ASCII for "TEXT" files, else binary), compact and validate, then report:
 // the objects beyond the location range in one alert, a failed load, and
-// the ASCII reader's logged errors in a message box. Whatever happens, a
+// the ASCII reader's logged errors in a message box. The reader's progress
+// message is closed once the read is over. Whatever happens, a
 // design that is not valid afterwards is replaced by a new empty one.
 #include "shell/fileopen.h"
 
@@ -111,6 +112,8 @@ int32_t FileCommand(const FileSpec* file) {
         bool strategy = false;
         loaded = BinCheckType(&in, &strategy) && !strategy && BinLoadFile(&in, true) == 1;
     }
+    // The reader leaves its last progress message up after a good read.
+    Host().ProgressMessage(nullptr);
     if (loaded) {
         TimeStampReset();
         g_shell.designFile = in;

@@ -1,11 +1,13 @@
 // The ShellHost over the toolbox. Every call looks its window up by
 // sequence number and does nothing for a window that is gone. The board
 // window is a document window with the board procedure and the view record
-// as user data; its status pane and tool palette come with the board
-// display.
+// as user data, its surfaces scrolling on both axes, accepting dropped
+// files; its status pane and tool palette come with the status line.
 #include "shell/toolboxhost_win32.h"
 
 #include <windows.h>
+// after windows.h
+#include <shellapi.h>
 
 #include "db/lang.h"
 #include "shell/toolboxevents_win32.h"
@@ -18,17 +20,26 @@
 #include "toolbox/core/timertask.h"
 #include "toolbox/core/timetext.h"
 #include "toolbox/core/windowdispose.h"
+#include "toolbox/core/surfacelist.h"
 #include "toolbox/core/windowevent.h"
+#include "toolbox/core/windowkinds.h"
 #include "toolbox/core/windowidle.h"
 #include "toolbox/core/windowlist.h"
 #include "toolbox/core/windowmouse.h"
 #include "toolbox/core/windowobject_win32.h"
+#include "toolbox/core/windowrects.h"
 #include "toolbox/core/windowsurface.h"
 #include "toolbox/ui/windowbackcolour.h"
 
 namespace {
 
 enum : int32_t { kProgressPlacement = 0 };
+// The board window: grow box, zoom box and room for both scroll bars; its
+// surfaces scroll on both axes.
+constexpr uint32_t kBoardWindowOptions =
+    kOptionGrowBox | kOptionZoomBox | kOptionHorizontalBar | kOptionVerticalBar;
+constexpr uint32_t kBoardSurfaceFlags = kSurfaceActionsVertical | kSurfaceActionsHorizontal;
+static_assert(kBoardWindowOptions == 51 && kBoardSurfaceFlags == 0x18000000);
 
 ViewTimer* s_frameTimer = nullptr;
 
@@ -36,12 +47,23 @@ WindowObject* Find(int32_t id) {
     return id ? WindowObjectFromId(id) : nullptr;
 }
 
+HWND NativeHandle(WindowObject* w) {
+    if (w->type != kWindowTypeNative || !w->port) return nullptr;
+    auto* port = static_cast<PortRecord*>(w->port);
+    return NativeWindowOf(static_cast<NativeWindowRecord*>(port->nativeWindow));
+}
+
 class ToolboxShellHost : public ShellHost {
   public:
     int32_t BoardWindowNew(AppView* view) override {
+        SetNextWindowSurfaceFlags(kBoardSurfaceFlags);
         WindowObject* w =
-            NewDocumentWindow(0, nullptr, "", 0, 0, 0, view, &BoardWindowEvent);
-        return w ? w->sequence : 0;
+            NewDocumentWindow(kBoardWindowOptions, nullptr, "", 0, 0, 0, view, &BoardWindowEvent);
+        if (!w) return 0;
+        // Files may be dropped on the frame's client area and on the window.
+        if (HWND client = MdiClientHandle()) DragAcceptFiles(client, TRUE);
+        if (HWND window = NativeHandle(w)) DragAcceptFiles(window, TRUE);
+        return w->sequence;
     }
     void BoardWindowAttach(int32_t id, AppView* view, uint32_t flags) override {
         WindowObject* w = Find(id);
@@ -80,8 +102,10 @@ class ToolboxShellHost : public ShellHost {
     bool ContentSize(int32_t id, int32_t* width, int32_t* height) override {
         WindowObject* w = Find(id);
         if (!w) return false;
-        *width = w->width;
-        *height = w->height;
+        Rect16 view{};
+        WindowViewRect(w, &view);
+        *width = view.right - view.left;
+        *height = view.bottom - view.top;
         return true;
     }
     bool MouseInContent(int32_t id, int32_t* v, int32_t* h) override {

@@ -26,6 +26,7 @@
 #include "shell/toolboxevents_win32.h"
 #include "shell/toolboxhost_win32.h"
 #include "shell/views.h"
+#include "shell/wineshell_win32.h"
 #include "toolbox/core/eventloop.h"
 #include "toolbox/core/eventqueue.h"
 #include "toolbox/core/native_fixture_win32.h"
@@ -66,24 +67,10 @@ HWND HandleOf(WindowObject* window) {
     return NativeWindowOf(static_cast<NativeWindowRecord*>(port->nativeWindow));
 }
 
-bool s_prepared = false;
-
 class WineShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!s_prepared) {
-            ASSERT_TRUE(PrepareNativeWindowTest());
-            InstallEventLoopHandlers();
-            InstallWindowObjectLayer();
-            ASSERT_EQ(EventReceiverPushHandler(ApplicationEventReceiver(), &FrameAppEvent, 0,
-                                               nullptr, nullptr, nullptr),
-                      kEventResultOk);
-            LangInit();
-            // The frame is shown, as the program's is, so its windows count
-            // as shown.
-            ShowWindow(FrameWindowHandle(), SW_SHOW);
-            s_prepared = true;
-        }
+        ASSERT_TRUE(PrepareWineShell());
         ToolboxShellHostInstall();
         SetCommandHook(&FrameCommandCallback);
         ShellStateReset();

@@ -26,6 +26,7 @@ namespace {
 
 const char kScriptSwitch[] = "--script=";
 const char kTranscriptSuffix[] = ".transcript";
+const char kAnswerWord[] = "answer";
 constexpr int32_t kDeferWhileBusy = 1;
 constexpr size_t kMaxKeyWords = 2;
 
@@ -124,6 +125,7 @@ DriverCommandProc FindCommand(const DriverLine& line) {
 }
 
 void TraceLine(const char* text) {
+    DriverFlushModalLog();
     DriverLog("trace %s", text);
 }
 
@@ -281,9 +283,23 @@ bool DriverTakeScript() {
 
 void DriverStart() {
     DriverHostInstall();
+    DriverDesignStandIn();
     DebugSetTraceReceiver(&TraceLine);
     FrameSetProcessEnd(&ProcessEnd);
     ModalScriptStart();
+    // Answers at the script's head are queued now, before the loop
+    // delivers the command line's open requests, whose dialogs come before
+    // the first tick.
+    while (s.next < s.lines.size() && s.lines[s.next].words[0] == kAnswerWord) {
+        const DriverLine& line = s.lines[s.next++];
+        DriverLog("> %s", line.text.c_str());
+        DriverCommandProc proc = FindCommand(line);
+        DriverCall call{0, GetTickCount()};
+        if (!proc)
+            DriverFail(line, "unknown command \"%s\"", line.text.c_str());
+        else if (proc(line, call) != kDriverDone)
+            s.failed = true;
+    }
     if (InstallTimerTask(kDriverTickMs, kDeferWhileBusy, &Tick, nullptr, &s.task) != 0) {
         DriverLog("FAIL the driver's timer task could not be installed");
         s.failed = true;
@@ -293,6 +309,12 @@ void DriverStart() {
 int32_t DriverFinish(int32_t code) {
     s.finished = true;
     DriverFlushModalLog();
+    if (!s.scriptEnded) {
+        if (s.current || s.next < s.lines.size())
+            DriverLog("stopped before the script's end (line %d)",
+                      s.current ? int(s.current->number) : int(s.lines[s.next].number));
+        DriverLog(s.failed ? "end failed" : "end ok");
+    }
     int32_t result = s.failed ? kDriverExitScriptFailed : code;
     ProcessEnd(result);
     return result;

@@ -9,7 +9,9 @@
 // Script lines: words separated by blanks; "double quotes" group words
 // into one (the quotes are dropped); empty lines and lines starting with
 // "#" are skipped. A relative file name in a command is taken from the
-// script's folder.
+// script's folder. The "answer" lines at the script's head are queued
+// before the event loop starts, so they answer the dialogs of the files
+// named on the command line too.
 //
 // Adding a command: in a new .cpp file of this folder (every file here is
 // linked into pelvane-test.exe) write a DriverCommandProc and register it
@@ -96,6 +98,8 @@ bool DriverTakeScript();
 // Called by the program just before its event loop: the recording host,
 // the trace receiver, the process-end procedure and the timer task.
 void DriverStart();
+// Puts in the stand-in Design view handler while the program has none.
+void DriverDesignStandIn();
 // The program returned its exit code: the transcript's last lines and the
 // process's exit code.
 int32_t DriverFinish(int32_t code);

@@ -6,13 +6,15 @@
 // (Layers, Vias, Thrus, Symbols, Comps, Nets, Conns, Obstacles, Texts,
 // Packages, Notes), Sweep, Quiet, ViewCentreX/Y, ViewWidth/Height (database
 // units), PaneWidth/PaneHeight (the board window's content in pixels),
-// WindowKind, ToolState, ActiveLayer, Windows (the count) and one
-// Window.N=TITLE per open window from the front, FrameTitle,
+// WindowKind, ToolState, ActiveLayer, Windows (the count of visible
+// windows) and one Window.N=TITLE per visible window from the front,
+// BoardWindowTitle, FrameTitle,
 // FrameMaximised, GridDoubled, MapEnlarged, RouteTime (seconds).
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "db/dbdump.h"
 #include "db/dbheader.h"
@@ -99,9 +101,14 @@ std::string StateText() {
     int32_t ids[kMaxWindows];
     bool minimised[kMaxWindows];
     int32_t count = Host().WindowsFromFront(ids, minimised, kMaxWindows);
-    Add(out, "Windows", count);
-    for (int32_t i = 0; i < count; ++i)
-        Add(out, "Window." + std::to_string(i + 1), Title(WindowHandle(ids[i])));
+    std::vector<std::string> shown;
+    for (int32_t i = 0; i < count; ++i) {
+        HWND window = WindowHandle(ids[i]);
+        if (window && IsWindowVisible(window)) shown.push_back(Title(window));
+    }
+    Add(out, "Windows", int32_t(shown.size()));
+    for (size_t i = 0; i < shown.size(); ++i)
+        Add(out, "Window." + std::to_string(i + 1), shown[i]);
     Add(out, "BoardWindowTitle", Title(WindowHandle(g_shell.boardWindow)));
     Add(out, "FrameTitle", Title(FrameWindowHandle()));
     Add(out, "FrameMaximised", FrameWindowHandle() && IsZoomed(FrameWindowHandle()) ? 1 : 0);

@@ -1,0 +1,193 @@
+// The board window on a real window under Wine: how it is made, and its
+// event procedure: the window system's close request, resize, keys and
+// mouse buttons reach
+// BoardWindowEvent through the toolbox, and the commands it sends reach
+// the Design view's handler (a recorder here).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "db/altjournal.h"
+#include "db/dbheader.h"
+#include "db/shellsvc.h"
+#include "shell/edithandlers.h"
+#include "shell/frametimer.h"
+#include "shell/shellids.h"
+#include "shell/shellstate.h"
+#include "shell/toolboxhost_win32.h"
+#include "shell/views.h"
+#include "shell/wineshell_win32.h"
+#include "toolbox/core/portrecord.h"
+#include "toolbox/core/shellcommands.h"
+#include "toolbox/core/surfacelist.h"
+#include "toolbox/core/windowdispose.h"
+
+namespace {
+
+constexpr DWORD kSettleMs = 3000;
+constexpr DWORD kStepMs = 20;
+
+std::vector<int32_t> g_commands;
+int32_t RecordDesign(int32_t command) {
+    g_commands.push_back(command);
+    return command == kCmdViewOpened ? 1 : 0;
+}
+
+bool Seen(int32_t command) {
+    return std::find(g_commands.begin(), g_commands.end(), command) != g_commands.end();
+}
+
+HWND BoardHandle() {
+    WindowObject* w = WindowObjectFromId(g_shell.boardWindow);
+    if (!w) return nullptr;
+    auto* port = static_cast<PortRecord*>(w->port);
+    return NativeWindowOf(static_cast<NativeWindowRecord*>(port->nativeWindow));
+}
+
+class BoardWindowWineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(PrepareWineShell());
+        ToolboxShellHostInstall();
+        SetCommandHook(&FrameCommandCallback);
+        ShellStateReset();
+        FrameTimerReset();
+        g_editHandlers = EditHandlers{};
+        g_editHandlers.artCommand = &RecordDesign;
+        ToolEventHook = nullptr;
+        DbHdr().valid = 1; // a design is loaded
+        DbHdr().modified = 0;
+        DbHdr().flags = 0;
+        ASSERT_EQ(ViewInstall(kKindDesign), 1);
+        board = BoardHandle();
+        ASSERT_NE(board, nullptr);
+        ASSERT_EQ(g_shell.display->installed, 1);
+        // Above other test programs' windows on the shared desktop, in front
+        // and with the keyboard focus.
+        SetWindowPos(FrameWindowHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetForegroundWindow(FrameWindowHandle());
+        SelectWindowObject(WindowObjectFromId(g_shell.boardWindow));
+        Serve();
+        g_commands.clear();
+    }
+    void TearDown() override {
+        while (AltDepth() > 0)
+            AltPop(false);
+        DbHdr().modified = 0;
+        if (WindowObject* w = WindowObjectFromId(g_shell.boardWindow)) DisposeWindowObject(w);
+        Serve();
+        ShellStateReset();
+        SetCommandHook(nullptr);
+        SetWindowPos(FrameWindowHandle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        DbHdr().valid = 0;
+    }
+    // Serves what is queued.
+    static void Serve() { EventLoopStep(0, EventWaitList, kEventWaitListCount); }
+    // Serves events until the condition holds or the time is up.
+    template <class Done>
+    static bool ServeUntil(Done done) {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < kSettleMs; Sleep(kStepMs)) {
+            Serve();
+            if (done()) return true;
+        }
+        return false;
+    }
+    // The screen point of the board window's content centre, the cursor
+    // moved there.
+    void PointAtBoard() {
+        RECT r{};
+        GetClientRect(board, &r);
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(board, &p);
+        SetCursorPos(p.x, p.y);
+    }
+    static void Buttons(DWORD down, DWORD up, int times) {
+        for (int i = 0; i < times; ++i) {
+            INPUT in[2] = {};
+            in[0].type = in[1].type = INPUT_MOUSE;
+            in[0].mi.dwFlags = down;
+            in[1].mi.dwFlags = up;
+            SendInput(2, in, sizeof(INPUT));
+        }
+    }
+    HWND board = nullptr;
+};
+
+TEST_F(BoardWindowWineTest, TheWindowScrollsOnBothAxesAndTakesDroppedFiles) {
+    WindowObject* w = WindowObjectFromId(g_shell.boardWindow);
+    auto* list = static_cast<SurfaceList*>(w->surfaceList);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->flags & 0x18000000u, 0x18000000u);
+    EXPECT_NE(GetWindowLongA(board, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+    EXPECT_NE(GetWindowLongA(MdiClientHandle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+    EXPECT_EQ(w->userData, g_shell.boardView);
+}
+
+TEST_F(BoardWindowWineTest, CloseRequestAsksFirstAndACancelKeepsTheWindow) {
+    int32_t id = g_shell.boardWindow;
+    DbHdr().modified = 1;
+    PostMessageA(board, WM_SYSCOMMAND, SC_CLOSE, 0);
+    // The save question (cancelled until it is built) marks the header.
+    ASSERT_TRUE(ServeUntil([] { return (DbHdr().flags & kHdrComponentsChanged) != 0; }));
+    EXPECT_NE(WindowObjectFromId(id), nullptr);
+    EXPECT_EQ(g_shell.boardWindow, id);
+    EXPECT_TRUE(IsWindow(board));
+    // Unchanged: the window lets go of its work and closes.
+    DbHdr().modified = 0;
+    PostMessageA(board, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(ServeUntil([id] { return WindowObjectFromId(id) == nullptr; }));
+    EXPECT_EQ(g_shell.boardWindow, 0);
+    EXPECT_TRUE(Seen(kCmdLetGo));
+    EXPECT_TRUE(Seen(kCmdViewClosing));
+}
+
+TEST_F(BoardWindowWineTest, ResizeRejectsTheOpenJournalLevels) {
+    AltPush();
+    AltPush();
+    ASSERT_EQ(AltDepth(), 2);
+    ShowWindow(board, SW_RESTORE);
+    SetWindowPos(board, nullptr, 10, 10, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(ServeUntil([] { return Seen(kCmdToolStart); }));
+    EXPECT_EQ(AltDepth(), 0);
+    // Let go, finish, then the tool starts again.
+    auto at = [](int32_t c) { return std::find(g_commands.begin(), g_commands.end(), c); };
+    EXPECT_LT(at(kCmdLetGo), at(kCmdFinish));
+    EXPECT_LT(at(kCmdFinish), at(kCmdToolStart));
+}
+
+TEST_F(BoardWindowWineTest, EscLetsGoAndSpaceClicksInPointerMode) {
+    PostMessageA(board, WM_CHAR, VK_ESCAPE, 0);
+    ASSERT_TRUE(ServeUntil([] { return Seen(kCmdLetGo); }));
+    EXPECT_FALSE(Seen(kCmdClick));
+    g_commands.clear();
+    PostMessageA(board, WM_CHAR, ' ', 0);
+    ASSERT_TRUE(ServeUntil([] { return Seen(kCmdClick); }));
+    EXPECT_FALSE(Seen(kCmdLetGo));
+    // In another pointer mode the space bar does nothing.
+    g_commands.clear();
+    g_shell.boardView->display->pointerMode = 2;
+    PostMessageA(board, WM_CHAR, ' ', 0);
+    ServeUntil([] { return false; });
+    EXPECT_FALSE(Seen(kCmdClick));
+}
+
+TEST_F(BoardWindowWineTest, SecondaryButtonLetsGoAndADoubleClickDoesNothing) {
+    PointAtBoard();
+    Buttons(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 1);
+    ASSERT_TRUE(ServeUntil([] { return Seen(kCmdLetGo); }));
+    EXPECT_FALSE(Seen(kCmdClick));
+    // Two quick primary clicks: the first clicks, the second (a double
+    // click in pointer mode 1) is left alone and not kept as the last
+    // mouse-down.
+    g_commands.clear();
+    Buttons(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 2);
+    ASSERT_TRUE(ServeUntil([] { return Seen(kCmdClick); }));
+    ServeUntil([] { return false; });
+    EXPECT_EQ(std::count(g_commands.begin(), g_commands.end(), int32_t(kCmdClick)), 1);
+    EXPECT_EQ(g_shell.lastMouseDown.type, kWindowEventMouseDown);
+}
+
+} // namespace
