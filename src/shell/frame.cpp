@@ -30,6 +30,7 @@ FrameFlags s;
     std::_Exit(code);
 }
 ProcessEndProc s_end = &DefaultEnd;
+PoolInitProc s_poolInit = &PoolInit;
 
 [[noreturn]] void End(int32_t code) {
     s_end(code);
@@ -40,7 +41,7 @@ ProcessEndProc s_end = &DefaultEnd;
 
 int32_t MessagesInit(ShutdownHook hook) {
     LangInit();
-    if (!PoolInit()) {
+    if (!s_poolInit()) {
         if (ShellHostInstalled())
             Host().Alert(LangString(kMsgExtendedMemory));
         else
@@ -105,7 +106,12 @@ void FrameSetProcessEnd(ProcessEndProc end) {
     s_end = end ? end : &DefaultEnd;
 }
 
+void FrameSetPoolInit(PoolInitProc init) {
+    s_poolInit = init ? init : &PoolInit;
+}
+
 void FrameReset() {
     s = FrameFlags{};
     s_end = &DefaultEnd;
+    s_poolInit = &PoolInit;
 }

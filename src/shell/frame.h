@@ -17,6 +17,7 @@ enum : int32_t {
 
 typedef int32_t (*ShutdownHook)(int32_t reason);
 typedef void (*ProcessEndProc)(int32_t code);
+typedef int32_t (*PoolInitProc)();
 
 // Loads the catalogue and creates the pools; 1, or 0 after the alert
 // "Error initializing extended memory".
@@ -38,5 +39,8 @@ int32_t EmergencyShutdown(int32_t reason);
 
 // The end of the process (ExitProcess by default).
 void FrameSetProcessEnd(ProcessEndProc end);
+// The creation of the memory pools MessagesInit makes (PoolInit by
+// default; null restores it): tests make it fail.
+void FrameSetPoolInit(PoolInitProc init);
 // Test-only: the start state.
 void FrameReset();

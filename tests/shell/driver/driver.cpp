@@ -25,6 +25,7 @@ void DriverHostInstall();
 namespace {
 
 const char kScriptSwitch[] = "--script=";
+const char kFailPoolsSwitch[] = "--fail-pools";
 const char kTranscriptSuffix[] = ".transcript";
 const char kAnswerWord[] = "answer";
 constexpr int32_t kDeferWhileBusy = 1;
@@ -47,6 +48,7 @@ struct DriverState {
     bool scriptEnded = false;
     uint32_t endedMs = 0;
     bool finished = false;
+    bool failPools = false;   // the start-up's pools are not to be made
 };
 DriverState s;
 
@@ -246,30 +248,43 @@ void DriverFlushModalLog() {
     }
 }
 
+bool DriverFailPools() {
+    return s.failPools;
+}
+
 void DriverEnding() {
     s.exitAsked = true;
 }
 
-bool DriverTakeScript() {
+// Takes the first word starting with the prefix off the raw command line
+// (the toolbox reads the same line later: the word becomes blanks); the
+// rest of the word, or false without one.
+bool TakeSwitch(const char* prefix, std::string* rest) {
     char* line = GetCommandLineA();
     const char* cursor = line;
     char word[kCommandLineWordRoom];
+    size_t length = std::strlen(prefix);
     for (;;) {
         while (*cursor && IsCommandLineBlank(*cursor))
             ++cursor;
         char* start = line + (cursor - line);
-        if (!CommandLineWord(&cursor, word, kCommandLineWordRoom)) break;
-        if (std::strncmp(word, kScriptSwitch, sizeof kScriptSwitch - 1) != 0) continue;
-        char full[MAX_PATH];
-        DWORD n = GetFullPathNameA(word + sizeof kScriptSwitch - 1, MAX_PATH, full, nullptr);
-        if (n == 0 || n >= MAX_PATH) return false;
-        s.scriptPath = full;
-        // The toolbox reads the same line later: the word becomes blanks.
+        if (!CommandLineWord(&cursor, word, kCommandLineWordRoom)) return false;
+        if (std::strncmp(word, prefix, length) != 0) continue;
+        *rest = word + length;
         for (char* p = start; p < line + (cursor - line); ++p)
             *p = ' ';
-        break;
+        return true;
     }
-    if (s.scriptPath.empty()) return false;
+}
+
+bool DriverTakeScript() {
+    std::string name, none;
+    s.failPools = TakeSwitch(kFailPoolsSwitch, &none) && none.empty();
+    if (!TakeSwitch(kScriptSwitch, &name)) return false;
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA(name.c_str(), MAX_PATH, full, nullptr);
+    if (n == 0 || n >= MAX_PATH) return false;
+    s.scriptPath = full;
     s.folder = s.scriptPath.substr(0, s.scriptPath.find_last_of("\\/") + 1);
     s.transcript = std::fopen((s.scriptPath + kTranscriptSuffix).c_str(), "w");
     if (!s.transcript) return false;
@@ -278,18 +293,10 @@ bool DriverTakeScript() {
         return false;
     }
     DriverLog("script %s", s.scriptPath.c_str());
-    return true;
-}
-
-void DriverStart() {
-    DriverHostInstall();
-    DriverDesignStandIn();
-    DebugSetTraceReceiver(&TraceLine);
-    FrameSetProcessEnd(&ProcessEnd);
     ModalScriptStart();
-    // Answers at the script's head are queued now, before the loop
-    // delivers the command line's open requests, whose dialogs come before
-    // the first tick.
+    // Answers at the script's head are queued now, before the program
+    // starts: they answer the dialogs of its start-up and of the command
+    // line's open requests, which come before the first tick.
     while (s.next < s.lines.size() && s.lines[s.next].words[0] == kAnswerWord) {
         const DriverLine& line = s.lines[s.next++];
         DriverLog("> %s", line.text.c_str());
@@ -300,6 +307,14 @@ void DriverStart() {
         else if (proc(line, call) != kDriverDone)
             s.failed = true;
     }
+    return true;
+}
+
+void DriverStart() {
+    DriverHostInstall();
+    DriverDesignStandIn();
+    DebugSetTraceReceiver(&TraceLine);
+    FrameSetProcessEnd(&ProcessEnd);
     if (InstallTimerTask(kDriverTickMs, kDeferWhileBusy, &Tick, nullptr, &s.task) != 0) {
         DriverLog("FAIL the driver's timer task could not be installed");
         s.failed = true;
@@ -310,6 +325,10 @@ int32_t DriverFinish(int32_t code) {
     s.finished = true;
     DriverFlushModalLog();
     if (!s.scriptEnded) {
+        if (ModalScriptPending() > 0) {
+            DriverLog("FAIL end: %d scripted answer(s) never used", int(ModalScriptPending()));
+            s.failed = true;
+        }
         if (s.current || s.next < s.lines.size())
             DriverLog("stopped before the script's end (line %d)",
                       s.current ? int(s.current->number) : int(s.lines[s.next].number));

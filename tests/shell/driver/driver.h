@@ -91,10 +91,14 @@ void DriverFlushModalLog();
 // taking lines.
 void DriverEnding();
 
-// The test build's entry: takes "--script=PATH" off the raw command line
-// (before the toolbox reads it) and prepares the driver; false without a
-// script word.
+// The test build's entry: takes "--script=PATH" (and "--fail-pools") off
+// the raw command line before the toolbox reads it, reads the script,
+// opens the transcript and queues the answers at the script's head; false
+// without a script.
 bool DriverTakeScript();
+// "--fail-pools" was given: the start-up is to find no memory for its
+// pools.
+bool DriverFailPools();
 // Called by the program just before its event loop: the recording host,
 // the trace receiver, the process-end procedure and the timer task.
 void DriverStart();

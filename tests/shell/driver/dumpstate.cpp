@@ -9,7 +9,8 @@
 // WindowKind, ToolState, ActiveLayer, Windows (the count of visible
 // windows) and one Window.N=TITLE per visible window from the front,
 // BoardWindowTitle, FrameTitle,
-// FrameMaximised, GridDoubled, MapEnlarged, RouteTime (seconds).
+// FrameMaximised, GridDoubled, MapEnlarged, RouteTime (seconds),
+// RuleChecker (1 when the rule checker's services are installed), DrcMode.
 #include <windows.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "db/dbheader.h"
 #include "db/runopt.h"
 #include "db/shellsvc.h"
+#include "router/rulesvc.h"
 #include "router/urstate.h"
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
@@ -115,6 +117,9 @@ std::string StateText() {
     Add(out, "GridDoubled", g_gridDoubling ? 1 : 0);
     Add(out, "MapEnlarged", g_router.fatMap);
     Add(out, "RouteTime", h.timeUsed);
+    Add(out, "RuleChecker",
+        g_ruleServices.DrcCheckConn != RuleServicesProvisional().DrcCheckConn ? 1 : 0);
+    Add(out, "DrcMode", DrcMode);
     return out;
 }
 

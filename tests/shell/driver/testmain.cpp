@@ -1,10 +1,12 @@
 // The process entry of pelvane-test.exe: the program's own entry with the
 // script driver around it. The "--script=PATH" word is taken off the
 // command line before the toolbox reads it; the other words still become
-// open requests.
+// open requests. "--fail-pools" makes the start-up find no memory for its
+// pools.
 #include <windows.h>
 
 #include "shell/appmain_win32.h"
+#include "shell/frame.h"
 #include "tests/shell/driver/driver.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -12,6 +14,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         DriverFinish(kDriverExitNoScript);
         return kDriverExitNoScript;
     }
+    if (DriverFailPools()) FrameSetPoolInit([] { return int32_t(0); });
     AppSetLoopStartProc(&DriverStart);
     return DriverFinish(AppWinMain(instance));
 }
