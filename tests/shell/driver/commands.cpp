@@ -7,7 +7,8 @@
 //                          ErrReport, any other through the fatal alert)
 //   exit                   posts 30114 (Exit) to the application
 //   spawn PROGRAM ARGS...  runs a program and waits for its end; its exit
-//                          code goes to the transcript ("spawn exit N")
+//                          code goes to the transcript ("spawn exit N");
+//                          one still running after 30 s is ended, failing
 #include <windows.h>
 
 #include <string>
@@ -125,7 +126,15 @@ DriverStatus Spawn(const DriverLine& line, DriverCall& call) {
     }
     // The program may hand its command line to this one: the loop goes on
     // while it runs.
-    if (WaitForSingleObject(s_spawned.process, 0) == WAIT_TIMEOUT) return kDriverAgain;
+    if (WaitForSingleObject(s_spawned.process, 0) == WAIT_TIMEOUT) {
+        if (GetTickCount() - call.startedMs < uint32_t(kDriverDefaultWaitSeconds) * kMsPerSecond)
+            return kDriverAgain;
+        TerminateProcess(s_spawned.process, kDriverExitStuck);
+        CloseHandle(s_spawned.process);
+        s_spawned.process = nullptr;
+        DriverFail(line, "the program did not end within %d s", int(kDriverDefaultWaitSeconds));
+        return kDriverFailed;
+    }
     DWORD code = 0;
     GetExitCodeProcess(s_spawned.process, &code);
     CloseHandle(s_spawned.process);

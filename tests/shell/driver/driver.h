@@ -72,7 +72,7 @@ enum : int32_t {
     kDriverExitScriptFailed = 9,     // the process's exit code of a failed script
     kDriverExitStuck = 10,           // the program did not end after the script
     kDriverExitNoScript = 11,        // the script file could not be read
-    kDriverDefaultWaitSeconds = 30,  // wait idle without a limit given
+    kDriverDefaultWaitSeconds = 30,  // wait idle without a limit given, spawn
 };
 
 // A transcript line (printf-style); newlines in it become "\n".
