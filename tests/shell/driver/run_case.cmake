@@ -4,7 +4,7 @@
 # "#!" are the runner's (the driver skips every "#" line):
 #
 #   #! copy SOURCE NAME       copies a file of the source tree into the
-#                             scratch folder (before the first run)
+#                             scratch folder (NAME may name a sub-folder)
 #   #! write NAME TEXT        writes a one-line file into the scratch folder
 #   #! replace NAME OLD => NEW    replaces every OLD in a scratch file by NEW
 #   #! run [ARGS...]          starts a run; its script is every following
@@ -16,6 +16,7 @@
 #   #! expect no-text FILE TEXT
 #   #! expect count FILE N TEXT   FILE holds exactly N lines equal to TEXT
 #   #! expect file NAME       NAME exists in the scratch folder
+#   #! expect no-file NAME    NAME does not
 #   #! expect same FILE FILE  the two files are equal
 #
 # FILE "transcript" is the run's transcript. In scripts and arguments
@@ -64,6 +65,8 @@ string(REPLACE "\n" ";" lines "${content}")
 set(run_count 0)
 foreach(line IN LISTS lines)
   if(line MATCHES "^#! copy ([^ ]+) ([^ ]+)$")
+    get_filename_component(into "${WORK}/${CMAKE_MATCH_2}" DIRECTORY)
+    file(MAKE_DIRECTORY "${into}")
     file(COPY_FILE "${SOURCE}/${CMAKE_MATCH_1}" "${WORK}/${CMAKE_MATCH_2}")
   elseif(line MATCHES "^#! write ([^ ]+) (.*)$")
     file(WRITE "${WORK}/${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}\n")
@@ -165,6 +168,10 @@ foreach(run_index RANGE 1 ${run_count})
     elseif(check MATCHES "^file ([^ ]+)$")
       if(NOT EXISTS "${WORK}/${CMAKE_MATCH_1}")
         check_failed("${CMAKE_MATCH_1} missing")
+      endif()
+    elseif(check MATCHES "^no-file ([^ ]+)$")
+      if(EXISTS "${WORK}/${CMAKE_MATCH_1}")
+        check_failed("${CMAKE_MATCH_1} exists")
       endif()
     elseif(check MATCHES "^same ([^ ]+) ([^ ]+)$")
       execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files
