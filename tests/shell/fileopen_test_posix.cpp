@@ -100,14 +100,14 @@ TEST_F(FileOpenTest, RequestsSkipStrategyFilesAndAskFirst) {
     host.placeholderAnswer = 0;
     FileSpec again = Spec("board.asc", "");
     OpenDocumentEvent(&again);
-    EXPECT_TRUE(host.Has("SaveChangesCheck 0"));
+    EXPECT_TRUE(host.Has("SaveChangesPrompt 0"));
     EXPECT_FALSE(host.Has("Note Loading board.asc"));
     EXPECT_NE(DbHdr().flags & kHdrComponentsChanged, 0);
     // Unmodified: no question; a file that is not binary is read as ASCII.
     DbHdr().modified = 0;
     host.lines.clear();
     OpenDocumentEvent(&again);
-    EXPECT_FALSE(host.Has("SaveChangesCheck 0"));
+    EXPECT_FALSE(host.Has("SaveChangesPrompt 0"));
     EXPECT_TRUE(host.Has("Note File Loaded"));
 }
 
