@@ -1,6 +1,8 @@
 // The preference dialogs' checks and effects, the item-name match, the
 // corner rounding, and the texts of Find and Draw Layer on the sample.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "db/altjournal.h"
 #include "db/comps.h"
@@ -8,6 +10,7 @@
 #include "db/dbheader.h"
 #include "db/lang.h"
 #include "db/symbols.h"
+#include "headless/headless.h"
 #include "shell/fileopen.h"
 #include "shell/findlayer.h"
 #include "shell/prefs.h"
@@ -97,16 +100,25 @@ TEST_F(PrefsTest, GridValuesAreReadAndApplied) {
     EXPECT_STREQ(text, "100,200");
     GridPairText(300, 300, text, sizeof text);
     EXPECT_STREQ(text, "300");
-    // Only the off-grid switch: the flag is stored, the view stays.
+    // Only the off-grid switch: the flag is stored, the view stays and no
+    // grid change goes out.
+    int32_t board = g_shell.boardWindow;
+    std::vector<int32_t>& received = host.windows[board].received;
     DbHdr().modified = 0;
     GridValues offGrid = now;
     offGrid.allowOffGrid = !now.allowOffGrid;
     GridsApply(offGrid);
     EXPECT_EQ((DbHdr().flags & kHdrNoOffGrid) != 0, now.allowOffGrid);
     EXPECT_EQ(DbHdr().modified, 1);
-    EXPECT_EQ(host.Count("Post 30046 0"), 0);
-    for (const std::string& line : host.lines)
-        EXPECT_EQ(line.find("BoardWindowAttach"), std::string::npos) << line;
+    EXPECT_EQ(std::count(received.begin(), received.end(), int32_t(kCmdReset)), 0);
+    EXPECT_FALSE(host.Has("InvalidateWindow " + std::to_string(board)));
+    // A new routing grid: 30046 to every window and the view reinstalled.
+    GridValues finer = GridsFromHeader(DbHdr());
+    finer.route = now.route / 2;
+    GridsApply(finer);
+    EXPECT_EQ(DbHdr().routeGrid, now.route / 2);
+    EXPECT_EQ(std::count(received.begin(), received.end(), int32_t(kCmdReset)), 1);
+    EXPECT_TRUE(host.Has("InvalidateWindow " + std::to_string(board)));
     EXPECT_EQ(GridsInitialFocus(kToolComponent), kItemPlaceGrid);
     EXPECT_EQ(GridsInitialFocus(kToolText), kItemDetailGrid);
     EXPECT_EQ(GridsInitialFocus(kToolManualRoute), 0);
@@ -208,6 +220,21 @@ TEST_F(PrefsTest, FindTexts) {
     EXPECT_EQ(FindTarget("Q9.1", origin).message, 31956);
     EXPECT_EQ(FindTarget("U1.99", origin).message, 31957);
     EXPECT_EQ(FindTarget("nothing", origin).message, 31958);
+    // A target near the display box's edge zooms to it; one well inside
+    // does not.
+    const DbHeader& hd = DbHdr();
+    int32_t area[4] = {0, 0, 0, 0};
+    HeadlessSetVisibleArea(area);
+    FindShowTarget(hd.dispMinX + kFindNearEdge / 2, (hd.dispMinY + hd.dispMaxY) / 2);
+    HeadlessVisibleArea(area);
+    EXPECT_NE(area[2], 0);
+    if (hd.dispMaxX - hd.dispMinX > 3 * kFindNearEdge && hd.dispMaxY - hd.dispMinY > 3 * kFindNearEdge) {
+        int32_t none[4] = {0, 0, 0, 0};
+        HeadlessSetVisibleArea(none);
+        FindShowTarget((hd.dispMinX + hd.dispMaxX) / 2, (hd.dispMinY + hd.dispMaxY) / 2);
+        HeadlessVisibleArea(area);
+        EXPECT_EQ(area[2], 0);
+    }
     EXPECT_FALSE(FindApply("nothing"));
     EXPECT_TRUE(host.Has("Alert Match not found: Specify X,Y or comp(.pin)"));
 }
@@ -221,6 +248,8 @@ TEST_F(PrefsTest, DrawLayerTexts) {
     EXPECT_EQ(DrawLayerParse("", &layer), 31963);
     EXPECT_EQ(DrawLayerParse("zz", &layer), 31963);
     EXPECT_EQ(DrawLayerParse("3", &layer), 31964);
+    EXPECT_EQ(DrawLayerParse("BOTTOM ", &layer), 0);
+    EXPECT_EQ(layer, 2);
     EXPECT_TRUE(DrawLayerApply("0"));
     EXPECT_TRUE(host.Has("Post 30640 " + std::to_string(g_shell.boardWindow)));
     EXPECT_FALSE(DrawLayerApply("31"));

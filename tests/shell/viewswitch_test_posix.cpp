@@ -350,6 +350,12 @@ TEST_F(DetailsTest, ShowPrintAndASecondDetailsBringsTheOneWindowForward) {
 TEST_F(DetailsTest, ObjectInfoPrintShowsTheObjectInTheDetailsWindow) {
     DetailsShow(nullptr);
     AppWindow* board = gCurWin;
+    host.lines.clear();
+    ObjectInfoPrint(0, kObjComp, 2, 0);
+    // The Details window is in front and shows another kind: menus anew.
+    EXPECT_EQ(host.Count("MenusRebuild"), 1);
+    ObjectInfoPrint(0, kObjComp, 1, 0);
+    EXPECT_EQ(host.Count("MenusRebuild"), 1);
     ObjectInfoPrint(0, kObjComp, 2, 0);
     ASSERT_NE(DetailsAppWindow(), nullptr);
     EXPECT_EQ(DetailsAppWindow()->current.number, 2);
