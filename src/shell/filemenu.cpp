@@ -186,34 +186,31 @@ int32_t DesignSaveAs() {
     return saved;
 }
 
-int32_t DesignSaveBinary(const FileSpec* file) {
+namespace {
+// The writer of the format, then the marks of a saved design.
+int32_t SaveWith(const FileSpec* file, bool ascii) {
     if (!DbIsValid()) {
         ShellAlertId(kMsgNoDatabase);
         return 0;
     }
     ShellBroadcastCommand(kCmdAboutToSave);
     FileSpec out = *file;
-    if (!BinSave(&out, true)) {
+    bool written = ascii ? AscWriteDatabase(&out) == 1 : BinSave(&out, true);
+    if (!written) {
         ShellAlertId(kMsgUnableToSave);
         return 0;
     }
     Saved(&out);
     return 1;
 }
+} // namespace
+
+int32_t DesignSaveBinary(const FileSpec* file) {
+    return SaveWith(file, false);
+}
 
 int32_t DesignSaveAscii(const FileSpec* file) {
-    if (!DbIsValid()) {
-        ShellAlertId(kMsgNoDatabase);
-        return 0;
-    }
-    ShellBroadcastCommand(kCmdAboutToSave);
-    FileSpec out = *file;
-    if (AscWriteDatabase(&out) != 1) {
-        ShellAlertId(kMsgUnableToSave);
-        return 0;
-    }
-    Saved(&out);
-    return 1;
+    return SaveWith(file, true);
 }
 
 bool SaveQuitting() {

@@ -16,7 +16,7 @@
 #include "shell/filemenu.h"
 #include "shell/shellids.h"
 #include "shell/tempstates.h"
-#include "shell/recordinghost.h"
+#include "shell/samplefixture.h"
 
 namespace {
 
@@ -69,11 +69,7 @@ class FileMenuTest : public ShellTest {
         ShellTest::TearDown();
     }
     FileSpec Spec(const std::string& name, const char* type) {
-        FileSpec f{};
-        std::snprintf(f.folder, sizeof f.folder, "%s", folder.string().c_str());
-        std::snprintf(f.name, sizeof f.name, "%s", name.c_str());
-        std::snprintf(f.type, sizeof f.type, "%s", type);
-        return f;
+        return ScratchSpec(folder, name, type);
     }
     void LoadSample() {
         fs::copy_file(kBoardPath, folder / "board.asc");

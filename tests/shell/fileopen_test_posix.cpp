@@ -8,7 +8,7 @@
 #include "files/binload.h"
 #include "shell/fileopen.h"
 #include "shell/shellids.h"
-#include "shell/recordinghost.h"
+#include "shell/samplefixture.h"
 
 namespace {
 
@@ -29,11 +29,7 @@ class FileOpenTest : public ShellTest {
         ShellTest::TearDown();
     }
     FileSpec Spec(const std::string& name, const char* type) {
-        FileSpec f{};
-        std::snprintf(f.folder, sizeof f.folder, "%s", folder.string().c_str());
-        std::snprintf(f.name, sizeof f.name, "%s", name.c_str());
-        std::snprintf(f.type, sizeof f.type, "%s", type);
-        return f;
+        return ScratchSpec(folder, name, type);
     }
     FileSpec Write(const std::string& name, const std::string& text, const char* type = "TEXT") {
         std::ofstream(folder / name, std::ios::binary) << text;

@@ -15,24 +15,12 @@
 #include "shell/findlayer.h"
 #include "shell/prefs.h"
 #include "shell/shellids.h"
-#include "shell/recordinghost.h"
+#include "shell/samplefixture.h"
 
 namespace {
 
-class PrefsTest : public ShellTest {
+class PrefsTest : public SampleShellTest {
   protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        OpenBoard();
-        FileSpec board{};
-        std::snprintf(board.folder, sizeof board.folder, "%s", PLV_SOURCE_DIR "/samples");
-        std::snprintf(board.name, sizeof board.name, "%s", "board.asc");
-        std::snprintf(board.type, sizeof board.type, "%s", "TEXT");
-        ASSERT_EQ(FileCommand(&board), 1);
-        gCurWin = BoardWindowAppWindow();
-        g_shell.display = g_shell.boardView->display;
-        host.lines.clear();
-    }
     GridForm Form() {
         return GridForm{"", "", true, false, "", "", "", 0, 0};
     }

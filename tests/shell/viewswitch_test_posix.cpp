@@ -20,11 +20,9 @@
 #include "shell/shellids.h"
 #include "shell/tempstates.h"
 #include "shell/viewswitch.h"
-#include "shell/recordinghost.h"
+#include "shell/samplefixture.h"
 
 namespace {
-
-const char kBoardPath[] = PLV_SOURCE_DIR "/samples/board.asc";
 
 std::vector<std::string> s_calls;
 
@@ -37,18 +35,10 @@ int32_t DetailsHandler(int32_t command) {
     return 1;
 }
 
-class ViewSwitchTest : public ShellTest {
+class ViewSwitchTest : public SampleShellTest {
   protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        OpenBoard();
-        FileSpec board{};
-        std::snprintf(board.folder, sizeof board.folder, "%s", PLV_SOURCE_DIR "/samples");
-        std::snprintf(board.name, sizeof board.name, "%s", "board.asc");
-        std::snprintf(board.type, sizeof board.type, "%s", "TEXT");
-        ASSERT_EQ(FileCommand(&board), 1);
-        gCurWin = BoardWindowAppWindow();
-        g_shell.display = g_shell.boardView->display;
+        SampleShellTest::SetUp();
         g_editHandlers.urWindowProc = &RouteView;
         g_editHandlers.artCommand = &RouteView;
         g_editHandlers.detailsCommand = &DetailsHandler;
