@@ -5,7 +5,6 @@
 #include "shell/details.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "db/dbheader.h"
 #include "db/err.h"

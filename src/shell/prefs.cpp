@@ -4,7 +4,6 @@
 // allowed), all via types (bit 0x8) and the rotation increment and snap.
 #include "shell/prefs.h"
 
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>

@@ -74,6 +74,7 @@ void MapShrink() {
 }
 
 void checkEnvironment() {
+    ++g_tempStates.depth;
     DebugPrint("checkEnvironment: gridDoubled == %d, fatMap == %d", g_gridDoubling ? 1 : 0,
                int(g_router.fatMap));
     if (g_gridDoubling) {
@@ -89,6 +90,8 @@ void checkEnvironment() {
 
 void envRestore() {
     TempStates& t = g_tempStates;
+    if (t.depth > 0) --t.depth;
+    if (t.depth > 0) return; // an outer bracket redoes them
     if (t.gridPending) {
         t.gridPending = false;
         GridDoublingSet(true);
@@ -100,6 +103,7 @@ void envRestore() {
 }
 
 void envDropPending() {
+    if (g_tempStates.depth > 0) --g_tempStates.depth;
     g_tempStates.gridPending = false;
     g_tempStates.mapPending = false;
 }

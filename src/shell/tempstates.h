@@ -4,7 +4,8 @@
 // map (the interactive sweep's window size at 1.4 times the size saved when
 // it was enlarged, 500 cells at most per axis; g_router.fatMap). Around
 // every load and save checkEnvironment undoes both and marks them pending;
-// envRestore redoes what is pending.
+// envRestore redoes what is pending. The brackets nest (a save inside an
+// open's question): only the outermost envRestore redoes anything.
 //
 // Guarantees: neither state changes DbModified (they are not edits of the
 // design), and a file written between checkEnvironment and envRestore
@@ -25,6 +26,7 @@ struct TempStates {
     int16_t savedSizeY = 0;
     double factorX = kEnlargeFactor;
     double factorY = kEnlargeFactor;
+    int32_t depth = 0;          // open checkEnvironment brackets
 };
 extern TempStates g_tempStates;
 
@@ -42,7 +44,8 @@ void MapShrink();
 
 void checkEnvironment();
 void envRestore();
-// A new design was loaded: what was pending is dropped.
+// Closes the bracket like envRestore after a new design was loaded: what
+// was pending is dropped.
 void envDropPending();
 // Test-only: no pending state, factors 1.4, nothing saved.
 void TempStatesReset();

@@ -220,6 +220,22 @@ TEST_F(FileMenuTest, CancelledOpenKeepsTheDesignAndItsTemporaryStates) {
     EXPECT_TRUE(host.Has("Note File Loaded"));
 }
 
+TEST_F(FileMenuTest, ASaveInsideTheOpenQuestionLeavesTheStatesToTheOpen) {
+    LoadSample();
+    FileSpec plain = Spec("plain.zid", BIN_TYPE_DESIGN);
+    Choose(plain);
+    FileMenuCommand(kCmdSaveAs);
+    int32_t grid = DbHdr().routeGrid;
+    GridDoublingSet(true);
+    DbSetModified();
+    s_promptAnswer = kPromptSave;
+    FileMenuCommand(kCmdOpen); // saves plain.zid, then opens it
+    EXPECT_FALSE(g_gridDoubling);
+    EXPECT_EQ(DbHdr().routeGrid, grid);
+    EXPECT_EQ(g_tempStates.depth, 0);
+    EXPECT_TRUE(host.Has("Note File Loaded"));
+}
+
 TEST_F(FileMenuTest, CancelledOpenWithoutADesignLeavesAnEmptyOneAndKeepAllOnlyDuringTheLoad) {
     FileMenuCommand(kCmdOpenNoOptimize);
     EXPECT_FALSE(DbIsValid());
