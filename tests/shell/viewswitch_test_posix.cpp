@@ -337,6 +337,16 @@ TEST_F(DetailsTest, ShowPrintAndASecondDetailsBringsTheOneWindowForward) {
     EXPECT_FATAL(DetailsCommand(s_detailsWindow, kCmdRedraw), 33272);
 }
 
+int32_t NoWindow(const DetailsRect&, const char*, AppView*) {
+    return 0;
+}
+
+TEST_F(DetailsTest, AWindowThatCannotBeMadeIsAnInternalError) {
+    g_detailsOps.create = &NoWindow;
+    EXPECT_FATAL(DetailsShow(nullptr), 33242);
+    EXPECT_FALSE(DetailsWindowOpen());
+}
+
 TEST_F(DetailsTest, ObjectInfoPrintShowsTheObjectInTheDetailsWindow) {
     DetailsShow(nullptr);
     AppWindow* board = gCurWin;
