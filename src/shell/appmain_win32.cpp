@@ -15,6 +15,7 @@
 #include "db/font.h"
 #include "db/runopt.h"
 #include "rules/rulesinstall.h"
+#include "shell/details_win32.h"
 #include "shell/fileopen.h"
 #include "shell/frame.h"
 #include "shell/frametimer.h"
@@ -72,6 +73,7 @@ int32_t AppMain() {
     InstallDrawingLayer();
     InitApplicationShell(kAppName, kMenuBar);
     ToolboxShellHostInstall();
+    DetailsWindowsInstall();
     SetCommandHook(&FrameCommandCallback);
     SetMenuEnableCallback(nullptr, &FrameMenuEnable);
     InstallCoreEventHandlers(&OpenApplicationEvent, &OpenDocumentEvent, &PrintDocumentsEvent,

@@ -9,6 +9,7 @@
 #include "db/lang.h"
 #include "db/records.h"
 #include "router/objvalidate.h"
+#include "shell/details.h"
 #include "shell/dispatch.h"
 #include "shell/edithandlers.h"
 #include "shell/frametimer.h"
@@ -18,6 +19,7 @@
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
+#include "shell/viewswitch.h"
 #include "shell/views.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "db/err.h"
 #include "db/runopt.h"
 #include "db/shellsvc.h"
-#include "files/binload.h"
 #include "router/viewzoom.h"
+#include "shell/backups.h"
 #include "shell/dispatch.h"
 #include "shell/frame.h"
 #include "shell/msgline.h"
@@ -22,6 +22,7 @@
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
 #include "shell/views.h"
+#include "shell/viewswitch.h"
 #include "toolbox/core/alerts.h"
 
 namespace {
@@ -124,7 +125,9 @@ void DrawBoardObject(const void*, int32_t, int32_t, int32_t, int32_t) {}
 void ShowTrackPath(int32_t, const void*) {}
 void PaintAlt() {}
 void RoutingBoxShow(int32_t) {}
-void batchRefresh() {}
+void batchRefresh() {
+    ShellBatchRefresh();
+}
 
 void ViewReinstall() {
     ViewRefresh(true);
@@ -139,5 +142,5 @@ const FileSpec* DesignFileSpec() {
 }
 
 bool BackupWrite(FileSpec* file) {
-    return BinSave(file, true);
+    return ShellBackupWrite(file);
 }

@@ -2,6 +2,8 @@
 // board window's level and the tool level.
 #include "db/dbheader.h"
 #include "db/lang.h"
+#include "router/objvalidate.h"
+#include "router/urstate.h"
 #include "shell/shellids.h"
 #include "shell/recordinghost.h"
 
@@ -190,7 +192,13 @@ TEST_F(DispatchTest, RouteToolToRouteToolKeepsTheRunningTask) {
     g_editHandlers.urWindowProc = &Decliner;
     ShellSetIdleTask(&Task);
     ToolEventHook = &Hook;
+    // A running route keeps the router's maps current: the Route view
+    // stays open through the switch.
+    g_windowLoaded = 1;
+    g_router.anyPassEnabled = g_router.mazeNeeded = g_router.routeViewMaze = 1;
     EXPECT_EQ(designCommand(30430), 1);
+    g_windowLoaded = 0;
+    g_router.anyPassEnabled = g_router.mazeNeeded = g_router.routeViewMaze = 0;
     EXPECT_EQ(w->toolState, 30430);
     EXPECT_EQ(g_shell.idleTask, &Task); // no CancelTracking
     EXPECT_EQ(ToolEventHook, nullptr);

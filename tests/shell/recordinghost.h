@@ -22,7 +22,10 @@
 #include "db/dbfixture.h"
 #include "support/fatal.h"
 #include "shell/boardwindow.h"
+#include "shell/details.h"
 #include "shell/dispatch.h"
+#include "shell/filemenu.h"
+#include "shell/highlight.h"
 #include "shell/edithandlers.h"
 #include "shell/frametimer.h"
 #include "shell/msgline.h"
@@ -228,6 +231,9 @@ class ShellTest : public DbTest {
     void SetUp() override {
         DbTest::SetUp();
         LangInit();
+        DetailsReset();
+        FileMenuReset();
+        g_highlightDraw = HighlightDrawOps{};
         ShellStateReset();
         FrameTimerReset();
         CursorKindReset();
@@ -236,6 +242,9 @@ class ShellTest : public DbTest {
         ShellHostInstall(&host);
     }
     void TearDown() override {
+        DetailsReset();
+        FileMenuReset();
+        g_highlightDraw = HighlightDrawOps{};
         ShellStateReset();
         g_editHandlers = EditHandlers{};
         ToolEventHook = nullptr;
