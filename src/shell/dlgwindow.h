@@ -98,6 +98,8 @@ class DialogUi {
                             int32_t* filterIndex, FileSpec* spec) = 0;
     // The timer task (suspended while a chooser is up).
     virtual void TimerSuspend(bool suspend) = 0;
+    // The About box (template 1040), run modally.
+    virtual void About() = 0;
 };
 
 void DialogUiInstall(DialogUi* ui);

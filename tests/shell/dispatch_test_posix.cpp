@@ -3,6 +3,7 @@
 #include "db/dbheader.h"
 #include "db/lang.h"
 #include "shell/shellids.h"
+#include "shell/statusline.h"
 #include "shell/recordinghost.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST_F(DispatchTest, LayerDisplayCommandsUpToTheLayerCount) {
     g_editHandlers.artCommand = nullptr;
     EXPECT_EQ(BoardCommand(30642), 1);
     EXPECT_TRUE(host.Has("DisplayCommand 30642"));
-    EXPECT_TRUE(host.Has("StatusLineParts 1"));
+    EXPECT_TRUE(StatusRequestedParts() & kStatusPartLayer);
     EXPECT_EQ(BoardCommand(30643), 0);
     EXPECT_FALSE(host.Has("DisplayCommand 30643"));
 }

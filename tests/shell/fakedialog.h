@@ -229,6 +229,7 @@ class FakeDialogUi : public DialogUi {
         return Answer(spec);
     }
     void TimerSuspend(bool suspend) override { lines.push_back(suspend ? "timer off" : "timer on"); }
+    void About() override { lines.push_back("about"); }
 };
 
 // Presses an item as the modal loop would: the filter first, then (when it

@@ -29,6 +29,7 @@
 #include "shell/postcmd.h"
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
+#include "shell/statusline.h"
 #include "shell/views.h"
 
 class RecordingShellHost : public ShellHost {
@@ -229,6 +230,7 @@ class ShellTest : public DbTest {
         DbTest::SetUp();
         LangInit();
         ShellStateReset();
+        StatusLineReset();
         FrameTimerReset();
         CursorKindReset();
         g_editHandlers = EditHandlers{};

@@ -1,5 +1,6 @@
 // The frame timer on a fake clock: posting once, route time, the automatic
 // backup counting only modified time, modal deferral, suspension.
+#include "shell/statusline.h"
 #include "db/dbheader.h"
 #include "shell/shellids.h"
 #include "shell/recordinghost.h"
@@ -66,7 +67,7 @@ TEST_F(TimerTest, IntervalZeroNeverBacksUpRouteTimeStillGrows) {
     FrameTimerRouteStep();
     After(40);
     EXPECT_EQ(DbHdr().timeUsed, 50);
-    EXPECT_TRUE(host.Has("StatusLineParts 4"));
+    EXPECT_TRUE(StatusRequestedParts() & kStatusPartProgress);
     After(40); // no routing step since
     EXPECT_EQ(DbHdr().timeUsed, 50);
     EXPECT_EQ(Backups(), 0);
