@@ -87,7 +87,7 @@ int32_t ToolPaletteSelect(int32_t tool, int32_t flags) {
 }
 
 bool ZoomToolStep(const Rect32& r, bool zoomOut, int32_t viewWidth, int32_t viewHeight,
-                  int32_t outlineWidth, int32_t outlineHeight, ZoomStep* step) {
+                  int64_t outlineWidth, int64_t outlineHeight, ZoomStep* step) {
     int32_t width = std::abs(r.right - r.left), height = std::abs(r.bottom - r.top);
     step->cx = int32_t((int64_t(r.left) + r.right) / 2);
     step->cy = int32_t((int64_t(r.top) + r.bottom) / 2);
@@ -101,8 +101,8 @@ bool ZoomToolStep(const Rect32& r, bool zoomOut, int32_t viewWidth, int32_t view
     step->cx = r.left;
     step->cy = r.top;
     if (zoomOut) {
-        if (int64_t(outlineWidth) * kZoomOutlineQuarter < viewWidth &&
-            int64_t(outlineHeight) * kZoomOutlineQuarter < viewHeight)
+        if (outlineWidth * kZoomOutlineQuarter < viewWidth &&
+            outlineHeight * kZoomOutlineQuarter < viewHeight)
             return false;
         step->width = viewWidth * kZoomFactor;
         step->height = viewHeight * kZoomFactor;
@@ -128,8 +128,9 @@ int32_t zoomToolHook(int32_t command) {
     const DbHeader& hdr = DbHdr();
     ZoomStep step{};
     Rect32 dragged{a.v, a.h, b.v, b.h};
-    if (!ZoomToolStep(dragged, zoomOut, viewWidth, viewHeight, hdr.extMaxX - hdr.extMinX,
-                      hdr.extMaxY - hdr.extMinY, &step))
+    int64_t outlineWidth = int64_t(hdr.extMaxX) - hdr.extMinX;
+    int64_t outlineHeight = int64_t(hdr.extMaxY) - hdr.extMinY;
+    if (!ZoomToolStep(dragged, zoomOut, viewWidth, viewHeight, outlineWidth, outlineHeight, &step))
         return 1;
     if (step.backToPointer) ToolPaletteSelect(kPointerModeSelect, kPaletteLetGo);
     ZoomThere(step.cx, step.cy, step.width, step.height);

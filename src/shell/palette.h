@@ -47,6 +47,6 @@ struct ZoomStep {
     bool backToPointer;
 };
 bool ZoomToolStep(const Rect32& dragged, bool zoomOut, int32_t viewWidth, int32_t viewHeight,
-                  int32_t outlineWidth, int32_t outlineHeight, ZoomStep* step);
+                  int64_t outlineWidth, int64_t outlineHeight, ZoomStep* step);
 // Back to the start state (tests).
 void ToolPaletteReset();

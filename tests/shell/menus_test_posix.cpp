@@ -7,6 +7,7 @@
 #include "db/dbheader.h"
 #include "db/layers.h"
 #include "db/names.h"
+#include "router/mzgrid.h"
 #include "router/urstate.h"
 #include "router/viewzoom.h"
 #include "shell/fileopen.h"
@@ -25,12 +26,14 @@ class MenusTest : public ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
+        RouterTestReset();
         MenuListReset();
         MenuModelReset();
     }
     void TearDown() override {
         MenuListReset();
         MenuModelReset();
+        RouterTestReset();
         ShellTest::TearDown();
     }
     std::vector<std::string> BarTitles() {
@@ -47,6 +50,11 @@ class MenusTest : public ShellTest {
             out.push_back(command ? text + "=" + std::to_string(command) : text);
         }
         return out;
+    }
+    // An empty design of the program's own making, loaded.
+    void ValidDesign() {
+        NewDesign();
+        ShellTest::ValidDesign();
     }
     void Rebuild() {
         menuInvalidate();
@@ -326,7 +334,6 @@ TEST(ZoomStepTest, ClickHalvesOrDoublesDragTakesTheRectangle) {
 TEST_F(MenusTest, PaletteSelectsToolsAndTheZoomToolKeepsOrReturns) {
     RecordingPalette palette;
     ToolPaletteViewInstall(&palette);
-    NewDesign(); // the tables a zoom reads
     ValidDesign();
     OpenBoard();
     gCurWin->live = 1;
@@ -346,11 +353,12 @@ TEST_F(MenusTest, PaletteSelectsToolsAndTheZoomToolKeepsOrReturns) {
     EXPECT_EQ((after.visible[2] - after.visible[0]) * 2, before.visible[2] - before.visible[0]);
     EXPECT_EQ(ToolEventHook, &zoomToolHook);
     // A drag: zoom to the rectangle, back to the pointer.
+    const int32_t clickWidth = after.visible[2] - after.visible[0];
     palette.release = Point32{700, 800};
     EXPECT_EQ(zoomToolHook(kCmdClick), 1);
     EXPECT_EQ(g_shell.display->pointerMode, kPointerModeSelect);
     EXPECT_EQ(ToolEventHook, nullptr);
-    EXPECT_EQ(host.windows[g_shell.boardWindow].received.back(), kCmdToolStart);
+    EXPECT_LT(ViewZoomLast().visible[2] - ViewZoomLast().visible[0], clickWidth);
     // Esc with the routing-box tool: back to the pointer.
     ToolPaletteSelect(kPointerModeBox, 0);
     EXPECT_EQ(ToolEventHook, &routingBoxToolHook);
@@ -360,6 +368,8 @@ TEST_F(MenusTest, PaletteSelectsToolsAndTheZoomToolKeepsOrReturns) {
     // A click outside the routing box beeps.
     ToolPaletteSelect(kPointerModeBox, 0);
     host.lines.clear();
+    g_mzGrid.extent = MzBox{0, 0, 10, 10};
+    g_shell.lastMouseDown.mouse.h = 30000; // far right of the box
     EXPECT_EQ(routingBoxToolHook(kCmdClick), 1);
     EXPECT_TRUE(host.Has("Beep"));
     ToolPaletteViewInstall(nullptr);
