@@ -11,7 +11,7 @@ bool s_abortLatch = false;
 
 int32_t DlgAlertMessage(const char* text) {
     if (RunOptionsQuiet()) return 0;
-    return DlgUi().MessageBox(text ? text : "");
+    return DlgUi().InfoBox(text ? text : "");
 }
 
 int32_t DlgConfirmMessage(const char* text) {

@@ -15,9 +15,12 @@
 #include "db/font.h"
 #include "db/runopt.h"
 #include "rules/rulesinstall.h"
+#include "shell/dlgwin_win32.h"
 #include "shell/fileopen.h"
 #include "shell/frame.h"
 #include "shell/frametimer.h"
+#include "shell/menuenable.h"
+#include "shell/menus.h"
 #include "shell/msgline.h"
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
@@ -47,12 +50,6 @@ void FrameTimerProc(ViewTimer*, void*) {
     FrameTimer(kFrameTimerCall);
 }
 
-// The menus' enabling comes with the menus; until then nothing is answered
-// here and the toolbox's standard entry decides.
-bool FrameMenuEnable(CommandQuery*) {
-    return false;
-}
-
 void DropDocument(const FileSpec* spec, WindowObject*, int16_t, int16_t) {
     DropDocumentEvent(spec);
 }
@@ -67,6 +64,7 @@ int32_t AppMain() {
     InstallDrawingLayer();
     InitApplicationShell(kAppName, kMenuBar);
     ToolboxShellHostInstall();
+    ToolboxDialogUiInstall();
     SetCommandHook(&FrameCommandCallback);
     SetMenuEnableCallback(nullptr, &FrameMenuEnable);
     InstallCoreEventHandlers(&OpenApplicationEvent, &OpenDocumentEvent, &PrintDocumentsEvent,
@@ -104,6 +102,8 @@ int32_t AppInit() {
     ViewInstall(kKindDesign);
     ViewRefresh(true);
     DbFree();
+    menuInvalidate();
+    menuRebuild();
     CursorKindSet(kCursorNormal);
     return 1;
 }

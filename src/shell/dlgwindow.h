@@ -83,7 +83,7 @@ class DialogUi {
     virtual void RunModal(DlgWindow* dialog) = 0;
     // The task-modal information box (the application's name, one OK); its
     // answer.
-    virtual int32_t MessageBox(const char* text) = 0;
+    virtual int32_t InfoBox(const char* text) = 0;
     // Template 1002 with the text in item 3 and the exclamation icon; yesNo
     // relabels items 1 and 2 "Yes" and "No". True when dismissed with item 1.
     virtual bool Confirm(const char* text, bool yesNo) = 0;

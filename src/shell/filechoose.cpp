@@ -78,7 +78,7 @@ int32_t FileChooseOpen(const char* prompt, int32_t kind, FileSpec* spec) {
     bool strategy = false;
     bool binary = BinCheckType(&chosen, &strategy);
     if (const char* refusal = FileChooseRefusal(kind, binary, strategy)) {
-        DlgUi().MessageBox(refusal);
+        DlgUi().InfoBox(refusal);
         return 0;
     }
     if (!binary) SetType(&chosen, kTypeText);

@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include "db/lang.h"
+#include "shell/menuenable.h"
+#include "shell/menus.h"
 #include "shell/toolboxevents_win32.h"
 #include "toolbox/core/alerts.h"
 #include "toolbox/core/mousefollow.h"
@@ -41,6 +43,7 @@ class ToolboxShellHost : public ShellHost {
     int32_t BoardWindowNew(AppView* view) override {
         WindowObject* w =
             NewDocumentWindow(0, nullptr, "", 0, 0, 0, view, &BoardWindowEvent);
+        if (w) SetMenuEnableCallback(w, &BoardMenuEnable);
         return w ? w->sequence : 0;
     }
     void BoardWindowAttach(int32_t id, AppView* view, uint32_t flags) override {
@@ -49,6 +52,7 @@ class ToolboxShellHost : public ShellHost {
         w->flags |= flags;
         w->userData = view;
         ExchangeWindowEventCallback(w, &BoardWindowEvent);
+        SetMenuEnableCallback(w, &BoardMenuEnable);
     }
     void BoardWindowDetach(int32_t id) override {
         WindowObject* w = Find(id);
@@ -138,8 +142,11 @@ class ToolboxShellHost : public ShellHost {
         return MessageBoxA(nullptr, text, "Pelvane", MB_YESNO | MB_TASKMODAL) == IDYES;
     }
     void Note(const char*) override {}
-    void MenusRebuild() override {}
-    void MenusInvalidate() override {}
+    void MenusRebuild() override {
+        LayersMenuBuild();
+        menuRebuild();
+    }
+    void MenusInvalidate() override { menuInvalidate(); }
     int32_t Placeholder(const char*, int32_t) override { return 0; }
 };
 

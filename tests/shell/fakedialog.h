@@ -194,7 +194,7 @@ class FakeDialogUi : public DialogUi {
         ++freed;
         delete d;
     }
-    int32_t MessageBox(const char* text) override {
+    int32_t InfoBox(const char* text) override {
         lines.push_back(std::string("box ") + text);
         return 1;
     }
