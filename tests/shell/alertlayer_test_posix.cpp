@@ -13,6 +13,7 @@
 #include "shell/fakedialog.h"
 #include "shell/filechoose.h"
 #include "shell/shellstate.h"
+#include "shell/usercommand.h"
 #include "support/fatal.h"
 #include "toolbox/ui/filefilter.h"
 
@@ -160,6 +161,36 @@ TEST_F(AlertLayerTest, SaveChooserProposesTheDesignNameAndTypes) {
     EXPECT_EQ(ui.lastTitle, "Save Strategy");
     EXPECT_STREQ(got.type, "MXSF");
     EXPECT_EQ(FileChooseSave(kChooseStrategy, &got), 0);
+}
+
+} // namespace
+
+namespace {
+
+void RunningTask() {}
+bool g_quietInside = true;
+void UserCommand() {
+    UserCommandScope user;
+    g_quietInside = RunOptionsQuiet();
+}
+
+TEST_F(AlertLayerTest, UserCommandsRunWithQuietModeOffWhileARunWorks) {
+    Quiet(true);
+    g_shell.idleTask = &RunningTask; // a run at work
+    UserCommand();
+    EXPECT_FALSE(g_quietInside);
+    EXPECT_TRUE(RunOptionsQuiet()); // back on: the run goes on
+    // The user's command stopped the run: quiet mode stays off.
+    g_shell.idleTask = nullptr;
+    {
+        UserCommandScope user;
+        EXPECT_FALSE(RunOptionsQuiet());
+    }
+    EXPECT_FALSE(RunOptionsQuiet());
+    // Outside quiet mode nothing changes.
+    UserCommand();
+    EXPECT_FALSE(g_quietInside);
+    EXPECT_FALSE(RunOptionsQuiet());
 }
 
 } // namespace
