@@ -15,6 +15,7 @@
 #include "db/font.h"
 #include "db/runopt.h"
 #include "rules/rulesinstall.h"
+#include "shell/boardpanes_win32.h"
 #include "shell/dlgwin_win32.h"
 #include "shell/fileopen.h"
 #include "shell/frame.h"
@@ -65,6 +66,7 @@ int32_t AppMain() {
     InitApplicationShell(kAppName, kMenuBar);
     ToolboxShellHostInstall();
     ToolboxDialogUiInstall();
+    BoardPanesInstall();
     SetCommandHook(&FrameCommandCallback);
     SetMenuEnableCallback(nullptr, &FrameMenuEnable);
     InstallCoreEventHandlers(&OpenApplicationEvent, &OpenDocumentEvent, &PrintDocumentsEvent,
