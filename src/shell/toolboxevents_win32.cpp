@@ -9,6 +9,7 @@
 #include "shell/dispatch.h"
 #include "shell/postcmd.h"
 #include "shell/shellstate.h"
+#include "shell/statusline.h"
 #include "shell/usercommand.h"
 #include "toolbox/core/eventqueue.h"
 #include "toolbox/core/windowlist.h"
@@ -44,7 +45,10 @@ int32_t BoardWindowEvent(WindowObject* window, WindowEvent* event) {
         UserCommandScope user;
         return BoardWindowEventOf(window->sequence, view, event);
     }
-    return BoardWindowEventOf(window->sequence, view, event);
+    int32_t result = BoardWindowEventOf(window->sequence, view, event);
+    // The status strip is redrawn whole with every update of the window.
+    if (event->type == kWindowEventUpdate) StatusLineDraw(kStatusAll);
+    return result;
 }
 
 int32_t PostCommandEvent(const PostedCommand& record) {
