@@ -41,7 +41,7 @@ const char kAppName[] = "Pelvane";
 const char kMutexName[] = "Pelvane MUTEX";
 enum : int32_t {
     kMenuBar = 1,
-    kSingleInstance = 1,
+    kFrameIcon = 1, // the program's icon family
     kTimerDefer = 1,
 };
 
@@ -59,7 +59,8 @@ void DropDocument(const FileSpec* spec, WindowObject*, int16_t, int16_t) {
 } // namespace
 
 int32_t AppWinMain(void* instance) {
-    return ApplicationStart(instance, kAppName, kSingleInstance, kMutexName);
+    // The frame takes the program's icon; one instance runs at a time.
+    return ApplicationStart(instance, kAppName, kFrameIcon, kMutexName);
 }
 
 void AppSetLoopStartProc(void (*procedure)()) {
