@@ -109,3 +109,9 @@ void DlgSetUserValue(int32_t value) {
     if (!record) ErrReport(kErrDlgNoRecord, kErrDlgNoRecordSite);
     record->userValue = value;
 }
+
+void AboutDialog() {
+    DlgUi().About();
+}
+
+void PrinterSetup() {}

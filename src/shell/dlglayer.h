@@ -122,6 +122,12 @@ int32_t DlgGetPopupValue(DlgWindow* dialog, int32_t key);
 int32_t DlgGetListSelText(DlgWindow* dialog, int32_t key, char* out, int32_t size);
 int32_t DlgFocusItem(DlgWindow* dialog, int32_t key);
 
+// The About box (template 1040).
+void AboutDialog();
+// The printer set-up of the File menu and of the print-scale dialog: no
+// effect in this system.
+void PrinterSetup();
+
 // ---- the event filter (dlgfilter.cpp) ----
 // An item hit in a table dialog (part: the scroll bar's hit part); true
 // when consumed, false to let the toolbox's default handling have it.

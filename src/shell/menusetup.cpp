@@ -3,7 +3,7 @@
 // design's grid as its query grid; and the steps other parts of the shell
 // call for the status line and the About box.
 #include "db/dbheader.h"
-#include "shell/dlgwindow.h"
+#include "shell/dlglayer.h"
 #include "shell/menus.h"
 #include "shell/placeholders.h"
 #include "shell/shellids.h"
@@ -32,5 +32,5 @@ void StatusLineParts(int32_t parts) {
 }
 
 void AboutBox() {
-    DlgUi().About();
+    AboutDialog();
 }

@@ -10,6 +10,7 @@
 #include "router/mzgrid.h"
 #include "router/urstate.h"
 #include "router/viewzoom.h"
+#include "shell/busyfeedback.h"
 #include "shell/fileopen.h"
 #include "shell/menuenable.h"
 #include "shell/menus.h"
@@ -373,6 +374,36 @@ TEST_F(MenusTest, PaletteSelectsToolsAndTheZoomToolKeepsOrReturns) {
     EXPECT_EQ(routingBoxToolHook(kCmdClick), 1);
     EXPECT_TRUE(host.Has("Beep"));
     ToolPaletteViewInstall(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MenusTest, BusyCursorAtMostEveryTwentyTicksAndNeverWhilePainting) {
+    BusyFeedbackReset();
+    host.ticks = 100;
+    BusyFeedbackTick();
+    EXPECT_TRUE(host.Has("SetCursor 0 4"));
+    host.lines.clear();
+    host.ticks = 119;
+    BusyFeedbackTick();
+    EXPECT_TRUE(host.lines.empty());
+    g_shell.painting = 1;
+    host.ticks = 200;
+    BusyFeedbackTick();
+    EXPECT_TRUE(host.lines.empty());
+    g_shell.painting = 0;
+    // Over the board only: the mouse outside its content shows nothing.
+    ValidDesign();
+    OpenBoard();
+    host.mouseIn = false;
+    BusyFeedbackShow(1);
+    EXPECT_TRUE(host.lines.empty());
+    host.ticks = 300;
+    host.mouseIn = true;
+    BusyFeedbackShow(1);
+    EXPECT_TRUE(host.Has("SetCursor " + std::to_string(g_shell.boardWindow) + " 4"));
 }
 
 } // namespace
