@@ -110,7 +110,7 @@ MenuSnapshot MenuSnapshotTake(const WindowObject* front) {
     s.designLoaded = DbIsValid();
     s.modified = DbHdr().modified != 0;
     s.frontType = front ? front->type : 0;
-    s.frontHasView = front && g_shell.boardWindow && front->sequence == g_shell.boardWindow;
+    s.frontHasView = front && WindowHasViewRecord(front->sequence);
     s.routingRun = RoutingRunNow();
     if (AppWindow* w = gCurWin ? gCurWin : BoardWindowAppWindow()) {
         s.toolState = w->toolState;

@@ -407,3 +407,22 @@ TEST_F(MenusTest, BusyCursorAtMostEveryTwentyTicksAndNeverWhilePainting) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MenusTest, SnapshotSeesTheFrontWindowsViewRecord) {
+    ValidDesign();
+    OpenBoard();
+    DbHdr().modified = 1;
+    WindowObject front{};
+    front.sequence = g_shell.boardWindow;
+    MenuSnapshot s = MenuSnapshotTake(&front);
+    EXPECT_TRUE(s.frontHasView);
+    EXPECT_TRUE(s.designLoaded && s.modified);
+    EXPECT_EQ(s.viewKind, kKindDesign);
+    front.sequence = g_shell.boardWindow + 1000; // a window without a view record
+    EXPECT_FALSE(MenuSnapshotTake(&front).frontHasView);
+    EXPECT_FALSE(MenuSnapshotTake(nullptr).frontHasView);
+}
+
+} // namespace
