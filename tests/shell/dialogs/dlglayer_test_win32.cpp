@@ -32,29 +32,14 @@
 #include "toolbox/ui/gditext_win32.h"
 #include "toolbox/ui/modalscript.h"
 #include "toolbox/ui/textrecord.h"
+#include "winestart_win32.h"
 
 namespace {
-
-bool s_started = false;
 
 class WineDlgLayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!s_started) {
-            SetMainFrameParameters(nullptr, 0, 20, 20, 900, 700, true);
-            ASSERT_TRUE(PrepareNativeWindowTest());
-            InstallEventLoopHandlers();
-            InstallWindowObjectLayer();
-            InitDrawingGlobals();
-            InstallControlCalls();
-            InstallGdiTextServices();
-            InstallTextRecordProcs();
-            InstallDialogLayer();
-            ShowWindow(FrameWindowHandle(), SW_SHOW);
-            LangInit();
-            ParseInit();
-            s_started = true;
-        }
+        ASSERT_TRUE(StartWineLayers());
         ToolboxDialogUiInstall();
         ModalScriptReset();
     }
