@@ -1,4 +1,4 @@
-// The board window's status texts, its menus and the palette's selection
+// The board window's status strip, its menus and the palette's selection
 // on a real board window under Wine.
 #include <windows.h>
 
@@ -26,12 +26,31 @@
 #include "toolbox/core/windowdispose.h"
 #include "toolbox/core/windowdisplay.h"
 #include "toolbox/core/windowobject_win32.h"
+#include "toolbox/core/nativewindow_win32.h"
+#include "toolbox/core/portrecord.h"
 #include "winestart_win32.h"
 
 namespace {
 
+constexpr int kDarkSum = 200; // r + g + b below this: ink
+
 int32_t AcceptOpen(int32_t command) {
     return command == kCmdViewOpened ? 1 : 0;
+}
+
+// Dark pixels in rows top..bottom of the window's client area.
+int32_t DarkPixels(HWND window, int32_t top, int32_t bottom) {
+    RECT client{};
+    GetClientRect(window, &client);
+    HDC dc = GetDC(window);
+    int32_t dark = 0;
+    for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = 0; x < client.right; ++x) {
+            COLORREF c = GetPixel(dc, x, y);
+            if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < kDarkSum) ++dark;
+        }
+    ReleaseDC(window, dc);
+    return dark;
 }
 
 class WineBoardPanesTest : public ::testing::Test {
@@ -61,7 +80,7 @@ class WineBoardPanesTest : public ::testing::Test {
     }
 };
 
-TEST_F(WineBoardPanesTest, StatusTextsMenusAndPaletteOnTheBoardWindow) {
+TEST_F(WineBoardPanesTest, StatusStripMenusAndPaletteOnTheBoardWindow) {
     ASSERT_EQ(ViewInstall(kKindDesign), 1);
     WindowObject* board = WindowObjectFromId(g_shell.boardWindow);
     ASSERT_NE(board, nullptr);
@@ -74,6 +93,13 @@ TEST_F(WineBoardPanesTest, StatusTextsMenusAndPaletteOnTheBoardWindow) {
         << StatusLastText(kStatusPartLayer);
     EXPECT_NE(StatusLastText(kStatusPartLayer).find("AVAILABLE RAM:"), std::string::npos);
     EXPECT_EQ(StatusLastText(kStatusPartProgress), std::string(78, ' '));
+    // The strip along the bottom of the window's content shows the text.
+    auto* port = static_cast<PortRecord*>(board->port);
+    HWND native = NativeWindowOf(static_cast<NativeWindowRecord*>(port->nativeWindow));
+    ShowWindow(native, SW_SHOW);
+    UpdateWindow(native);
+    StatusLineDraw(kStatusPartLayer);
+    EXPECT_GT(DarkPixels(native, board->height - kBoardPanePixels, board->height), 0);
     // The menus: bar 2 once the board view's set-up has run.
     MenuModelReset();
     menuInvalidate();
