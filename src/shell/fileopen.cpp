@@ -58,6 +58,8 @@ void ShellAlert(const char* text) {
     if (!RunOptionsQuiet()) Host().Alert(text);
 }
 
+} // namespace
+
 void RangeWarning(int32_t far) {
     if (far <= 0) return;
     char text[kMessageMax];
@@ -68,8 +70,6 @@ void RangeWarning(int32_t far) {
     std::strncat(text, LangString(kMsgSeeLog), sizeof text - std::strlen(text) - 1);
     ShellAlert(text);
 }
-
-} // namespace
 
 void NewDesign() {
     g_shell.designFile = FileSpec{};

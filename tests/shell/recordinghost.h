@@ -242,8 +242,11 @@ class ShellTest : public DbTest {
         ShellHostInstall(nullptr);
         DbTest::TearDown();
     }
-    // A loaded (valid) empty design.
+    // A loaded (valid) empty design, with its tables (the sweeps the zoom
+    // reads).
     void ValidDesign() {
+        DbFree();
+        DbInit();
         DbHdr().valid = 1;
         DbHdr().modified = 0;
     }
