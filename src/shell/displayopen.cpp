@@ -13,7 +13,7 @@ namespace {
 
 bool GoodLayer(const DisplaySettings* d, int32_t layer) {
     return layer >= 1 && layer <= DbHdr().layerCount && layer <= kMaxLayers && d->visible[layer] &&
-           d->tables && d->tables->slot[kTableConn][layer].on;
+           TablesLive(d) && d->tables->slot[kTableConn][layer].on;
 }
 
 } // namespace

@@ -23,6 +23,12 @@ namespace {
 enum : ErrCode { kErrColourTablesAlloc = 35018 };
 enum : int32_t { kWarningMax = 120 };
 
+// The colour pool (one pool per owner code) and its generation: a record
+// that allocates opens a fresh pool, and the tables of any other record,
+// which carry an older generation, count as not allocated from then on.
+int32_t s_pool = 0;
+uint32_t s_generation = 0;
+
 const uint32_t kPalette[kPaletteSize] = {kColourBlack,  kColourBlue, kColourRed,
                                          kColourGreen,  kColourYellow, kColourCyan,
                                          kColourMagenta, kColourWhite};
@@ -125,11 +131,17 @@ uint32_t PaletteColour(int32_t index) {
     return index >= 0 && index < kPaletteSize ? kPalette[index] : kColourBlack;
 }
 
+bool TablesLive(const DisplaySettings* d) {
+    return d && d->tables && d->poolGeneration == s_generation && s_pool > 0 &&
+           PoolOwner(s_pool) == kPoolOwnerColours;
+}
+
 void allocColorAssignmentTables(DisplaySettings* d) {
-    DisplayColorsClose(d);
-    int32_t pool = PoolOpen(kPoolOwnerColours);
-    if (pool <= 0) ErrFatal(kErrColourPool);
-    d->pool = pool;
+    if (s_pool > 0 && PoolOwner(s_pool) == kPoolOwnerColours) PoolClose(s_pool);
+    s_pool = PoolOpen(kPoolOwnerColours);
+    if (s_pool <= 0) ErrFatal(kErrColourPool);
+    const int32_t pool = s_pool;
+    d->poolGeneration = ++s_generation;
     d->tables = static_cast<ColourTables*>(
         PoolNewPtr(int32_t(sizeof(ColourTables)), pool, kErrColourTablesAlloc));
     int32_t vias = DbHdr().viaCount > 0 ? DbHdr().viaCount : 0;
@@ -144,8 +156,11 @@ void allocColorAssignmentTables(DisplaySettings* d) {
 }
 
 void DisplayColorsClose(DisplaySettings* d) {
-    if (d->pool > 0) PoolClose(d->pool);
-    d->pool = 0;
+    if (TablesLive(d)) {
+        PoolClose(s_pool);
+        s_pool = 0;
+        ++s_generation;
+    }
     d->tables = nullptr;
     d->viaTypes = nullptr;
     d->tablesReady = 0;
@@ -178,7 +193,7 @@ void ColorTableSet(DisplaySettings* d, int32_t table, int32_t layer, uint32_t wo
 }
 
 void DisplayColorsFill(DisplaySettings* d) {
-    if (!d->tables) allocColorAssignmentTables(d);
+    if (!TablesLive(d)) allocColorAssignmentTables(d);
     d->tablesReady = 0;
     ColorSort();
     d->background = ColourSlot{1, kColourWhite};
@@ -243,7 +258,7 @@ bool Within(const PadBox& inner, const PadBox& outer) {
 } // namespace
 
 void ViaTypeTableCompute(DisplaySettings* d, int32_t activeLayer) {
-    if (!d->viaTypes || !d->tables) return;
+    if (!TablesLive(d) || !d->viaTypes) return;
     const int32_t layers = Layers();
     for (int32_t t = 1; t <= d->viaTypeCount && t <= ThruCount(); ++t) {
         d->viaTypes[t] = 0;
@@ -261,7 +276,7 @@ void ViaTypeTableCompute(DisplaySettings* d, int32_t activeLayer) {
 
 void DisplayPrepare(DisplaySettings* d) {
     int32_t vias = DbHdr().viaCount > 0 ? DbHdr().viaCount : 0;
-    if (!d->tables || vias != d->viaTypeCount) allocColorAssignmentTables(d);
+    if (!TablesLive(d) || vias != d->viaTypeCount) allocColorAssignmentTables(d);
     if (!d->tablesFilled) DisplayColorsFill(d);
     AppWindow* w = FrontAppWindowOf();
     ViaTypeTableCompute(d, w->activeLayer);

@@ -5,7 +5,9 @@
 //
 // The per-layer tables live in a memory pool of their own (owner 35002)
 // from the first DisplayPrepare until DisplayColorsClose; the record
-// itself belongs to the board view (g_shell.display). Guarantees: a
+// itself belongs to the board view (g_shell.display). There is one colour
+// pool: a record that allocates takes it over, and another record's tables
+// then count as not allocated (it allocates again before it draws). Guarantees: a
 // ColorEntry never writes outside the tables (a layer that is neither 255
 // nor a layer of the design is ignored with a warning in the log), and the
 // visibility flags survive a refill.
@@ -97,7 +99,7 @@ struct DisplaySettings {
     ColourSlot background, contrast, routingBox, fourth, grid;
     ColourTables* tables;  // from the colour pool
     uint8_t* viaTypes;     // 1..viaTypeCount: the layer of the pad beneath (0 none)
-    int32_t pool;          // the colour pool (0 none)
+    uint32_t poolGeneration; // the colour pool's generation the tables belong to
     int16_t viaTypeCount;  // the count the tables were sized for
     int16_t tablesFilled;  // 0: refill before the next paint
     int16_t listStale;     // the router map could not be rebuilt after a paint
@@ -122,8 +124,10 @@ void DisplayColorsFill(DisplaySettings* d);
 // Before every paint: re-allocates when the via-type count changed, refills
 // when unfilled, recomputes the via-type table.
 void DisplayPrepare(DisplaySettings* d);
-// Closes the colour pool.
+// Closes the colour pool when the record's tables are in it.
 void DisplayColorsClose(DisplaySettings* d);
+// True while the record's tables are allocated in the open colour pool.
+bool TablesLive(const DisplaySettings* d);
 // The two table setters: one layer (or 255, every layer) of a table, on
 // only where the layer is visible; a fixed colour.
 void ColorTableSet(DisplaySettings* d, int32_t table, int32_t layer, uint32_t word);

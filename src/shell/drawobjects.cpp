@@ -239,7 +239,7 @@ void DrawPinShapes(const Component& comp, const PlacedPin& pin, int32_t layer, i
 
 bool DrawingReady() {
     DisplaySettings* d = Display();
-    return d && d->tables && d->tablesReady && Canvas();
+    return TablesLive(d) && d->tablesReady && Canvas();
 }
 
 bool ModePen(int32_t table, int32_t layer, int32_t mode, int32_t patternKind, int32_t penSize) {

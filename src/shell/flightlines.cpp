@@ -39,8 +39,12 @@ struct RunTable {
 };
 RunTable s_table;
 
+bool PoolLive() {
+    return s_table.pool > 0 && PoolOwner(s_table.pool) == kPoolOwnerRatLines;
+}
+
 void Open() {
-    if (s_table.pool) return;
+    if (PoolLive()) return;
     s_table.pool = PoolOpen(kPoolOwnerRatLines);
     if (s_table.pool <= 0) ErrFatal(kErrRatAlloc);
     s_table.heads = static_cast<Run**>(
@@ -109,6 +113,6 @@ void DrawRatLines(const RatLine* lines, int32_t count, int32_t mode) {
 }
 
 void RatLinesFree() {
-    if (s_table.pool > 0) PoolClose(s_table.pool);
+    if (PoolLive()) PoolClose(s_table.pool);
     s_table = RunTable{};
 }
