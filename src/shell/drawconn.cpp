@@ -13,6 +13,7 @@
 #include "db/conns.h"
 #include "db/dbheader.h"
 #include "db/lang.h"
+#include "db/nets.h"
 #include "db/shellsvc.h"
 #include "db/thru.h"
 #include "rules/routecopyshell.h"
@@ -59,7 +60,8 @@ void DrawArc(const Crn& from, const Crn& centre, const Crn& to) {
 bool RunPen(const Conn* conn, const Crn& c, int32_t mode, int32_t table) {
     if (c.layer == 0) {
         if (conn->head.flags & kConnNotSelected) return false;
-        int32_t required = ConnNetLevOk(conn);
+        const int32_t net = conn->head.net;
+        int32_t required = net >= 1 && net <= NetCount() ? ConnNetLevOk(conn) : 0;
         return ModePen(table, required > 0 ? required : 0, mode, -1, 1);
     }
     return ModePen(table, c.layer, mode, -1, PenPixels(PenWidth(c)));
