@@ -78,7 +78,7 @@ void BoardPaintAlt() {
     EnsureLevel(kErrExpectPaintAlt);
     const int32_t level = AltDepth();
     std::vector<uint8_t> image(kRecordImageMax), older(kRecordImageMax);
-    s_erased = s_drawn = 0;
+    s_erased = 0;
     int32_t n = 0;
     for (int32_t i = 1, count = AltCount(); i <= count; ++i) {
         AltItemHeader h;
@@ -106,6 +106,7 @@ void DrawAlt(int32_t mode) {
     Component last{};
     bool haveLast = false;
     int32_t n = 0;
+    s_drawn = 0;
     for (int32_t i = 1, count = AltCount(); i <= count; ++i) {
         AltItemHeader h;
         AltGet(i, &h, image.data());
