@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "toolbox/core/drawingstate.h"
 #include "toolbox/core/picture.h"
 
 struct CanvasPoint {
@@ -19,10 +20,10 @@ struct CanvasRect {
     int32_t left, top, right, bottom;
 };
 
+// Pen modes: the toolbox's kPenModeCopy and kPenModeXor, and the xor the
+// overlays store straight into the drawing state.
 enum : int32_t {
-    kPenModeCopy = 0,
-    kPenModeXor = 2,
-    kPenModeXorRaw = 258, // stored straight into the drawing state
+    kPenModeXorRaw = 258,
     kPatternRows = 8,
 };
 

@@ -171,6 +171,10 @@ void ZoomInit() {
         hdr.extMinX = hdr.extMinY = hdr.extMaxX = hdr.extMaxY = 0;
     }
     ViewZoomPreviousClear();
+    int32_t W = 0, H = 0;
+    if (ShellHostInstalled() && g_shell.boardWindow &&
+        Host().ContentSize(g_shell.boardWindow, &W, &H) && W > 0 && H > 0)
+        BoardContentSet(W, H);
     if (ShellHostInstalled() && g_shell.boardWindow)
         Host().SetScrollValues(g_shell.boardWindow, 0, 0);
     (void)kBoardWindowSizeRecord;

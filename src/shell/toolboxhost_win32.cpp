@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "db/lang.h"
+#include "shell/boardcanvas_win32.h"
 #include "shell/toolboxevents_win32.h"
 #include "toolbox/core/alerts.h"
 #include "toolbox/core/mousefollow.h"
@@ -41,6 +42,7 @@ class ToolboxShellHost : public ShellHost {
     int32_t BoardWindowNew(AppView* view) override {
         WindowObject* w =
             NewDocumentWindow(0, nullptr, "", 0, 0, 0, view, &BoardWindowEvent);
+        if (w) BoardWindowCanvasInstall(w->sequence);
         return w ? w->sequence : 0;
     }
     void BoardWindowAttach(int32_t id, AppView* view, uint32_t flags) override {
@@ -49,12 +51,14 @@ class ToolboxShellHost : public ShellHost {
         w->flags |= flags;
         w->userData = view;
         ExchangeWindowEventCallback(w, &BoardWindowEvent);
+        BoardWindowCanvasInstall(id);
     }
     void BoardWindowDetach(int32_t id) override {
         WindowObject* w = Find(id);
         if (!w) return;
         ExchangeWindowEventCallback(w, nullptr);
         w->userData = nullptr;
+        BoardWindowCanvasRemove();
     }
     void InvalidateWindow(int32_t id) override {
         if (WindowObject* w = Find(id)) InvalidateWindowArea(w, nullptr, 0);
