@@ -286,13 +286,21 @@ void DrawComponentRecord(int32_t c, const Component& comp, int32_t mode, int32_t
         DrawObstacle(obs, mode);
     }
     ScratchPop(obs);
+    // The component's own texts; of its symbol's, the footprint details
+    // (never copied to a component), or all of them for a component
+    // without copies.
     BoardText text;
-    for (int32_t t = CompTextFirst(c); t; t = TextNext(t)) {
+    const bool own = CompTextFirst(c) != 0;
+    auto draw = [&](int32_t t) {
         AltSave(kRecBoardText, t, &text);
         TextPlace(&text, comp.x, comp.y, comp.angle);
         if (ViewKind() != kKindLibrary) TextString(&text, &comp, text.text);
         DrawBoardText(&text, mode);
-    }
+    };
+    for (int32_t t = CompTextFirst(c); t; t = TextNext(t))
+        draw(t);
+    for (int32_t t = SymTextFirst(comp.symbol); t; t = TextNext(t))
+        if (!own || TextRef(t)->kind == kTextKindDetail) draw(t);
 }
 
 void DrawComponent(int32_t c, int32_t mode) {
