@@ -42,6 +42,7 @@ enum : int32_t {
 };
 
 ViewTimer* s_frameTimer = nullptr;
+void (*s_loopStart)() = nullptr;
 
 void FrameTimerProc(ViewTimer*, void*) {
     FrameTimer(kFrameTimerCall);
@@ -61,6 +62,10 @@ void DropDocument(const FileSpec* spec, WindowObject*, int16_t, int16_t) {
 
 int32_t AppWinMain(void* instance) {
     return ApplicationStart(instance, kAppName, kSingleInstance, kMutexName);
+}
+
+void AppSetLoopStartProc(void (*procedure)()) {
+    s_loopStart = procedure;
 }
 
 int32_t AppMain() {
@@ -88,6 +93,7 @@ int32_t AppRun() {
         ToolboxFrameTimerSet(s_frameTimer);
         FrameTimerSetInstalled(true);
     }
+    if (s_loopStart) s_loopStart();
     RunApplication();
     FrameShutDown();
     return kExitNormal;

@@ -9,3 +9,6 @@
 int32_t AppWinMain(void* instance);
 int32_t AppRun();
 int32_t AppInit();
+// A procedure AppRun calls once, just before the event loop starts (null:
+// none). The program sets none; the test build starts its driver there.
+void AppSetLoopStartProc(void (*procedure)());

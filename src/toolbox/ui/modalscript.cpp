@@ -33,6 +33,10 @@ void ModalScriptPush(const ModalStep& step) {
     g_steps.push_back(step);
 }
 
+void ModalScriptStart() {
+    g_on = true;
+}
+
 const std::vector<std::string>& ModalScriptLog() {
     return g_log;
 }

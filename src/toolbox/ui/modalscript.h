@@ -52,6 +52,9 @@ constexpr uint32_t kModalUnexpectedMs = 5000;
 constexpr int16_t kModalUnexpectedItem = 2;
 
 void ModalScriptPush(const ModalStep& step);
+// Turns the script on with nothing queued: from now on every modal dialog
+// is logged, and one without a step is unexpected.
+void ModalScriptStart();
 // The lines logged since the last reset, one per dialog shown.
 const std::vector<std::string>& ModalScriptLog();
 // Empties queue and log and turns the script off.

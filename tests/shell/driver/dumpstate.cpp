@@ -1,0 +1,135 @@
+// The driver's state dumps, read back from the program's records and its
+// real windows:
+//   dump state FILE   key=value lines (below)
+//   dump db FILE      the database dump of the open design
+// Keys of "dump state": DbValid, DbModified, the header's table counts
+// (Layers, Vias, Thrus, Symbols, Comps, Nets, Conns, Obstacles, Texts,
+// Packages, Notes), Sweep, Quiet, ViewCentreX/Y, ViewWidth/Height (database
+// units), PaneWidth/PaneHeight (the board window's content in pixels),
+// WindowKind, ToolState, ActiveLayer, Windows (the count) and one
+// Window.N=TITLE per open window from the front, FrameTitle,
+// FrameMaximised, GridDoubled, MapEnlarged, RouteTime (seconds).
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "db/dbdump.h"
+#include "db/dbheader.h"
+#include "db/runopt.h"
+#include "db/shellsvc.h"
+#include "router/urstate.h"
+#include "shell/shellhost.h"
+#include "shell/shellstate.h"
+#include "shell/views.h"
+#include "tests/shell/driver/driver.h"
+#include "toolbox/core/nativewindow_win32.h"
+#include "toolbox/core/portrecord.h"
+#include "toolbox/core/windowobject_win32.h"
+
+namespace {
+
+constexpr int32_t kMaxWindows = 64;
+constexpr int32_t kTitleRoom = 512;
+
+std::string Title(HWND window) {
+    char text[kTitleRoom] = {};
+    if (window) GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+HWND WindowHandle(int32_t id) {
+    WindowObject* w = id ? WindowObjectFromId(id) : nullptr;
+    if (!w || w->type != kWindowTypeNative || !w->port) return nullptr;
+    auto* port = static_cast<PortRecord*>(w->port);
+    return NativeWindowOf(static_cast<NativeWindowRecord*>(port->nativeWindow));
+}
+
+bool WriteFile(const DriverLine& line, const std::string& name, const std::string& text) {
+    std::string path = DriverPath(name);
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (!out || std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+        if (out) std::fclose(out);
+        DriverFail(line, "cannot write %s", path.c_str());
+        return false;
+    }
+    std::fclose(out);
+    return true;
+}
+
+void Add(std::string& out, const char* key, long long value) {
+    out += key;
+    out += "=" + std::to_string(value) + "\n";
+}
+
+void Add(std::string& out, const std::string& key, const std::string& value) {
+    out += key + "=" + value + "\n";
+}
+
+std::string StateText() {
+    std::string out;
+    const DbHeader& h = DbHdr();
+    Add(out, "DbValid", h.valid);
+    Add(out, "DbModified", h.modified);
+    Add(out, "Layers", h.layerCount);
+    Add(out, "Vias", h.viaCount);
+    Add(out, "Thrus", h.thruCount);
+    Add(out, "Symbols", h.symbolCount);
+    Add(out, "Comps", h.compCount);
+    Add(out, "Nets", h.netCount);
+    Add(out, "Conns", h.connCount);
+    Add(out, "Obstacles", h.obsCount);
+    Add(out, "Texts", h.textCount);
+    Add(out, "Packages", h.pkgCount);
+    Add(out, "Notes", h.noteCount);
+    Add(out, "Sweep", h.sweep);
+    Add(out, "Quiet", RunOptionsQuiet() ? 1 : 0);
+    Add(out, "ViewCentreX", h.centreX);
+    Add(out, "ViewCentreY", h.centreY);
+    Add(out, "ViewWidth", h.width);
+    Add(out, "ViewHeight", h.height);
+    int32_t width = 0, height = 0;
+    if (g_shell.boardWindow) Host().ContentSize(g_shell.boardWindow, &width, &height);
+    Add(out, "PaneWidth", width);
+    Add(out, "PaneHeight", height);
+    const AppWindow* board = BoardWindowAppWindow();
+    Add(out, "WindowKind", board ? board->kind : 0);
+    Add(out, "ToolState", board ? board->toolState : 0);
+    Add(out, "ActiveLayer", board ? board->activeLayer : 0);
+    int32_t ids[kMaxWindows];
+    bool minimised[kMaxWindows];
+    int32_t count = Host().WindowsFromFront(ids, minimised, kMaxWindows);
+    Add(out, "Windows", count);
+    for (int32_t i = 0; i < count; ++i)
+        Add(out, "Window." + std::to_string(i + 1), Title(WindowHandle(ids[i])));
+    Add(out, "BoardWindowTitle", Title(WindowHandle(g_shell.boardWindow)));
+    Add(out, "FrameTitle", Title(FrameWindowHandle()));
+    Add(out, "FrameMaximised", FrameWindowHandle() && IsZoomed(FrameWindowHandle()) ? 1 : 0);
+    Add(out, "GridDoubled", g_gridDoubling ? 1 : 0);
+    Add(out, "MapEnlarged", g_router.fatMap);
+    Add(out, "RouteTime", h.timeUsed);
+    return out;
+}
+
+DriverStatus DumpState(const DriverLine& line, DriverCall&) {
+    if (line.words.size() != 3) {
+        DriverFail(line, "expected: dump state FILE");
+        return kDriverFailed;
+    }
+    return WriteFile(line, line.words[2], StateText()) ? kDriverDone : kDriverFailed;
+}
+
+DriverStatus DumpDb(const DriverLine& line, DriverCall&) {
+    if (line.words.size() != 3) {
+        DriverFail(line, "expected: dump db FILE");
+        return kDriverFailed;
+    }
+    std::string text;
+    DbDump(text);
+    return WriteFile(line, line.words[2], text) ? kDriverDone : kDriverFailed;
+}
+
+const DriverCommandRegistration kDumpState("dump state", &DumpState);
+const DriverCommandRegistration kDumpDb("dump db", &DumpDb);
+
+} // namespace
