@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/boardpaint.h"
+#include "shell/shellhost.h"
 #include "toolbox/core/drawingstate.h"
 #include "toolbox/core/windowevent.h"
 #include "toolbox/core/windowlist.h"
@@ -156,7 +157,10 @@ void BoardWindowCanvasInstall(int32_t window) {
     if (!w) return;
     s_windowCanvas = std::make_unique<DrawingLayerCanvas>(w, true);
     BoardCanvasInstall(s_windowCanvas.get());
-    BoardContentSet(w->width, w->height);
+    int32_t width = 0, height = 0;
+    if (ShellHostInstalled() && Host().ContentSize(window, &width, &height) && width > 0 &&
+        height > 0)
+        BoardContentSet(width, height);
 }
 
 void BoardWindowCanvasRemove() {

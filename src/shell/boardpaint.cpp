@@ -20,7 +20,9 @@
 #include "db/texts.h"
 #include "router/mzgrid.h"
 #include "router/objtable.h"
+#include "router/viewzoom.h"
 #include "shell/boarddraw.h"
+#include "shell/boardzoom.h"
 #include "shell/boardmap.h"
 #include "shell/displaysettings.h"
 #include "shell/routingbox.h"
@@ -326,8 +328,9 @@ int32_t PaintLastListed() {
 void PaintWindow(const CanvasRect* area) {
     DisplaySettings* d = Display();
     if (!DbIsValid() || !d || !Canvas()) return;
+    // A view never zoomed yet has no mapping: it opens the stored view first.
+    if (ViewZoomLast().scale < 1) ZoomInit();
     CanvasRect r = area ? *area : CanvasRect{0, 0, BoardContentWidth(), BoardContentHeight()};
-    Background(r);
     CanvasRect grown{r.left - kPaintMarginPixels, r.top - kPaintMarginPixels,
                      r.right + kPaintMarginPixels, r.bottom + kPaintMarginPixels};
     VisibleFromWindow(d, grown);
@@ -335,6 +338,7 @@ void PaintWindow(const CanvasRect* area) {
     d->tablesFilled = 0;
     d->listStale = 0;
     DisplayPrepare(d);
+    Background(r);
     s_paint.objects = 0;
     s_paint.listed = 0;
     NoteEdited();

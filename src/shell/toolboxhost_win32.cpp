@@ -12,6 +12,7 @@
 #include "shell/toolboxevents_win32.h"
 #include "toolbox/core/alerts.h"
 #include "toolbox/core/mousefollow.h"
+#include "toolbox/core/nativewindow_win32.h"
 #include "toolbox/core/portrecord.h"
 #include "toolbox/core/shellcommands.h"
 #include "toolbox/core/shelldefaults.h"
@@ -84,8 +85,19 @@ class ToolboxShellHost : public ShellHost {
     bool ContentSize(int32_t id, int32_t* width, int32_t* height) override {
         WindowObject* w = Find(id);
         if (!w) return false;
+        // The native window's client area; the logical size of the port
+        // when there is none.
         *width = w->width;
         *height = w->height;
+        if (w->type == kWindowTypeNative && w->port) {
+            auto* port = static_cast<PortRecord*>(w->port);
+            HWND hwnd = NativeWindowOf(static_cast<NativeWindowRecord*>(port->nativeWindow));
+            RECT r{};
+            if (hwnd && GetClientRect(hwnd, &r) && r.right > 0 && r.bottom > 0) {
+                *width = r.right;
+                *height = r.bottom;
+            }
+        }
         return true;
     }
     bool MouseInContent(int32_t id, int32_t* v, int32_t* h) override {

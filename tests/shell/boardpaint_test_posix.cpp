@@ -1,6 +1,7 @@
 // Painting the board window: the roads, the display list, the journal
 // repaints, the dot grid and the display commands, on the recording
 // canvas.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,17 @@ TEST_F(PaintTest, AnEmptyDesignPaintsTheBackgroundAndTheGridOnly) {
     EXPECT_EQ(Shapes(), 0);
     EXPECT_GT(canvas.CountStarting("Pixel"), 0);
     EXPECT_EQ(PaintLastRoad(), kRoadDatabase); // no object table: from the database
+    // The first paint of a new view record fills its colours first: the
+    // background is white, not the zeroed record's black.
+    DisplaySettings fresh{};
+    g_shell.display = &fresh;
+    canvas.Clear();
+    PaintWindow(nullptr);
+    g_shell.display = d;
+    auto at = std::find(canvas.lines.begin(), canvas.lines.end(), Background());
+    ASSERT_NE(at, canvas.lines.end());
+    EXPECT_NE(std::find(canvas.lines.begin(), at, "Colour 0xbffffff"), at);
+    DisplayColorsClose(&fresh);
 }
 
 TEST_F(PaintTest, TheDotGridNeedsSevenPixelsAndStopsOnEsc) {
