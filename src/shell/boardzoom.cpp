@@ -33,7 +33,6 @@
 namespace {
 
 enum : int32_t {
-    kBoardWindowSizeRecord = 5000, // the window's size record before the first zoom
     kScrollPageBackKind = 28,      // the page commands' scroll kinds: back, else forward
 };
 
@@ -177,7 +176,6 @@ void ZoomInit() {
         BoardContentSet(W, H);
     if (ShellHostInstalled() && g_shell.boardWindow)
         Host().SetScrollValues(g_shell.boardWindow, 0, 0);
-    (void)kBoardWindowSizeRecord;
     BoardZoomTo(hdr.centreX, hdr.centreY, hdr.width, hdr.height);
 }
 

@@ -162,6 +162,20 @@ TEST_F(DrawTest, ObstacleAndTextErrors) {
     EXPECT_FATAL(DrawPinPad(0, 1, kDrawNormal), kErrPinPadComp);
 }
 
+TEST_F(DrawTest, PinPadsOutsideTheComponentsRangeAreInternalErrors) {
+    LoadSample();
+    Fill();
+    EXPECT_FATAL(DrawPinPad(CompCount() + 1, 1, kDrawNormal), kErrPinPadComp);
+    EXPECT_FATAL(DrawPinPad(1, 0, kDrawNormal), kErrPinPadPin);
+    EXPECT_FATAL(DrawPinPad(1, SymPinCount(CompRef(1)->symbol) + 1, kDrawNormal), kErrPinPadPin);
+    BoardZoomTo(30000, 150000, 10000, 8000);
+    canvas.Clear();
+    DrawPinPad(1, 1, kDrawHighlight);
+    EXPECT_GT(canvas.CountStarting("Rect") + canvas.CountStarting("Oval") +
+                  canvas.CountStarting("Polygon"),
+              0);
+}
+
 TEST_F(DrawTest, ObstaclesByForm) {
     Obstacle obs{};
     obs.head.kind = kObsCopper;

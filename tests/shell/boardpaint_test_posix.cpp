@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "db/altjournal.h"
+#include "db/conns.h"
+#include "db/nets.h"
 #include "db/obstacles.h"
 #include "headless/ascio.h"
 #include "shell/boardzoom.h"
@@ -194,6 +196,50 @@ TEST_F(PaintTest, JournalRepaintRules) {
     EXPECT_FATAL(BoardPaintAlt(), kErrPaintAltType);
     EXPECT_FATAL(PaintAltLast(), kErrPaintAltLastType);
     AltPop(false);
+}
+
+TEST_F(PaintTest, AListingThatOverflowsTheObjectTableLeavesTheListInvalid) {
+    // More objects than the table's 32,760 entries: the table resets
+    // itself during the listing, and the next paint lists again instead of
+    // a fast repaint on a broken list.
+    DbSetTrusted(true);
+    const int32_t net = NetAdd();
+    Net n{};
+    n.width = n.minWidth = n.maxWidth = 10;
+    NetPut(net, &n);
+    std::vector<uint8_t> buffer(sizeof(Conn));
+    Conn* conn = reinterpret_cast<Conn*>(buffer.data());
+    conn->head.net = int16_t(net);
+    conn->head.count = 2;
+    conn->crn[0] = Crn{1000, 1000, 10, 1, 0, 0, 0};
+    conn->crn[1] = Crn{2000, 1000, 0, 0, 0, 0, 0};
+    conn->head.minX = conn->head.minY = 1000;
+    conn->head.maxX = 2000;
+    conn->head.maxY = 1000;
+    constexpr int32_t kConns = 31000, kObstacles = kObjEntries - kConns + 10;
+    for (int32_t i = 0; i < kConns; ++i)
+        ConnPut(ConnAdd(), conn);
+    std::vector<uint8_t> obsBuffer(sizeof(Obstacle));
+    Obstacle* obs = reinterpret_cast<Obstacle*>(obsBuffer.data());
+    obs->head.kind = kObsAvoid;
+    obs->head.layer = 1;
+    obs->head.net = kObsNoNet;
+    obs->head.count = 2;
+    obs->pt[0] = ObsPoint{1000, 2000, 0, 0};
+    obs->pt[1] = ObsPoint{2000, 2000, 0, 0};
+    obs->head.minX = 1000;
+    obs->head.maxX = 2000;
+    obs->head.minY = obs->head.maxY = 2000;
+    for (int32_t i = 0; i < kObstacles; ++i)
+        ObsPut(ObsAppend(), obs);
+    DbSetTrusted(false);
+    ASSERT_EQ(ObjTableAlloc(), 1);
+    BoardZoomTo(1500, 1000, 10000, 8000);
+    PaintWindow(nullptr);
+    EXPECT_EQ(PaintLastRoad(), kRoadFull);
+    EXPECT_FALSE(DisplayListValid());
+    PaintWindow(nullptr);
+    EXPECT_EQ(PaintLastRoad(), kRoadFull);
 }
 
 TEST_F(PaintTest, EraseScreenThenALayersItemShowsThatLayerAlone) {
