@@ -393,14 +393,9 @@ void DisplayCommand(int32_t command) {
     }
     switch (command) {
     case kCmdEraseScreen:
-        for (int32_t l = 0; l < kLayerSlots; ++l)
-            d->visible[l] = 0;
-        d->tablesFilled = 0;
-        Redraw();
-        return;
     case kCmdRedrawScreen:
-        for (int32_t l = 0; l < kLayerSlots; ++l)
-            d->visible[l] = 1;
+        // Every layer invisible (a blank board) or visible, then redrawn.
+        std::fill(d->visible, d->visible + kLayerSlots, command == kCmdRedrawScreen ? 1 : 0);
         d->tablesFilled = 0;
         Redraw();
         return;

@@ -48,6 +48,26 @@ void TableFill(DisplaySettings* d, int32_t table, bool on, uint32_t word) {
         TableSlot(d, table, l) = ColourSlot{uint8_t(on ? 1 : 0), word};
 }
 
+// The per-layer table of a kind that colours one table.
+int32_t TableOfKind(int32_t kind) {
+    switch (kind) {
+    case kColourVia: return kTableVia;
+    case kColourViaPad: return kTableViaPad;
+    case kColourConn: return kTableConn;
+    case kColourConn2: return kTableConn2;
+    default: return kTableMarker;
+    }
+}
+
+// The fixed colour of a kind (routing box, fourth colour, grid).
+ColourSlot* FixedOfKind(DisplaySettings* d, int32_t kind) {
+    switch (kind) {
+    case kColourRoutingBox: return &d->routingBox;
+    case kColourFourth: return &d->fourth;
+    default: return &d->grid;
+    }
+}
+
 void ApplyEntry(DisplaySettings* d, const ColorEntry& e) {
     const int32_t layer = e.layer;
     const uint32_t word = uint32_t(e.color);
@@ -74,15 +94,6 @@ void ApplyEntry(DisplaySettings* d, const ColorEntry& e) {
         for (int32_t t = 0; t < kColourTables; ++t)
             ColorTableSet(d, t, layer, word);
         break;
-    case kColourVia:
-        ColorTableSet(d, kTableVia, layer, word);
-        break;
-    case kColourViaPad:
-        ColorTableSet(d, kTableViaPad, layer, word);
-        break;
-    case kColourConn:
-        ColorTableSet(d, kTableConn, layer, word);
-        break;
     case kColourObstacle:
         if (e.subKind == kObstacleKindAll) {
             for (int32_t k = 0; k < kObstacleKinds; ++k)
@@ -101,22 +112,15 @@ void ApplyEntry(DisplaySettings* d, const ColorEntry& e) {
         }
         if (e.subKind == kTextKindPinName) d->pinNames = 1;
         break;
+    case kColourVia:
+    case kColourViaPad:
+    case kColourConn:
     case kColourConn2:
-        ColorTableSet(d, kTableConn2, layer, word);
-        break;
-    case kColourRoutingBox:
-        ColorTableEnable(&d->routingBox, word);
-        break;
     case kColourMarker:
-        ColorTableSet(d, kTableMarker, layer, word);
-        break;
-    case kColourFourth:
-        ColorTableEnable(&d->fourth, word);
-        break;
-    case kColourGrid:
-        ColorTableEnable(&d->grid, word);
+        ColorTableSet(d, TableOfKind(e.kind), layer, word);
         break;
     default:
+        ColorTableEnable(FixedOfKind(d, e.kind), word);
         break;
     }
 }

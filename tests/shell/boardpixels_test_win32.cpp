@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/attrs.h"
+#include "shell/colourentry.h"
 #include "db/conns.h"
 #include "db/db.h"
 #include "db/dbheader.h"
@@ -46,8 +47,8 @@ class BoardPixelsTest : public ::testing::Test {
         h.extMinX = h.extMinY = 0;
         h.extMaxX = 20000;
         h.extMaxY = 15000;
-        AddColour(0, 0, 255, kBackground);
-        AddColour(4, 0, 1, kLayer1);
+        AddColourEntry(0, 0, 255, kBackground);
+        AddColourEntry(4, 0, 1, kLayer1);
         display = static_cast<DisplaySettings*>(std::calloc(1, sizeof(DisplaySettings)));
         g_shell.display = display;
         win = AppWindowNew();
@@ -71,15 +72,6 @@ class BoardPixelsTest : public ::testing::Test {
         AppWindowFree(win);
         std::free(display);
         DbFree();
-    }
-    static void AddColour(uint8_t kind, uint8_t sub, uint8_t layer, uint32_t word) {
-        int32_t n = ColorAdd();
-        ColorEntry e{};
-        e.kind = kind;
-        e.subKind = sub;
-        e.layer = layer;
-        e.color = int32_t(word);
-        ColorPut(n, &e);
     }
     // A routed connection on layer 1: (2000, 3000) - (2000, 10000) - (15000, 10000).
     static void AddConnection() {

@@ -44,16 +44,16 @@ TEST_F(ColoursTest, WithoutColourEntriesEverythingIsWordZeroMarkersRedHighlightO
 
 TEST_F(ColoursTest, EntriesByKind) {
     NoColours();
-    AddColour(kColourBackground, 0, 255, 0);
+    AddColourEntry(kColourBackground, 0, 255, 0);
     Fill();
     EXPECT_EQ(d->contrast.word, uint32_t(kColourWhite)); // a black background
     ColorDelete(1);
-    AddColour(kColourBackground, 0, 255, 0x123456);
-    AddColour(kColourText, kTextKindPinName, 1, 0x111);
-    AddColour(kColourObstacle, kObstacleKindAll, 2, 0x222);
-    AddColour(kColourText, kTextKindAll, 1, 0x333);
-    AddColour(kColourObstacle, kObstacleKindNull, 1, 0x444);
-    AddColour(kColourRoutingBox, 0, 255, 0x555);
+    AddColourEntry(kColourBackground, 0, 255, 0x123456);
+    AddColourEntry(kColourText, kTextKindPinName, 1, 0x111);
+    AddColourEntry(kColourObstacle, kObstacleKindAll, 2, 0x222);
+    AddColourEntry(kColourText, kTextKindAll, 1, 0x333);
+    AddColourEntry(kColourObstacle, kObstacleKindNull, 1, 0x444);
+    AddColourEntry(kColourRoutingBox, 0, 255, 0x555);
     Fill();
     EXPECT_EQ(d->contrast.word, uint32_t(kColourBlack));
     EXPECT_EQ(d->pinNames, 1);
@@ -71,7 +71,7 @@ TEST_F(ColoursTest, EntriesByKind) {
 
 TEST_F(ColoursTest, AnInvisibleLayerStaysOffAfterALayerColour) {
     NoColours();
-    AddColour(kColourLayer, 0, 2, 0x00ff00);
+    AddColourEntry(kColourLayer, 0, 2, 0x00ff00);
     allocColorAssignmentTables(d);
     d->visible[2] = 0;
     DisplayColorsFill(d);
@@ -91,14 +91,14 @@ TEST_F(ColoursTest, BadKindsAreInternalErrors) {
     for (const Case& c : cases) {
         ColorReset();
         NoColours();
-        AddColour(c.kind, c.sub, 1, 0);
+        AddColourEntry(c.kind, c.sub, 1, 0);
         EXPECT_FATAL(DisplayColorsFill(d), c.code);
     }
 }
 
 TEST_F(ColoursTest, AnEntryForALayerNoLongerInTheDesignIsIgnoredWithAWarning) {
     NoColours();
-    AddColour(kColourConn, 0, 2, 0xabcdef);
+    AddColourEntry(kColourConn, 0, 2, 0xabcdef);
     DbHdr().layerCount = 1;
     g_traces.clear();
     DebugSetTraceReceiver(&Trace);

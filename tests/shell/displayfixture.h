@@ -6,6 +6,7 @@
 #include <string>
 
 #include "db/attrs.h"
+#include "shell/colourentry.h"
 #include "db/dbextent.h"
 #include "db/dbheader.h"
 #include "files/asc.h"
@@ -61,15 +62,6 @@ class DisplayTest : public ShellTest {
     static void NoColours() {
         ColorAdd();
         ColorDelete(1);
-    }
-    static void AddColour(uint8_t kind, uint8_t sub, uint8_t layer, uint32_t word) {
-        int32_t n = ColorAdd();
-        ColorEntry e{};
-        e.kind = kind;
-        e.subKind = sub;
-        e.layer = layer;
-        e.color = int32_t(word);
-        ColorPut(n, &e);
     }
     // A view of the board: centre and size in board units.
     void View(int32_t cx, int32_t cy, int32_t width, int32_t height) {
