@@ -281,17 +281,6 @@ void Background(const CanvasRect& area) {
     c->Rect(area, kVerbPaint);
 }
 
-// Draws the objects of every visible layer without erasing (a Layers item).
-void DrawOnTop(DisplaySettings* d) {
-    Box vis = VisibleBox(d);
-    NoteEdited();
-    ObstaclePass(vis, false, false);
-    TextPass(vis, false);
-    ComponentPass(vis);
-    ConnectionPass(&vis, false, false);
-    ObstaclePass(vis, true, false);
-    MarkerPass(d);
-}
 
 void VisibleFromWindow(DisplaySettings* d, const CanvasRect& area) {
     d->visLeft = PixelToBoardX(area.left);
@@ -423,7 +412,9 @@ void DisplayCommand(int32_t command) {
     }
     DisplayColorsFill(d);
     ViaTypeTableCompute(d, w->activeLayer);
-    DrawOnTop(d);
+    // The layer's objects drawn on top of the picture, without erasing.
+    NoteEdited();
+    DatabaseRoad(d);
     std::copy(saved, saved + kLayerSlots, d->visible);
     d->visible[layer] = 1;
     if (layer == 0) {
