@@ -16,6 +16,7 @@
 #include "db/sweeps.h"
 #include "router/mzgrid.h"
 #include "router/mzinit.h"
+#include "router/urstate.h"
 #include "shell/boardcanvas.h"
 #include "shell/boardmap.h"
 #include "shell/boardzoom.h"
@@ -191,6 +192,11 @@ int32_t moveBoxDrag(int32_t command) {
 }
 
 void BoxToolInstall() {
+    // The router lets go of its connection in hand and its entry.
+    if (MzGoal* goal = Goal()) {
+        goal->conn = 0;
+        goal->objIndex = 0;
+    }
     if (ToolEventHook) ToolEventHook(kCmdLetGo);
     ToolEventHook = &moveBoxDrag;
     if (FrontAppWindowOf()->pickShown) moveBoxDrag(kCmdButtonDown);

@@ -16,6 +16,9 @@
 #include "db/nets.h"
 #include "db/shellsvc.h"
 #include "db/thru.h"
+#include "router/objtable.h"
+#include "router/straighten.h"
+#include "router/urstate.h"
 #include "rules/routecopyshell.h"
 #include "shell/boardcanvas.h"
 #include "shell/boarddraw.h"
@@ -187,6 +190,11 @@ void BoardShowTrackPath(int32_t mode, const Conn* path) {
     if (mode == 2 && !g_verbose) {
         for (int32_t i = 0; i < s_overlay.copy->head.count; ++i)
             s_overlay.copy->crn[i].width = 0;
+        // The centre line the router would install: its pad exits
+        // straightened, while the router holds the connection's entry.
+        const MzGoal* goal = Goal();
+        if (goal && goal->conn > 0 && goal->objIndex > 0 && ObjTableValid())
+            straightenExitsAndConn(goal->objIndex, s_overlay.copy);
     }
     DrawConnection(s_overlay.copy, kDrawOverlay, 0, -1, 0);
     s_overlay.shown = true;
