@@ -101,6 +101,10 @@ const BoardViewRect& ViewZoomPrevious() {
     return s_previous;
 }
 
+void ViewZoomPreviousClear() {
+    s_previous = BoardViewRect{};
+}
+
 void ViewZoomTestReset() {
     s_last = ViewMapping{};
     s_previous = BoardViewRect{};

@@ -41,5 +41,7 @@ ViewMapping ViewZoomCompute(int32_t cx, int32_t cy, int32_t width, int32_t heigh
 // (all zero before the first computation).
 const ViewMapping& ViewZoomLast();
 const BoardViewRect& ViewZoomPrevious();
+// Forgets the previous view (the zoom's set-up of a newly opened view).
+void ViewZoomPreviousClear();
 // Test-only: forgets the last computation and the previous view.
 void ViewZoomTestReset();

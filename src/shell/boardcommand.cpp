@@ -14,6 +14,8 @@
 #include "shell/edithandlers.h"
 #include "shell/frametimer.h"
 #include "shell/msgline.h"
+#include "shell/boardpaint.h"
+#include "shell/boardzoom.h"
 #include "shell/placeholders.h"
 #include "shell/querypoint.h"
 #include "shell/shellhost.h"

@@ -12,6 +12,8 @@
 #include "shell/dispatch.h"
 #include "shell/filemenu.h"
 #include "shell/frametimer.h"
+#include "shell/boardpaint.h"
+#include "shell/boardzoom.h"
 #include "shell/placeholders.h"
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
@@ -136,7 +138,8 @@ int32_t Dispatch(int32_t window, WindowEvent* event) {
     case kWindowEventKey:
         return Key(event);
     case kWindowEventScroll:
-        if (DbIsValid()) ScrollBoard(event->scroll.bar, false);
+        if (DbIsValid())
+            BoardScrollEvent(event->scroll.bar, event->scroll.action, event->scroll.newValue);
         return 1;
     case kWindowEventCommand:
         // A menu command the toolbox offers the front window first.

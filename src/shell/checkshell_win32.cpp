@@ -1,12 +1,14 @@
 // The program's bodies of the board-window services the check sweeps and
 // the route copy call (rules/checkshell.h, rules/routecopyshell.h): the
-// front view's fields come from the view being served; the drawing, the
-// beep and the dialogs do for now what the native stand-ins do.
+// front view's fields come from the view being served, the drawing from
+// the board display; the beep and the dialogs do for now what the native
+// stand-ins do.
 #include <windows.h>
 
 #include "rules/checkshell.h"
 #include "rules/ruleadapt.h"
 #include "rules/routecopyshell.h"
+#include "shell/boarddraw.h"
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
 
@@ -39,7 +41,9 @@ bool TestPtOptionsDialog() {
     CheckOptions = kTestPtDialogOptions;
     return true;
 }
-void PaintMapCell(int32_t, int32_t, int32_t) {}
+void PaintMapCell(int32_t x, int32_t y, int32_t code) {
+    BoardPaintMapCell(x, y, code);
+}
 int32_t FrontActiveLayer() {
     int32_t layer = FrontAppWindowOf()->activeLayer;
     return layer > 0 ? layer : 1; // a view without an active layer works on layer 1
@@ -54,4 +58,6 @@ void FrontQueryPoint(int32_t* x, int32_t* y) {
     *x = w->queryX;
     *y = w->queryY;
 }
-void DrawPathSegments(const Conn*, int32_t) {}
+void DrawPathSegments(const Conn* path, int32_t penMode) {
+    BoardDrawPathSegments(path, penMode);
+}

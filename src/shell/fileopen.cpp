@@ -58,6 +58,8 @@ void NoteWithName(int32_t message, const char* name) {
     MessageLineNote(text);
 }
 
+} // namespace
+
 void RangeWarning(int32_t far) {
     if (far <= 0) return;
     char text[kMessageMax];
@@ -68,8 +70,6 @@ void RangeWarning(int32_t far) {
     std::strncat(text, LangString(kMsgSeeLog), sizeof text - std::strlen(text) - 1);
     ShellAlert(text);
 }
-
-} // namespace
 
 void NewDesign() {
     g_shell.designFile = FileSpec{};

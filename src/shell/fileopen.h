@@ -8,6 +8,9 @@
 
 // Loads the file (none: the open dialog); 1 when a design was loaded.
 int32_t FileCommand(const FileSpec* file);
+// The alert of objects beyond the recommended location range (none: no
+// alert), with the pointer to the log.
+void RangeWarning(int32_t far);
 // Empties the database into a new, not valid design with no file.
 void NewDesign();
 

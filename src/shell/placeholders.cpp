@@ -8,38 +8,6 @@
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
 
-void DisplayCommand(int32_t command) {
-    Host().Placeholder("DisplayCommand", int32_t(command));
-}
-
-void ZoomCommand(int32_t command) {
-    Host().Placeholder("ZoomCommand", int32_t(command));
-}
-
-void ZoomInit() {
-    Host().Placeholder("ZoomInit", 0);
-}
-
-void ScrollBoard(int32_t kind, bool) {
-    Host().Placeholder("ScrollBoard", int32_t(kind));
-}
-
-void RoutingBoxStep(int32_t on) {
-    Host().Placeholder("RoutingBoxStep", int32_t(on));
-}
-
-void PaintWindowArea() {
-    Host().Placeholder("PaintWindowArea", 0);
-}
-
-void TrackPathRedraw(int32_t mode) {
-    Host().Placeholder("TrackPathRedraw", int32_t(mode));
-}
-
-void PaintJournalLevels() {
-    Host().Placeholder("PaintJournalLevels", 0);
-}
-
 void findCompDialog() {
     Host().Placeholder("findCompDialog", 0);
 }

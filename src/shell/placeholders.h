@@ -8,11 +8,8 @@
 
 struct AppView;
 
-// Display, zoom and scrolling.
-void DisplayCommand(int32_t command);
-void ZoomCommand(int32_t command);
-void ZoomInit();
-void ScrollBoard(int32_t kind, bool page);
+// Display, zoom and scrolling (the board display's steps; the zoom and
+// display commands are in boardzoom.h and boardpaint.h).
 void RoutingBoxStep(int32_t on);
 void PaintWindowArea();
 void TrackPathRedraw(int32_t mode);

@@ -102,6 +102,11 @@ class ShellHost {
     virtual void Note(const char* text) = 0; // the message line
     virtual void MenusRebuild() = 0;
     virtual void MenusInvalidate() = 0;
+    // ---- the board display (hosts without scroll bars keep the defaults) ----
+    // The board window's scroll bar values on their range 0..100.
+    virtual void SetScrollValues(int32_t window, int32_t horizontal, int32_t vertical) {
+        (void)window, (void)horizontal, (void)vertical;
+    }
     // The steps that later parts of the shell take (display, files, tables):
     // reported with the command they stand for until they are built.
     virtual int32_t Placeholder(const char* step, int32_t value) = 0;

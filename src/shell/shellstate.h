@@ -9,14 +9,10 @@
 #include <cstdint>
 
 #include "db/shellsvc.h"
+#include "shell/displaysettings.h"
 #include "toolbox/core/filespec.h"
 #include "toolbox/core/windowevent.h"
 
-struct DisplaySettings {
-    int16_t installed;   // the view is installed
-    int16_t pointerMode; // 1 at creation
-    int32_t window;      // the board window's id
-};
 
 enum : int32_t { kViewTitleMax = 100 };
 

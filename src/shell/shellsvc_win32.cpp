@@ -1,7 +1,7 @@
 // The program's bodies of the shell services the core calls (db/shellsvc.h
 // and the placement engine's plshell.h): each forwards to the shell's own
 // function. The services whose work other parts of the shell build (the
-// display, alerts, the abort key, backups) do for now what the stand-ins
+// alerts, the abort key, backups) do for now what the stand-ins
 // of the native programs do.
 #include <windows.h>
 
@@ -13,10 +13,14 @@
 #include "db/err.h"
 #include "db/runopt.h"
 #include "db/shellsvc.h"
-#include "router/viewzoom.h"
 #include "shell/alertlayer.h"
-#include "shell/busyfeedback.h"
 #include "shell/backups.h"
+#include "shell/boarddraw.h"
+#include "shell/boardzoom.h"
+#include "shell/busyfeedback.h"
+#include "shell/displayopen.h"
+#include "shell/paintalt.h"
+#include "shell/routingbox.h"
 #include "shell/dispatch.h"
 #include "shell/dlgwindow.h"
 #include "shell/frame.h"
@@ -29,14 +33,6 @@
 #include "shell/views.h"
 #include "shell/viewswitch.h"
 #include "toolbox/core/alerts.h"
-
-namespace {
-
-enum : int32_t {
-    kZoomContentPixels = 1000, // the view arithmetic's content until the board display
-};
-
-} // namespace
 
 ToolEventHookProc ToolEventHook = nullptr;
 bool g_gridDoubling = false;
@@ -110,7 +106,7 @@ void StatusLineUpdate(int32_t parts) {
 }
 
 void ZoomTo(int32_t cx, int32_t cy, int32_t width, int32_t height) {
-    ViewZoomCompute(cx, cy, width, height, kZoomContentPixels, kZoomContentPixels);
+    BoardZoomTo(cx, cy, width, height);
 }
 
 void MsgNote(const char* text) {
@@ -130,13 +126,25 @@ void MsgFlush() {
 }
 
 int32_t DisplayInit() {
-    return 1;
+    return BoardDisplayInit();
 }
-void DisplayClose() {}
-void DrawBoardObject(const void*, int32_t, int32_t, int32_t, int32_t) {}
-void ShowTrackPath(int32_t, const void*) {}
-void PaintAlt() {}
-void RoutingBoxShow(int32_t) {}
+void DisplayClose() {
+    BoardDisplayClose();
+}
+void DrawBoardObject(const void* conn, int32_t mode, int32_t first, int32_t last,
+                     int32_t highlight) {
+    DrawConnection(static_cast<const Conn*>(conn), mode == 1 ? kDrawErase : kDrawNormal, first,
+                   last, highlight);
+}
+void ShowTrackPath(int32_t mode, const void* path) {
+    BoardShowTrackPath(mode, static_cast<const Conn*>(path));
+}
+void PaintAlt() {
+    BoardPaintAlt();
+}
+void RoutingBoxShow(int32_t on) {
+    BoardRoutingBoxShow(on);
+}
 void batchRefresh() {
     ShellBatchRefresh();
 }

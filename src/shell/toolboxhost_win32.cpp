@@ -12,9 +12,11 @@
 #include "db/lang.h"
 #include "shell/menuenable.h"
 #include "shell/menus.h"
+#include "shell/boardcanvas_win32.h"
 #include "shell/toolboxevents_win32.h"
 #include "toolbox/core/alerts.h"
 #include "toolbox/core/mousefollow.h"
+#include "toolbox/core/nativewindow_win32.h"
 #include "toolbox/core/portrecord.h"
 #include "toolbox/core/shellcommands.h"
 #include "toolbox/core/shelldefaults.h"
@@ -63,6 +65,7 @@ class ToolboxShellHost : public ShellHost {
             NewDocumentWindow(kBoardWindowOptions, nullptr, "", 0, 0, 0, view, &BoardWindowEvent);
         if (!w) return 0;
         SetMenuEnableCallback(w, &BoardMenuEnable);
+        BoardWindowCanvasInstall(w->sequence);
         // Files may be dropped on the frame's client area and on the window.
         if (HWND client = MdiClientHandle()) DragAcceptFiles(client, TRUE);
         if (HWND window = NativeHandle(w)) DragAcceptFiles(window, TRUE);
@@ -75,12 +78,14 @@ class ToolboxShellHost : public ShellHost {
         w->userData = view;
         ExchangeWindowEventCallback(w, &BoardWindowEvent);
         SetMenuEnableCallback(w, &BoardMenuEnable);
+        BoardWindowCanvasInstall(id);
     }
     void BoardWindowDetach(int32_t id) override {
         WindowObject* w = Find(id);
         if (!w) return;
         ExchangeWindowEventCallback(w, nullptr);
         w->userData = nullptr;
+        BoardWindowCanvasRemove();
     }
     void InvalidateWindow(int32_t id) override {
         if (WindowObject* w = Find(id)) InvalidateWindowArea(w, nullptr, 0);
@@ -106,10 +111,19 @@ class ToolboxShellHost : public ShellHost {
     bool ContentSize(int32_t id, int32_t* width, int32_t* height) override {
         WindowObject* w = Find(id);
         if (!w) return false;
-        Rect16 view{};
-        WindowViewRect(w, &view);
-        *width = view.right - view.left;
-        *height = view.bottom - view.top;
+        // The native window's client area; the logical size of the port
+        // when there is none.
+        *width = w->width;
+        *height = w->height;
+        if (w->type == kWindowTypeNative && w->port) {
+            auto* port = static_cast<PortRecord*>(w->port);
+            HWND hwnd = NativeWindowOf(static_cast<NativeWindowRecord*>(port->nativeWindow));
+            RECT r{};
+            if (hwnd && GetClientRect(hwnd, &r) && r.right > 0 && r.bottom > 0) {
+                *width = r.right;
+                *height = r.bottom;
+            }
+        }
         return true;
     }
     bool MouseInContent(int32_t id, int32_t* v, int32_t* h) override {

@@ -42,6 +42,7 @@ void AlertWithTitle(int32_t message, const char* title) {
 void FreeView(AppView* view) {
     if (!view) return;
     if (g_shell.display == view->display) g_shell.display = nullptr;
+    if (view->display) DisplayColorsClose(view->display);
     std::free(view->display);
     AppWindowFree(view->appWindow);
     std::free(view);

@@ -111,11 +111,13 @@ TEST_F(DispatchTest, LayerDisplayCommandsUpToTheLayerCount) {
     OpenBoard();
     DbHdr().layerCount = 2;
     g_editHandlers.artCommand = nullptr;
+    AppWindow* w = gCurWin;
     EXPECT_EQ(BoardCommand(30642), 1);
-    EXPECT_TRUE(host.Has("DisplayCommand 30642"));
+    EXPECT_EQ(w->activeLayer, 2); // the Layers item drew layer 2
     EXPECT_TRUE(StatusRequestedParts() & kStatusPartLayer);
+    w->activeLayer = 1;
     EXPECT_EQ(BoardCommand(30643), 0);
-    EXPECT_FALSE(host.Has("DisplayCommand 30643"));
+    EXPECT_EQ(w->activeLayer, 1);
 }
 
 TEST_F(DispatchTest, DesignCommandOffersTheHookFirst) {
@@ -256,9 +258,9 @@ TEST_F(DispatchTest, ContextHelpSwallowsTheNextCommand) {
     EXPECT_EQ(FrameCommandRoute(30812, false), 1);
     EXPECT_EQ(FrameCommandRoute(30302, false), 0);
     EXPECT_TRUE(g_seen.empty());
-    EXPECT_FALSE(host.Has("ZoomCommand 30302"));
+    EXPECT_FALSE(host.Has("Note No database loaded"));
     FrameCommandRoute(30302, false);
-    EXPECT_TRUE(host.Has("ZoomCommand 30302"));
+    EXPECT_TRUE(host.Has("Note No database loaded")); // the zoom ran
 }
 
 TEST_F(DispatchTest, ExitLetsGoThenAsks) {

@@ -2,7 +2,9 @@
 // idle intervals, the route-time flag and the cursor without a task.
 #include "router/urstate.h"
 #include "shell/shellids.h"
+#include "shell/recordingcanvas.h"
 #include "shell/recordinghost.h"
+#include "shell/routingbox.h"
 
 namespace {
 
@@ -111,7 +113,12 @@ TEST_F(IdleTest, CursorWithoutATask) {
         {3, false, 0, false, "SetCursor W 263"},
         {4, false, 0, false, "SetCursor 0 0"},
     };
+    // The routing box marches on an idle event without a tool.
+    RecordingCanvas canvas;
+    BoardCanvasInstall(&canvas);
+    DisplayColorsFill(g_shell.display);
     for (const Case& c : cases) {
+        RoutingBoxReset();
         g_shell.display->pointerMode = c.mode;
         ToolEventHook = c.hook ? &CursorHook : nullptr;
         g_cursorAnswer = c.answer;
@@ -123,8 +130,10 @@ TEST_F(IdleTest, CursorWithoutATask) {
             want.replace(want.find(" W "), 3, " " + std::to_string(window) + " ");
         EXPECT_TRUE(host.Has(want)) << c.mode << " " << c.answer;
         EXPECT_TRUE(host.Has(Interval(8)));
-        EXPECT_EQ(host.Has("RoutingBoxStep 1"), !c.hook);
+        EXPECT_EQ(RoutingBoxShown(), !c.hook);
     }
+    BoardCanvasInstall(nullptr);
+    RoutingBoxReset();
     // No design: nothing at all.
     DbHdr().valid = 0;
     host.lines.clear();

@@ -30,6 +30,12 @@ TEST_F(PostTest, PostedCommandsRunInOrderAndGoneWindowsAreDropped) {
     OpenBoard();
     int32_t board = g_shell.boardWindow;
     int32_t other = host.AddWindow();
+    DbHeader& hdr = DbHdr();
+    hdr.extMinX = hdr.extMinY = 0;
+    hdr.extMaxX = hdr.extMaxY = 100000;
+    hdr.centreX = hdr.centreY = 50000;
+    hdr.width = hdr.height = 20000;
+    const int32_t width = hdr.width;
     ShellPostAppCommand(30302);
     ShellPostFrameCommand(30083);
     host.Post(MakeCommandEvent(30026, other));
@@ -37,8 +43,8 @@ TEST_F(PostTest, PostedCommandsRunInOrderAndGoneWindowsAreDropped) {
     host.CloseWindow(other);
     EXPECT_EQ(host.RunPosted(), 4);
     EXPECT_EQ(host.windows[board].received, (std::vector<int32_t>{30302, 30304}));
-    EXPECT_EQ(host.Count("ZoomCommand 30302"), 1);
-    EXPECT_EQ(host.Count("ZoomCommand 30304"), 1);
+    // Zoom In then Zoom Out: back to the first view's size.
+    EXPECT_EQ(DbHdr().width, width);
 }
 
 TEST_F(PostTest, BroadcastSkipsMinimisedAndTheCurrentView) {

@@ -217,6 +217,9 @@ class RecordingShellHost : public ShellHost {
     void Note(const char* text) override { Line("Note %s", text); }
     void MenusRebuild() override { Line("MenusRebuild"); }
     void MenusInvalidate() override { Line("MenusInvalidate"); }
+    void SetScrollValues(int32_t window, int32_t h, int32_t v) override {
+        Line("SetScrollValues %d %d %d", int(window), int(h), int(v));
+    }
     int32_t Placeholder(const char* step, int32_t value) override {
         Line("%s %d", step, int(value));
         return placeholderAnswer;
@@ -253,8 +256,11 @@ class ShellTest : public DbTest {
         ShellHostInstall(nullptr);
         DbTest::TearDown();
     }
-    // A loaded (valid) empty design.
+    // A loaded (valid) empty design, with its tables (the sweeps the zoom
+    // reads).
     void ValidDesign() {
+        DbFree();
+        DbInit();
         DbHdr().valid = 1;
         DbHdr().modified = 0;
     }

@@ -26,6 +26,9 @@ class DriverHost : public ShellHost {
     void SetIdleInterval(int32_t window, int32_t ticks) override {
         inner->SetIdleInterval(window, ticks);
     }
+    void SetScrollValues(int32_t window, int32_t horizontal, int32_t vertical) override {
+        inner->SetScrollValues(window, horizontal, vertical);
+    }
     bool ContentSize(int32_t window, int32_t* width, int32_t* height) override {
         return inner->ContentSize(window, width, height);
     }
