@@ -15,6 +15,7 @@
 #include "db/err.h"
 #include "db/lang.h"
 #include "db/records.h"
+#include "db/shellsvc.h"
 #include "files/asc.h"
 #include "files/binload.h"
 #include "shell/backups.h"
@@ -194,6 +195,9 @@ int32_t SaveWith(const FileSpec* file, bool ascii) {
         return 0;
     }
     ShellBroadcastCommand(kCmdAboutToSave);
+    // The writers stop at the abort key: an Esc pressed before the save
+    // (ending a tool, a paint) must not make the save fail.
+    UserAbortReset();
     FileSpec out = *file;
     bool written = ascii ? AscWriteDatabase(&out) == 1 : BinSave(&out, true);
     if (!written) {

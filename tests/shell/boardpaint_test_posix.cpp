@@ -94,6 +94,7 @@ TEST_F(PaintTest, TheDotGridNeedsSevenPixelsAndStopsOnEsc) {
     EXPECT_GT(canvas.CountStarting("Pixel"), 0);
     EXPECT_LT(canvas.CountStarting("Pixel"), all / 5);
     EXPECT_FALSE(HeadlessAbortLatched());
+    HeadlessAbortAfter(-1);
 }
 
 TEST_F(PaintTest, TheFirstPaintAfterAZoomListsTheNextRepaintsFromTheList) {
