@@ -10,6 +10,7 @@
 #include <set>
 
 #include "shell/dlglayer.h"
+#include "shell/filemenu.h"
 #include "shell/frametimer.h"
 #include "shell/palette.h"
 #include "shell/saveprompt.h"
@@ -182,6 +183,11 @@ int32_t SavePromptProc(WindowObject* dialog, WindowEvent* event) {
         PressDialogButton(dialog, int16_t(item));
         return 1;
     }
+    case kWindowEventControl:
+        // Discard ends the question as Save and Cancel do.
+        if (int16_t(event->control.item & 0xFFFF) != kPromptDiscard) return 0;
+        DismissDialogWithItem(dialog, int16_t(kPromptDiscard));
+        return 1;
     case kWindowEventDismiss:
         run->endedWith = event->dismiss.item;
         return 0;
