@@ -16,6 +16,7 @@
 #include "db/runopt.h"
 #include "rules/rulesinstall.h"
 #include "shell/details_win32.h"
+#include "shell/saveprompt.h"
 #include "shell/boardpanes_win32.h"
 #include "shell/dlgwin_win32.h"
 #include "shell/fileopen.h"
@@ -74,6 +75,7 @@ int32_t AppMain() {
     ToolboxShellHostInstall();
     DetailsWindowsInstall();
     ToolboxDialogUiInstall();
+    FileMenuDialogsInstall();
     BoardPanesInstall();
     SetCommandHook(&FrameCommandCallback);
     SetMenuEnableCallback(nullptr, &FrameMenuEnable);

@@ -87,6 +87,9 @@ class DialogUi {
     // Template 1002 with the text in item 3 and the exclamation icon; yesNo
     // relabels items 1 and 2 "Yes" and "No". True when dismissed with item 1.
     virtual bool Confirm(const char* text, bool yesNo) = 0;
+    // Template 1042 (the save question) with the text in item 4, run
+    // modally; the item it was dismissed with.
+    virtual int32_t SavePrompt(const char* text) = 0;
     virtual void ProcessPendingEvents() = 0;
     virtual bool InForeground() = 0;
     virtual bool EscapeDown() = 0;

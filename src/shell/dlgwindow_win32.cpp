@@ -10,8 +10,10 @@
 #include <set>
 
 #include "shell/dlglayer.h"
+#include "shell/filemenu.h"
 #include "shell/frametimer.h"
 #include "shell/palette.h"
+#include "shell/saveprompt.h"
 #include "toolbox/core/alerts.h"
 #include "toolbox/core/menubar.h"
 #include "toolbox/core/picture.h"
@@ -162,6 +164,38 @@ int32_t ConfirmProc(WindowObject* dialog, WindowEvent* event) {
     return 0;
 }
 
+struct PromptRun {
+    const char* text;
+    int16_t endedWith;
+};
+
+// The save question: its text, and S, C and D pressing the buttons (the
+// dialog takes its keys itself, so Return and Esc do nothing else here).
+int32_t SavePromptProc(WindowObject* dialog, WindowEvent* event) {
+    auto* run = static_cast<PromptRun*>(dialog->userData);
+    switch (event->type) {
+    case kWindowEventSelectItem:
+        DialogItemSetText(dialog, kSavePromptTextItem, run->text);
+        return 0;
+    case kWindowEventKey: {
+        int32_t item = SavePromptKeyItem(event->key.character);
+        if (item == 0 || event->key.control) return 0;
+        PressDialogButton(dialog, int16_t(item));
+        return 1;
+    }
+    case kWindowEventControl:
+        // Discard ends the question as Save and Cancel do.
+        if (int16_t(event->control.item & 0xFFFF) != kPromptDiscard) return 0;
+        DismissDialogWithItem(dialog, int16_t(kPromptDiscard));
+        return 1;
+    case kWindowEventDismiss:
+        run->endedWith = event->dismiss.item;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
 void PaintEmblem(WindowObject* dialog) {
     Rect16 r{};
     if (!GetDialogItemBounds(dialog, kAboutEmblemItem, &r)) return;
@@ -252,6 +286,12 @@ class ToolboxDialogUi : public DialogUi {
         RunModalDialog(kConfirmTemplate1002, uint32_t(kDialogPlacement) | kModalOptionFixed,
                        &ConfirmProc, &run);
         return run.endedWith == kItemOk;
+    }
+    int32_t SavePrompt(const char* text) override {
+        PromptRun run{text, 0};
+        RunModalDialog(kSavePromptTemplate, uint32_t(kDialogPlacement) | kModalOptionFixed,
+                       &SavePromptProc, &run);
+        return run.endedWith;
     }
     void ProcessPendingEvents() override { RunPendingEvents(); }
     bool InForeground() override {

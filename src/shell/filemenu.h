@@ -10,12 +10,9 @@
 #pragma once
 #include <cstdint>
 
+#include "shell/filechoose.h" // kChooseDesign, kChooseStrategy
 #include "toolbox/core/filespec.h"
 
-enum : int32_t {
-    kChooseDesign = 0,   // design and ASCII database files
-    kChooseStrategy = 1, // strategy files
-};
 // The buttons of the save question.
 enum : int32_t {
     kPromptSave = 1,

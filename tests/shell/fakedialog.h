@@ -204,6 +204,19 @@ class FakeDialogUi : public DialogUi {
         if (!confirms.empty()) confirms.pop_front();
         return yes;
     }
+    std::deque<int32_t> prompts; // save question answers; Cancel (2) when empty
+    int32_t SavePrompt(const char* text) override {
+        FakeDialog prompt;
+        std::string items;
+        if (prompt.Load(1042)) {
+            prompt.SetText(4, text);
+            for (int16_t n : prompt.Items()) items += " [" + prompt.Text(n) + "]";
+        }
+        lines.push_back("prompt" + items);
+        int32_t item = prompts.empty() ? 2 : prompts.front();
+        if (!prompts.empty()) prompts.pop_front();
+        return item;
+    }
     void ProcessPendingEvents() override { lines.push_back("pending"); }
     bool InForeground() override { return foreground; }
     bool EscapeDown() override { return escape; }
