@@ -1,5 +1,5 @@
 // pelvane-run [--place] [--seed N] [--place-attempts N] [--place-cooling P]
-//             [--route [--resume]] [--abort-after N] INPUT OUTPUT_BASE
+//             [--route [--resume]] [--abort-after N] [--verbose] INPUT OUTPUT_BASE
 //
 // Loads a design (a binary design file, or else an ASCII board database),
 // recomputes its extent and validates it, then writes it back as
@@ -32,6 +32,10 @@
 // markers N" and one "check type T C "TEXT"" per marker type present (W
 // windows checked, S passed over, N markers in the table when the check
 // ends, C of them of type T, TEXT the type's name).
+// With --verbose the runs write their traces (the verbose flag's lines), one
+// to a line, to stderr, and after the routing run every connection left
+// incomplete ("incomplete conn N FROM TO corners C gaps G"); with --check
+// too, every marker after the check.
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -46,9 +50,11 @@
 #include "db/db.h"
 #include "db/dbextent.h"
 #include "db/dbheader.h"
+#include "db/err.h"
 #include "db/font.h"
 #include "db/lang.h"
 #include "db/markers.h"
+#include "db/names.h"
 #include "db/nets.h"
 #include "db/obstacles.h"
 #include "db/packages.h"
@@ -63,6 +69,7 @@
 #include "headless/headless.h"
 #include "filespec.h"
 #include "headless/rundrive.h"
+#include "router/completion.h"
 #include "router/routeloop.h"
 #include "router/sweeprun.h"
 #include "rules/autocheck.h"
@@ -89,7 +96,7 @@ void EmergencySave() {
 int Usage() {
     std::fprintf(stderr, "usage: pelvane-run [--place] [--seed N] [--place-attempts N] "
                          "[--place-cooling P] [--route [--resume]] [--dfm] [--check] "
-                         "[--abort-after N] "
+                         "[--abort-after N] [--verbose] "
                          "INPUT OUTPUT_BASE\n");
     return 2;
 }
@@ -115,7 +122,35 @@ struct RunArgs {
     int32_t abortAfter = -1;
     bool dfm = false;
     bool check = false;
+    bool verbose = false;
 };
+
+void TraceToStderr(const char* text) {
+    std::fprintf(stderr, "%s\n", text);
+}
+
+// "COMP.PIN" of a connection's end ("node" for a free node).
+std::string EndName(int32_t comp, int32_t pin) {
+    if (comp < 1 || comp > CompCount()) return "node";
+    const Component* c = CompRef(comp);
+    const SymbolPin* p = SymPinRef(c->symbol, pin);
+    return std::string(NameText(c->name)) + "." + (p ? NameText(p->name) : "?");
+}
+
+// The verbose trace's last lines: every connection left incomplete, with
+// its ends and its routed and unrouted segments.
+void TraceIncomplete() {
+    for (int32_t n = 1; n <= ConnCount(); ++n) {
+        const Conn* c = ConnRef(n);
+        if (!c || ConnComplete(c)) continue;
+        int32_t gaps = 0;
+        for (int32_t i = 0; i + 1 < c->head.count; ++i)
+            gaps += c->crn[i].layer == 0;
+        std::fprintf(stderr, "incomplete conn %d %s %s corners %d gaps %d\n", int(n),
+                     EndName(c->head.fromComp, c->head.fromPin).c_str(),
+                     EndName(c->head.toComp, c->head.toPin).c_str(), int(c->head.count), int(gaps));
+    }
+}
 
 // A check run (30244 the DFM run, else the rule check) from a new sweep
 // run: false when it could not start (its alert text on stderr).
@@ -144,6 +179,17 @@ bool CheckRun(int32_t command, CheckRunReport* report) {
     report->windows = g_checkSweep.windows;
     report->skipped = g_checkSweep.skipped;
     return true;
+}
+
+// The verbose trace's list of the markers after a check.
+void TraceMarkers() {
+    for (int32_t n = 1; n <= MarkerCount(); ++n) {
+        ErrorMarker m;
+        MarkerGet(n, &m);
+        std::fprintf(stderr, "marker %d type %d at [%d,%d] L%d objects %d:%d.%d %d:%d.%d\n", int(n),
+                     int(m.type), int(m.x), int(m.y), int(m.layer), int(m.kind1), int(m.id1),
+                     int(m.sub1), int(m.kind2), int(m.id2), int(m.sub2));
+    }
 }
 
 void PrintCheckLines(const CheckRunReport& r) {
@@ -187,6 +233,8 @@ bool ParseArgs(int argc, char** argv, RunArgs* a) {
             a->dfm = true;
         } else if (arg == "--check") {
             a->check = true;
+        } else if (arg == "--verbose") {
+            a->verbose = true;
         } else if (arg == "--resume") {
             a->routeOptions.resume = true;
         } else if (arg == "--seed" && ParseNumber(value, 0, 0xFFFFFFFFLL, &v)) {
@@ -262,6 +310,10 @@ int main(int argc, char** argv) {
     HeadlessSetDesignFile(args.route || args.dfm || args.check ? &zidSpec : &in);
 
     // ---- the runs: placement -------------------------------------------------
+    if (args.verbose) {
+        DebugSetFlags(1, 0);
+        DebugSetTraceReceiver(&TraceToStderr);
+    }
     if (args.abortAfter >= 0) HeadlessAbortAfter(args.abortAfter);
     bool aborted = false;
     PlBatchReport placeReport{};
@@ -271,6 +323,7 @@ int main(int argc, char** argv) {
         fs::path log = base.parent_path() / LOG_FILE_NAME;
         aborted = !RouteJobRun(args.routeOptions, log.string(), &routeReport);
         RouteJobFigures(&routeReport);
+        if (args.verbose) TraceIncomplete();
     }
     bool notStarted = false;
     CheckRunReport dfmReport, checkReport;
@@ -322,6 +375,7 @@ int main(int argc, char** argv) {
     if (args.dfm)
         std::printf("dfm windows %d skipped %d\n", int(dfmReport.windows), int(dfmReport.skipped));
     if (args.check) PrintCheckLines(checkReport);
+    if (args.check && args.verbose) TraceMarkers();
     if (aborted) return kExitAborted;
     return notStarted ? kExitRunNotStarted : 0;
 }

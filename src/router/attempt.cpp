@@ -14,6 +14,7 @@
 #include "router/loopcommon.h"
 #include "router/loopstate.h"
 #include "router/maze.h"
+#include "router/mzgrid.h"
 #include "router/memroute.h"
 #include "router/nearest.h"
 #include "router/objmap.h"
@@ -87,6 +88,21 @@ bool RepeatGuard() {
     return true;
 }
 
+// The exit cells that hold their end's seed, by end (verbose trace).
+void TraceSeeds() {
+    int32_t held[2] = {}, listed[2] = {};
+    for (const ExitNode* n = ExitListHead(); n; n = n->next) {
+        const int32_t side = n->side ? kDirSide : 0;
+        ++listed[n->side ? 1 : 0];
+        if (LayerMazeIndex(n->layer) &&
+            (MazeGet(n->x, n->y, n->layer) & kCellLow6) == (side | kDirSeed))
+            ++held[n->side ? 1 : 0];
+    }
+    DebugPrint("oneAttempt: conn %d gap %d-%d seeds first %d of %d, second %d of %d",
+               int(Goal()->conn), int(Goal()->crn1Index), int(Goal()->crn2Index), held[1],
+               listed[1], held[0], listed[0]);
+}
+
 } // namespace
 
 int32_t oneAttempt() {
@@ -109,8 +125,14 @@ int32_t oneAttempt() {
         if (g.totalCost == kGivenUpCost) return kAttemptGiveUp;
         WaveReset();
         if (SeedExits() != 1) return kAttemptNoSeed;
-        if (g_verbose) DebugPrint("oneAttempt: After mzSeed");
-        if (WaveRunPass(kAttemptBudget) != 1 || !g.meetDir[0] || !g.meetDir[1]) {
+        if (g_verbose) {
+            DebugPrint("oneAttempt: After mzSeed");
+            TraceSeeds();
+        }
+        if (const int32_t ran = WaveRunPass(kAttemptBudget);
+            ran != 1 || !g.meetDir[0] || !g.meetDir[1]) {
+            if (g_verbose)
+                DebugPrint("oneAttempt: conn %d no meeting (run %d)", int(g.conn), int(ran));
             g.totalCost = kGivenUpCost;
             return UserAbort() ? kAttemptAborted : kAttemptRetry;
         }
@@ -136,6 +158,7 @@ int32_t oneAttempt() {
     ShowTrackPath(kOverlayNoWidths, path);
     if (g_verbose) DebugPrint("oneAttempt: Before InstallPath");
     if (InstallPath()) return kAttemptRouted;
+    if (g_verbose) DebugPrint("oneAttempt: conn %d install failed", int(g.conn));
     if (UserAbort()) return kAttemptAborted;
     if (g_verbose) DebugPrint("oneAttempt: Before MazeReset");
     MazeReset(0, 0);

@@ -80,7 +80,8 @@ int32_t hopRip(int32_t h) {
     auto* rec = static_cast<Conn*>(ScratchPush());
     ConnReadJournal(o.index, rec);
     if (g_verbose) {
-        DebugPrint("hopRip: Ripping up object %d, crn %d", int(entry), int(k));
+        DebugPrint("hopRip: Ripping up object %d, crn %d (conn %d)", int(entry), int(k),
+                   int(o.index));
         ConnDump(rec, "hopRip", 0);
     }
     int32_t result = 0;

@@ -66,6 +66,7 @@ int32_t RerouteHops() {
     MazeSave(1);
     for (int32_t h = 1; h <= g.hopCount; ++h) {
         if (!hopPrep(h)) {
+            if (g_verbose) DebugPrint("processPath: hop %d not re-routed", int(h));
             MazeSave(0);
             hopFail(h);
             return 0;
@@ -122,6 +123,7 @@ int32_t processPath() {
     Conn* path = g_router.connPath;
     if (!PathFitEnds(path) || UserAbort()) return 0;
     if (!mzShovePath(path)) {
+        if (g_verbose) DebugPrint("processPath: shove failed");
         if (((PassFlags() & kPassNearest) || g.state == kGoalIdle) && !g.hopRouting) Nearest(path);
         return 0;
     }
@@ -148,6 +150,7 @@ int32_t InstallPath() {
     bool ok = true;
     for (int32_t h = 1; h <= g.hopCount; ++h)
         if (!hopRip(h)) {
+            if (g_verbose) DebugPrint("InstallPath: hop %d not ripped", int(h));
             hopFail(h);
             ok = false;
         }
