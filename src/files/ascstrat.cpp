@@ -195,7 +195,10 @@ void StrategyDefaults(Sweep* sweep, int32_t n) {
     case 6:
         name("Special Options");
         s.passFlags[1] |= 0x0400;
-        s.passFlags[2] = 0x0210;
+        // The via reduction runs by default: it re-routes complete
+        // connections with fewer vias and keeps only what leaves the board
+        // at least as complete.
+        s.passFlags[2] = 0x1210;
         s.passFlags[3] = 0x0050;
         values(1, 40, 40, 40, 2);
         values(2, 80, 80, 80, 2);
