@@ -201,7 +201,9 @@ void StrategyDefaults(Sweep* sweep, int32_t n) {
         s.passFlags[2] = 0x1210;
         s.passFlags[3] = 0x0050;
         values(1, 40, 40, 40, 2);
-        values(2, 80, 80, 80, 2);
+        // The via reduction tries each connection up to 20 times before
+        // the connection keeps the route it has.
+        values(2, 80, 80, 80, 20);
         values(3, 80, 80, 0, 0);
         break;
     default:
