@@ -195,10 +195,15 @@ void StrategyDefaults(Sweep* sweep, int32_t n) {
     case 6:
         name("Special Options");
         s.passFlags[1] |= 0x0400;
-        s.passFlags[2] = 0x0210;
+        // The via reduction runs by default: it re-routes complete
+        // connections with fewer vias and keeps only what leaves the board
+        // at least as complete.
+        s.passFlags[2] = 0x1210;
         s.passFlags[3] = 0x0050;
         values(1, 40, 40, 40, 2);
-        values(2, 80, 80, 80, 2);
+        // The via reduction tries each connection up to 20 times before
+        // the connection keeps the route it has.
+        values(2, 80, 80, 80, 20);
         values(3, 80, 80, 0, 0);
         break;
     default:

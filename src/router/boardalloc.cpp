@@ -17,6 +17,7 @@
 #include "router/uralloc.h"
 #include "router/urmsg.h"
 #include "router/urstate.h"
+#include "router/windowcells.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ int32_t Build() {
     UrAllocRecords();
     SweepLayers();
     Sweep& s = CurSweep();
-    MzSetSize(s.box[0], s.box[1]);
+    const WindowCells cells = SweepWindowCells(s);
+    MzSetSize(cells.w, cells.h);
     g_router.routeViewMaze = FrontAppWindow()->kind == kWindowRouteView ? 1 : 0;
     AltPush();
     AltPop(false);

@@ -45,6 +45,13 @@ bool ConnComplete(const Conn* r) {
     return EndOnPin(r, 0) && EndOnPin(r, 1);
 }
 
+int32_t ConnViaCount(const Conn* r) {
+    int32_t vias = 0;
+    for (int32_t i = 0; i < r->head.count; ++i)
+        if (r->crn[i].via) ++vias;
+    return vias;
+}
+
 int32_t DesignCompleteCount() {
     int32_t complete = 0;
     for (int32_t c = 1; c <= ConnCount(); ++c) {
@@ -63,11 +70,15 @@ void LevelConnChanges(bool (*visit)(const LevelConnChange& change, void* context
         AltGet(n, &h, after);
         // An item this level did not write stands as it stood before it.
         if (h.type != kRecConn || h.level != AltDepth()) continue;
-        LevelConnChange change{h.index, false, false, Counted(after)};
+        LevelConnChange change{h.index, false, false, Counted(after), 0, 0};
         AltItemHeader older;
-        if (AltItemGet(n, &older, before) && older.type == kRecConn)
+        if (AltItemGet(n, &older, before) && older.type == kRecConn) {
             change.completeBefore = Counted(before) && ConnComplete(before);
-        change.completeAfter = !(h.flags & kAltDeleted) && ConnComplete(after);
+            change.viasBefore = ConnViaCount(before);
+        }
+        const bool deleted = h.flags & kAltDeleted;
+        change.completeAfter = !deleted && ConnComplete(after);
+        change.viasAfter = deleted ? 0 : ConnViaCount(after);
         if (!visit(change, context)) break;
     }
     ScratchPop(after);

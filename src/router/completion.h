@@ -23,7 +23,11 @@ struct LevelConnChange {
     bool completeBefore;
     bool completeAfter;
     bool counted; // not left out of the statistics
+    int32_t viasBefore, viasAfter; // corners carrying a via (0 when absent)
 };
+
+// The corners of a connection that carry a via.
+int32_t ConnViaCount(const Conn* record);
 
 // Calls visit for every connection the open level holds; stops early when
 // visit answers false. Nothing is visited when no level is open.

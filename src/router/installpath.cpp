@@ -32,6 +32,7 @@
 #include "router/shove.h"
 #include "router/straighten.h"
 #include "router/urstate.h"
+#include "router/viareduce.h"
 #include "router/wave.h"
 
 namespace {
@@ -170,6 +171,10 @@ int32_t InstallPath() {
             if (g_verbose) WarnPrint("InstallPath: conn %d would be left with a gap", int(broken));
             ok = false;
         }
+    }
+    if (ok && !ViaReduceKeeps()) {
+        if (g_verbose) WarnPrint("InstallPath: the via reduction would not reduce");
+        ok = false;
     }
     if (ok) {
         g.routedCount = int16_t(g.routedCount + LevelCompletionChange());

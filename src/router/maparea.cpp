@@ -12,6 +12,7 @@
 #include "router/objtable.h"
 #include "router/objvalidate.h"
 #include "router/urstate.h"
+#include "router/windowcells.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ void MapAreaCompute(int32_t left, int32_t bottom, int32_t right, int32_t top) {
     Sweep s;
     SweepGet(&s);
     int64_t g = DbHdr().routeGrid > 0 ? DbHdr().routeGrid : 1;
-    int64_t c = s.box[0], r = s.box[1];
+    const WindowCells cells = SweepWindowCells(s);
+    int64_t c = cells.w, r = cells.h;
     int64_t xl = Low(left, right, g, c), yl = Low(bottom, top, g, r);
     MzBox extent{Clamp32(xl), Clamp32(yl), Clamp32(xl + c * g), Clamp32(yl + r * g)};
     int64_t inset = kWindowInsetPitches * g;

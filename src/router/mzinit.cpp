@@ -22,6 +22,7 @@
 #include "router/nearest.h"
 #include "router/seed.h"
 #include "router/wave.h"
+#include "router/windowcells.h"
 
 namespace {
 
@@ -190,7 +191,8 @@ uint32_t MapCalcEstimatedMem(const Sweep* sweep) {
     }
     uint32_t n = uint32_t(DbHdr().viaCount > 0 ? DbHdr().viaCount : 0);
     uint32_t e = 8 * a + 6 * b + n;
-    uint32_t cells = uint32_t(sweep->box[0]) * uint32_t(sweep->box[1]);
+    const WindowCells window = SweepWindowCells(*sweep);
+    uint32_t cells = uint32_t(window.w) * uint32_t(window.h);
     uint32_t estimate = cells * e + kEstimateBaseBytes;
     if (g_verbose) {
         DebugPrint("MapCalcEstimatedMem: Map %d, Maze %d, Via %d, Wave %d", int(6 * b), int(8 * a),

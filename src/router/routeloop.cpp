@@ -33,6 +33,7 @@
 #include "router/stepping.h"
 #include "router/urstate.h"
 #include "router/wave.h"
+#include "router/windowcells.h"
 #include "toolbox/core/ticks.h"
 
 namespace {
@@ -155,7 +156,8 @@ void NextLoadedWindow() {
         DbPutHeader(&h);
         SweepPut(&s);
         const int64_t grid = h.routeGrid;
-        ZoomTo(h.value212[2], h.value212[3], int32_t(s.box[0] * grid), int32_t(s.box[1] * grid));
+        const WindowCells cells = SweepWindowCells(s);
+        ZoomTo(h.value212[2], h.value212[3], int32_t(cells.w * grid), int32_t(cells.h * grid));
         if (UserAbort()) return;
         if (UrObjValidate(1) && g_windowLoaded) {
             g.pass = 0;

@@ -19,6 +19,7 @@
 #include "router/routestats.h"
 #include "router/urstate.h"
 #include "router/windowwalk.h"
+#include "router/windowcells.h"
 
 namespace {
 
@@ -87,8 +88,9 @@ int32_t nextWindow() {
     DbGetHeader(&h);
     Sweep& s = CurSweep();
     const int64_t grid = h.routeGrid;
-    const int64_t step[2] = {(int64_t(s.box[0]) - s.box[2] - kWindowBorderGrids) * grid,
-                             (int64_t(s.box[1]) - s.box[3] - kWindowBorderGrids) * grid};
+    const WindowCells cells = SweepWindowCells(s);
+    const int64_t step[2] = {(int64_t(cells.w) - cells.overlapX - kWindowBorderGrids) * grid,
+                             (int64_t(cells.h) - cells.overlapY - kWindowBorderGrids) * grid};
     WalkAxis primary, secondary;
     const uint8_t p = s.curPrimary & kDirCodeMask;
     if (!AxisOf(p, step, &primary)) ErrReport(kErrPrimaryDir, s.curPrimary);

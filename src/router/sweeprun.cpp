@@ -20,6 +20,7 @@
 #include "router/uralloc.h"
 #include "router/urmsg.h"
 #include "router/urstate.h"
+#include "router/windowcells.h"
 
 namespace {
 
@@ -142,8 +143,9 @@ void autoResume() {
         const int64_t grid = h.routeGrid;
         h.centreX = h.value212[2];
         h.centreY = h.value212[3];
-        h.width = int32_t(s.box[0] * grid);
-        h.height = int32_t(s.box[1] * grid);
+        const WindowCells cells = SweepWindowCells(s);
+        h.width = int32_t(cells.w * grid);
+        h.height = int32_t(cells.h * grid);
         DbPutHeader(&h);
         UrClose();
         if (g_router.fatMap) ErrReport(kErrSweepFatMap, kDetailFatMap);

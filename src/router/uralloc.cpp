@@ -16,6 +16,7 @@
 #include "router/stepping.h"
 #include "router/urmsg.h"
 #include "router/urstate.h"
+#include "router/windowcells.h"
 
 namespace {
 
@@ -29,11 +30,12 @@ int32_t MazeLayerCount(const Sweep& s) {
     return n;
 }
 
-// Whether a window of the sweep's BOX advances by at least one grid unit
-// along both axes after its overlap and the maze border.
+// Whether a window of the sweep advances by at least one grid unit along
+// both axes after its overlap and the maze border.
 bool WindowSteps(const Sweep& s) {
-    return s.box[0] - s.box[2] - kWindowBorderGrids >= kUrMinWindowStep &&
-           s.box[1] - s.box[3] - kWindowBorderGrids >= kUrMinWindowStep;
+    const WindowCells c = SweepWindowCells(s);
+    return c.w - c.overlapX - kWindowBorderGrids >= kUrMinWindowStep &&
+           c.h - c.overlapY - kWindowBorderGrids >= kUrMinWindowStep;
 }
 
 } // namespace

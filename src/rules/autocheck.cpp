@@ -16,6 +16,7 @@
 #include "router/sweeprun.h"
 #include "router/uralloc.h"
 #include "router/urstate.h"
+#include "router/windowcells.h"
 #include "rules/checkshell.h"
 #include "rules/checksweep.h"
 #include "rules/ruleadapt.h"
@@ -84,8 +85,9 @@ void Run(CheckStart start, bool dfmRun) {
     const int64_t grid = h.routeGrid;
     h.centreX = h.value212[2];
     h.centreY = h.value212[3];
-    h.width = int32_t(s.box[0] * grid);
-    h.height = int32_t(s.box[1] * grid);
+    const WindowCells cells = SweepWindowCells(s);
+    h.width = int32_t(cells.w * grid);
+    h.height = int32_t(cells.h * grid);
     DbPutHeader(&h);
     UrClose();
     if (g_router.fatMap)

@@ -27,6 +27,7 @@
 #include "router/stepping.h"
 #include "router/urstate.h"
 #include "router/windowwalk.h"
+#include "router/windowcells.h"
 #include "rules/checkshell.h"
 #include "rules/drcboard.h"
 #include "rules/drcerror.h"
@@ -293,8 +294,9 @@ int32_t nextCheckWindow() {
     DbGetHeader(&h);
     Sweep& s = CurSweep();
     const int64_t grid = h.routeGrid;
-    const int64_t step[2] = {std::max<int64_t>(1, int64_t(s.box[0]) - kWindowBorderGrids) * grid,
-                             std::max<int64_t>(1, int64_t(s.box[1]) - kWindowBorderGrids) * grid};
+    const WindowCells cells = SweepWindowCells(s);
+    const int64_t step[2] = {std::max<int64_t>(1, int64_t(cells.w) - kWindowBorderGrids) * grid,
+                             std::max<int64_t>(1, int64_t(cells.h) - kWindowBorderGrids) * grid};
     WalkAxis primary, secondary;
     if (!AxisOf(s.curPrimary & kDirCodeMask, &h, step, &primary))
         ErrReport(kErrCheckPrimaryDir, s.curPrimary);

@@ -54,7 +54,8 @@ TEST_F(AscStratTest, DefaultsOfEveryRow) {
     StrategyDefaults(&s, 6);
     EXPECT_STREQ(s.name, "Special Options");
     EXPECT_EQ(s.passFlags[1], 0x0412);
-    EXPECT_EQ(s.passFlags[2], 0x0210);
+    EXPECT_EQ(s.passFlags[2], 0x1210); // the via reduction runs
+    EXPECT_EQ(s.attempts[2], 20);
     EXPECT_EQ(s.passFlags[3], 0x0050);
     EXPECT_EQ(s.via[3], 80);
     EXPECT_EQ(s.limit[3], 0);

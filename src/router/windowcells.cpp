@@ -1,0 +1,60 @@
+// The routing window's extent in grid cells: the sweep's BOX, widened on a
+// grid finer than the design's track pitch so that the window keeps its
+// board area.
+#include "router/windowcells.h"
+
+#include <algorithm>
+
+#include "db/dbheader.h"
+#include "db/layers.h"
+#include "db/nets.h"
+#include "router/layertab.h"
+
+namespace {
+
+enum : int32_t {
+    kTrackClearance = 2, // spacing value 3: track to track
+    kBoxMaxW = 500,      // the BOX limits of a sweep
+    kBoxMaxH = 1000,
+};
+
+} // namespace
+
+int64_t DesignTrackPitch() {
+    int64_t width = 0;
+    for (int32_t n = 1; n <= NetCount(); ++n) {
+        const int64_t w = NetRef(n)->width;
+        if (w > 0 && (width == 0 || w < width)) width = w;
+    }
+    int64_t clearance = -1;
+    const int32_t layers = std::min<int32_t>(LayerCount(), kMaxLayers);
+    for (int32_t l = 1; l <= layers; ++l) {
+        const Layer* r = LayerRef(l);
+        if (r->flags & kLayerNotRoutable) continue;
+        const int64_t c = std::max(0, r->spacing[kTrackClearance]);
+        if (clearance < 0 || c < clearance) clearance = c;
+    }
+    const int64_t unit = DbHdr().connGrid > 0 ? DbHdr().connGrid : 1;
+    if (width == 0 || clearance < 0) return 0;
+    return width * unit + clearance;
+}
+
+WindowCells SweepWindowCells(const Sweep& s) {
+    WindowCells c{s.box[0], s.box[1], s.box[2], s.box[3]};
+    int64_t num = DesignTrackPitch(), den = DbHdr().routeGrid;
+    if (den <= 0 || num <= den || c.w <= 0 || c.h <= 0) return c;
+    // Both axes by one factor, the largest the limits leave.
+    if (int64_t(c.w) * num > kBoxMaxW * den) {
+        num = kBoxMaxW;
+        den = c.w;
+    }
+    if (int64_t(c.h) * num > kBoxMaxH * den) {
+        num = kBoxMaxH;
+        den = c.h;
+    }
+    c.w = int32_t(s.box[0] * num / den);
+    c.h = int32_t(s.box[1] * num / den);
+    c.overlapX = int32_t(s.box[2] * num / den);
+    c.overlapY = int32_t(s.box[3] * num / den);
+    return c;
+}

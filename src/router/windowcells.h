@@ -1,0 +1,26 @@
+// The routing window's extent in grid cells. A sweep's BOX (width, height
+// and the two overlaps) counts cells of the design's track pitch: the
+// narrowest net width plus the track-to-track clearance, the grid a design
+// routes on by nature. On a routing grid finer than that pitch the window
+// takes proportionally more cells, so that it covers the same board area
+// at any grid (within the BOX limits of 500 by 1,000 cells) and a finer
+// grid never narrows what one window can route. On the pitch itself, or a
+// coarser grid, the window is the BOX as stored. The stored BOX is never
+// changed.
+#pragma once
+#include <cstdint>
+
+#include "db/records.h"
+
+struct WindowCells {
+    int32_t w = 0, h = 0;                // width and height in grid cells
+    int32_t overlapX = 0, overlapY = 0; // overlaps of neighbouring windows
+};
+
+// The design's track pitch in database units: the narrowest width of a
+// net (connection-grid units) plus the smallest track clearance of a
+// routing layer; 0 when the design has no net width or no routing layer.
+int64_t DesignTrackPitch();
+
+// The window of sweep s for the design in hand at its routing grid.
+WindowCells SweepWindowCells(const Sweep& s);
