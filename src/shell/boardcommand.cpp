@@ -15,6 +15,7 @@
 #include "shell/frametimer.h"
 #include "shell/msgline.h"
 #include "shell/placeholders.h"
+#include "shell/tablewindow.h"
 #include "shell/querypoint.h"
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
