@@ -191,6 +191,16 @@ void TablePaintRows() {
     t->repaintEnd = end;
 }
 
+void TableExportRows(TableExportProc proc) {
+    TableRec* t = TableCurrent();
+    if (!IsOpen(t)) return;
+    TableSetExport(proc);
+    t->exporting = 1;
+    TablePaintRows();
+    t->exporting = 0;
+    TableSetExport(nullptr);
+}
+
 void TableMouseDown(int32_t h, int32_t v, uint32_t modifiers, bool doubleClick) {
     TableRec* t = TableCurrent();
     if (!t || !gCurWin) ErrReport(kErrTableNoWindow, 0);

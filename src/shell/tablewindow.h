@@ -72,6 +72,9 @@ void TableFree();
 int32_t TableViewCommand(int32_t kind, int32_t command);
 // Paints every row of the table (the repaint range set to all rows).
 void TablePaintRows();
+// Sends every row's cells to the procedure (the export flag set while the
+// rows paint); nothing without an open table.
+void TableExportRows(TableExportProc proc);
 // Mouse-down on the table with the toolbox's modifiers; a double click
 // with selected rows sends the edit command.
 void TableMouseDown(int32_t h, int32_t v, uint32_t modifiers, bool doubleClick);
