@@ -14,6 +14,7 @@
 #include "db/dbheader.h"
 #include "db/err.h"
 #include "db/records.h"
+#include "db/shellsvc.h"
 #include "db/sweeps.h"
 #include "router/objvalidate.h"
 #include "router/urstate.h"
@@ -231,6 +232,7 @@ void SweepEditCommit(const SweepEditValues& v) {
     }
     ShellBroadcastCommand(kCmdDataChanged);
     AltPop(true);
+    menuEnableCommand(kCmdUndo, 1);
     AfterEdit();
 }
 

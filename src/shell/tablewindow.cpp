@@ -18,6 +18,7 @@
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
+#include "shell/stattable.h"
 #include "shell/tableviews.h"
 #include "shell/views.h"
 #include "toolbox/ui/textmeasure.h"
@@ -310,6 +311,8 @@ int32_t TableViewCommand(int32_t kind, int32_t command) {
         return SweepTable(command);
     case kKindPass:
         return PassTable(command);
+    case kKindStatistics:
+        return StatisticsTable(command);
     case kKindNets:
         if (command == kCmdViewOpened || command == kCmdRedraw) return 0;
         return g_editHandlers.NetsDialog ? g_editHandlers.NetsDialog(command) : 0;
