@@ -45,6 +45,7 @@ enum : uint16_t {
 
 int32_t SweepTable(int32_t command);
 int32_t PassTable(int32_t command);
+int32_t NetsTable(int32_t command);
 
 // The Sweep edit's values and which of them were chosen.
 struct SweepEditValues {

@@ -314,8 +314,7 @@ int32_t TableViewCommand(int32_t kind, int32_t command) {
     case kKindStatistics:
         return StatisticsTable(command);
     case kKindNets:
-        if (command == kCmdViewOpened || command == kCmdRedraw) return 0;
-        return g_editHandlers.NetsDialog ? g_editHandlers.NetsDialog(command) : 0;
+        return NetsTable(command);
     default:
         return 0;
     }
