@@ -102,8 +102,9 @@ int32_t BoardCommand(int32_t command) {
         ToolPaletteSelect(1, 2);
         return windowCommand(command);
     case kCmdNothing:
-    case kCmdPreferences:
         return 1;
+    // "About Pelvane..." (32050) is not the board window's: it goes on to
+    // the application, which shows the About box.
     case kCmdZoomIn:
     case 30304:
     case 30306:

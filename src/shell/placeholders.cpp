@@ -40,22 +40,6 @@ void PaintJournalLevels() {
     Host().Placeholder("PaintJournalLevels", 0);
 }
 
-void initMenu() {
-    Host().Placeholder("initMenu", 0);
-}
-
-void StatusLineParts(int32_t parts) {
-    Host().Placeholder("StatusLineParts", int32_t(parts));
-}
-
-int32_t ToolPaletteSelect(int32_t tool, int32_t) {
-    return Host().Placeholder("ToolPaletteSelect", int32_t(tool));
-}
-
-void AboutBox() {
-    Host().Placeholder("AboutBox", 0);
-}
-
 void findCompDialog() {
     Host().Placeholder("findCompDialog", 0);
 }

@@ -5,6 +5,7 @@
 #include "router/objvalidate.h"
 #include "router/urstate.h"
 #include "shell/shellids.h"
+#include "shell/statusline.h"
 #include "shell/recordinghost.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST_F(DispatchTest, LayerDisplayCommandsUpToTheLayerCount) {
     g_editHandlers.artCommand = nullptr;
     EXPECT_EQ(BoardCommand(30642), 1);
     EXPECT_TRUE(host.Has("DisplayCommand 30642"));
-    EXPECT_TRUE(host.Has("StatusLineParts 1"));
+    EXPECT_TRUE(StatusRequestedParts() & kStatusPartLayer);
     EXPECT_EQ(BoardCommand(30643), 0);
     EXPECT_FALSE(host.Has("DisplayCommand 30643"));
 }

@@ -32,6 +32,7 @@
 #include "shell/postcmd.h"
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
+#include "shell/statusline.h"
 #include "shell/views.h"
 
 class RecordingShellHost : public ShellHost {
@@ -235,6 +236,7 @@ class ShellTest : public DbTest {
         FileMenuReset();
         g_highlightDraw = HighlightDrawOps{};
         ShellStateReset();
+        StatusLineReset();
         FrameTimerReset();
         CursorKindReset();
         g_editHandlers = EditHandlers{};

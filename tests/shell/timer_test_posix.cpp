@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/statusline.h"
 #include "db/dbheader.h"
 #include "shell/backups.h"
 #include "shell/shellids.h"
@@ -83,7 +84,7 @@ TEST_F(TimerTest, IntervalZeroNeverBacksUpRouteTimeStillGrows) {
     FrameTimerRouteStep();
     After(40);
     EXPECT_EQ(DbHdr().timeUsed, 50);
-    EXPECT_TRUE(host.Has("StatusLineParts 4"));
+    EXPECT_TRUE(StatusRequestedParts() & kStatusPartProgress);
     After(40); // no routing step since
     EXPECT_EQ(DbHdr().timeUsed, 50);
     EXPECT_EQ(Backups(), 0);
