@@ -320,6 +320,10 @@ int32_t TableViewCommand(int32_t kind, int32_t command) {
     }
 }
 
+bool TableMenuSetsCheck(int32_t command) {
+    return command == kKindDesign || In(kViewCommands, std::size(kViewCommands), command);
+}
+
 int32_t TableMenuEnable(int32_t command, bool* checked) {
     *checked = false;
     TableRec* t = TableCurrent();

@@ -61,6 +61,8 @@ int32_t TableCommand(int32_t kind, int32_t command);
 // The state of a command while a table is in front: 1 enabled, 0 disabled;
 // *checked for the view commands.
 int32_t TableMenuEnable(int32_t command, bool* checked);
+// Whether the command's check mark is set by TableMenuEnable (the views).
+bool TableMenuSetsCheck(int32_t command);
 // The header pane's title of a view kind.
 const char* TableHeaderTitle(int32_t kind);
 // The window's close request: false when the user cancelled.
