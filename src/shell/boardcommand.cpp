@@ -17,6 +17,7 @@
 #include "shell/boardpaint.h"
 #include "shell/boardzoom.h"
 #include "shell/placeholders.h"
+#include "shell/tablewindow.h"
 #include "shell/querypoint.h"
 #include "shell/shellhost.h"
 #include "shell/shellids.h"

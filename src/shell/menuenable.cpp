@@ -9,6 +9,7 @@
 #include "shell/menus.h"
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
+#include "shell/tablewindow.h"
 #include "shell/views.h"
 #include "toolbox/core/windowobject.h"
 
@@ -131,5 +132,12 @@ bool FrameMenuEnable(CommandQuery* query) {
 }
 
 bool BoardMenuEnable(CommandQuery* query) {
+    // A table in the board window has its own menu state.
+    if (TableRec* t = TableCurrent(); t && gCurWin == t->appWindow) {
+        int32_t command = int32_t(query->command);
+        bool checked = false;
+        bool enabled = TableMenuEnable(command, &checked) != 0;
+        return Apply(query, MenuDecision{true, enabled, TableMenuSetsCheck(command), checked});
+    }
     return Apply(query, BoardMenuDecide(MenuSnapshotTake(query->window), int32_t(query->command)));
 }

@@ -28,14 +28,6 @@ void PickedRectToggle() {
     Host().Placeholder("PickedRectToggle", 0);
 }
 
-int32_t TableWindowOpen(int32_t table, AppView*) {
-    return Host().Placeholder("TableWindowOpen", int32_t(table));
-}
-
-int32_t TableCommand(int32_t kind, int32_t) {
-    return Host().Placeholder("TableCommand", int32_t(kind));
-}
-
 int32_t ErrorMarkersOpen() {
     return Host().Placeholder("ErrorMarkersOpen", 0);
 }

@@ -26,6 +26,4 @@ void PreferenceDialog(int32_t command);
 void PlaceViewResetDrawState();
 void PickedRectToggle();
 // Tables, Details, Error Markers.
-int32_t TableWindowOpen(int32_t table, AppView* view);
-int32_t TableCommand(int32_t kind, int32_t command);
 int32_t ErrorMarkersOpen();

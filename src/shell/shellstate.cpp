@@ -2,6 +2,7 @@
 // A view record is registered from AppWindowNew until AppWindowFree; the
 // registry is a plain list (a handful of views are open at a time).
 #include "shell/shellstate.h"
+#include "shell/tableengine.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -57,4 +58,5 @@ void ShellStateReset() {
         std::free(w);
     }
     g_shell = ShellState{};
+    TableRecFree(TableCurrent()); // the table's view went with the records
 }

@@ -21,6 +21,7 @@
 #include "shell/postcmd.h"
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
+#include "shell/tablewindow.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ int32_t ViewInstall(int32_t kind) {
     } else if (kind == kKindDetails) {
         made = DetailsWindowCreate(view);
     } else {
-        made = TableWindowOpen(kind - kTableKindOffset, view);
+        made = TableWindowOpen(view);
     }
     RestoreCurWin(saved);
     if (made == 1) return 1;

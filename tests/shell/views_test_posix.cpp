@@ -2,6 +2,7 @@
 // the Design view, disposing, and serving gCurWin around events.
 #include "router/urstate.h"
 #include "shell/shellids.h"
+#include "shell/tableengine.h"
 #include "shell/recordinghost.h"
 
 namespace {
@@ -51,7 +52,6 @@ TEST_F(ViewsTest, RouteAndPlaceInstallAsDesignAndOnlyBringItForward) {
 TEST_F(ViewsTest, CreationFailureAlertsWithTheTitle) {
     host.placeholderAnswer = 0; // the table cannot open
     EXPECT_EQ(ViewInstall(30866), 0);
-    EXPECT_TRUE(host.Has("TableWindowOpen 30748"));
     EXPECT_TRUE(host.Has("Alert Unable to install Route Sweep view"));
 }
 
@@ -73,7 +73,8 @@ TEST_F(ViewsTest, FailedViewShowsItsMessageOrTheDefaultThenTheSweepView) {
     g_editHandlers.artCommand = &StorePendingAndFail;
     ViewInstall(30834);
     EXPECT_TRUE(host.Has("Alert Routing area too large for available RAM"));
-    EXPECT_TRUE(host.Has("TableWindowOpen 30748")); // the Sweep view instead
+    ASSERT_NE(TableCurrent(), nullptr); // the Sweep view instead
+    EXPECT_EQ(TableCurrent()->appWindow->kind, 30866);
     EXPECT_EQ(BoardWindowAppWindow()->pendingMessage, 0);
     // Without a message id: the default text.
     ShellStateReset();
