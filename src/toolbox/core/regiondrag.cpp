@@ -52,8 +52,9 @@ int32_t DragRegionOutline(PortRecord* port, RegionRecord* region, Point16 start,
     int32_t dv = 0, dh = 0;
     bool shown = true, inside = true;
     HostInvertRegion(port, outline);
-    while (OsButtonDown(kOsButtonLeft)) {
-        if (action) action(data);
+    // Follows the pointer while the button is down, and once more where it
+    // came up: a release the loop did not sample in time still counts.
+    auto follow = [&] {
         Point32 mouse;
         OsMouseClient(&mouse);
         mouse = HostPortLocal(port, mouse);
@@ -63,24 +64,29 @@ int32_t DragRegionOutline(PortRecord* port, RegionRecord* region, Point16 start,
         if (!inside) {
             if (shown) HostInvertRegion(port, outline);
             shown = false;
-        } else {
-            int32_t ndv = dv, ndh = dh;
-            if (InRect(limit, at)) {
-                ndv = vertical ? at.v - start.v : 0;
-                ndh = horizontal ? at.h - start.h : 0;
-            }
-            if (!shown || ndv != dv || ndh != dh) {
-                if (shown) HostInvertRegion(port, outline);
-                OffsetRegion(outline, ndh - dh, ndv - dv);
-                OffsetRegion(region, ndh - dh, ndv - dv);
-                dv = ndv;
-                dh = ndh;
-                HostInvertRegion(port, outline);
-                shown = true;
-            }
+            return;
         }
+        int32_t ndv = dv, ndh = dh;
+        if (InRect(limit, at)) {
+            ndv = vertical ? at.v - start.v : 0;
+            ndh = horizontal ? at.h - start.h : 0;
+        }
+        if (!shown || ndv != dv || ndh != dh) {
+            if (shown) HostInvertRegion(port, outline);
+            OffsetRegion(outline, ndh - dh, ndv - dv);
+            OffsetRegion(region, ndh - dh, ndv - dv);
+            dv = ndv;
+            dh = ndh;
+            HostInvertRegion(port, outline);
+            shown = true;
+        }
+    };
+    while (OsButtonDown(kOsButtonLeft)) {
+        if (action) action(data);
+        follow();
         OsWaitMessage(kDragPollMs);
     }
+    follow();
     if (shown) HostInvertRegion(port, outline);
     DisposeRegion(outline);
     OffsetRegion(region, -dh, -dv);

@@ -249,6 +249,8 @@ TEST_F(WindowDisplay, ARegionOutlineFollowsInsideTheLimitAndAnswersInsideTheSlop
         {kDragVertical, {{121, 60}, {220, 60}, {220, 60}}, 20 << 16},
         // Released outside the slop.
         {kDragVertical, {{121, 60}, {300, 60}, {300, 60}}, kNoDragOffset},
+        // Moved only after the last poll: where the button came up counts.
+        {kDragVertical, {{111, 60}, {111, 60}, {111, 60}, {141, 60}}, 40 << 16},
         // Back up 5.
         {kDragVertical, {{96, 60}, {96, 60}, {96, 60}}, int32_t(uint32_t(uint16_t(-5)) << 16)},
     };
