@@ -26,11 +26,14 @@ bool ArtAutoRunCommand(int32_t command) {
 }
 
 void ArtAutoRun(int32_t command) {
-    AppWindow* w = FrontAppWindow();
+    AppWindow* w = FrontAppWindowOf();
     w->rememberedKind = w->kind;
     if (w->toolState) g_shell.savedTool = w->toolState;
     w->toolState = 0;
     EHost().sendWindowCommand(kCmdViewSwitch);
+    // A Route view that did not open leaves the Design view in front,
+    // which would only hand the command back here.
+    if (FrontAppWindowOf()->kind == kKindDesign) return;
     EHost().sendWindowCommand(command);
 }
 
@@ -80,7 +83,7 @@ int32_t artAlloc(int32_t) {
         host.cursor(cursor);
         return 0;
     }
-    AppWindow* w = FrontAppWindow();
+    AppWindow* w = FrontAppWindowOf();
     w->routerOpen = 1;
     w->flags = uint16_t(w->flags & ~kWindowRouterClosed);
     w->gridStepX = DbHdr().routeGrid;

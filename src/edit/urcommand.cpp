@@ -14,6 +14,7 @@
 #include "router/pickroute.h"
 #include "router/urstate.h"
 #include "rules/routecopytool.h"
+#include "shell/shellstate.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr int32_t kWindowMenu[] = {kCmdFinishRoute, kCmdInsertVia, kCmdLockRoute
                                    kCmdMincon,      kCmdRotate};
 
 AppWindow* Win() {
-    return FrontAppWindow();
+    return FrontAppWindowOf();
 }
 
 // The commands refused while a sweep run is under way.

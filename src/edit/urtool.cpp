@@ -22,13 +22,14 @@
 #include "router/rulesvc.h"
 #include "router/urstate.h"
 #include "rules/routecopytool.h"
+#include "shell/shellstate.h"
 
 namespace {
 
 enum : int32_t { kNetLineMax = 300 };
 
 AppWindow* Win() {
-    return FrontAppWindow();
+    return FrontAppWindowOf();
 }
 
 void NetNameToLine(int32_t net) {

@@ -20,7 +20,7 @@ int32_t UrOpen() {
     EditHost& host = EHost();
     DbHdr().sweep = 0;
     if (!UrAlloc()) return 0;
-    AppWindow* w = FrontAppWindow();
+    AppWindow* w = FrontAppWindowOf();
     w->routerOpen = 1;
     w->flags = uint16_t(w->flags & ~kWindowRouterClosed);
     const int32_t grid = DbHdr().routeGrid;
@@ -66,7 +66,7 @@ bool UrAutoRunCommand(int32_t command) {
 
 int32_t urWindowProc(int32_t command) {
     EditHost& host = EHost();
-    AppWindow* w = FrontAppWindow();
+    AppWindow* w = FrontAppWindowOf();
     switch (command) {
     case kCmdViewOpened:
         return UrOpen();
