@@ -85,8 +85,8 @@ int32_t OpenCurrent() {
             goal->objIndex = int16_t(ObjFindConn(goal->conn));
         }
         if (goal->conn && g_windowLoaded && UrBoxSet() && !EHost().hook()) {
-            const Conn* c = ConnRef(goal->conn);
-            if (c) {
+            Conn* c = g_router.connPath;
+            if (ConnGet(goal->conn, c)) {
                 const int32_t last = c->head.count - 1;
                 EHost().drawConn(c, 0, goal->crn1Index, kDrawNormal);
                 EHost().drawConn(c, goal->crn2Index, last, kDrawNormal);

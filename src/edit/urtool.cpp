@@ -3,6 +3,7 @@
 // point with its lock check, the lock of the route in hand, the end of an
 // interaction and the commit test of the current tool.
 #include <cstdio>
+#include <cstring>
 
 #include "db/conns.h"
 #include "db/dbheader.h"
@@ -145,8 +146,10 @@ void urToolDown(int32_t command) {
     urFinishTrack();
     if (!grabSomething()) return;
     MzGoal* goal = Goal();
-    const Conn* c = ConnRef(goal->conn);
-    NetNameToLine(c ? c->head.net : 0);
+    // Stored records lie packed: the head is read by copy.
+    ConnHead head{};
+    if (const Conn* c = ConnRef(goal->conn)) std::memcpy(&head, c, sizeof head);
+    NetNameToLine(head.net);
     switch (command) {
     case kToolManualRoute:
     case kToolShoveRoute:

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "db/altjournal.h"
+#include "db/attrs.h"
 #include "db/conns.h"
 #include "db/dbdump.h"
 #include "db/dbextent.h"
@@ -70,6 +71,15 @@ class EditTest : public ShellTest {
         ASSERT_EQ(AscReadDatabase(&s, &errors), 1);
         DbExtent();
         DbValidate();
+        ShowEveryLayer();
+    }
+    // A colour entry of kind 1 for every layer (255): the router then takes
+    // every layer, gaps included, as shown on the board.
+    static void ShowEveryLayer() {
+        ColorEntry e{};
+        e.kind = kColorKindLayer;
+        e.layer = kColorAllLayers;
+        ColorPut(ColorAdd(), &e);
     }
 
     // ---- the driver ----
@@ -79,8 +89,13 @@ class EditTest : public ShellTest {
         int32_t made = ViewInstall(kKindDesign);
         gCurWin = BoardWindowAppWindow();
         if (g_shell.boardView) g_shell.display = g_shell.boardView->display;
-        // The whole board in view, which places the routing box.
-        ViewZoomCompute(INT32_MAX, INT32_MAX, 0, 0, kViewWidth, kViewHeight);
+        // The whole board in view, which places the routing box; the
+        // display keeps the visible area as the header's display box.
+        const ViewMapping m = ViewZoomCompute(INT32_MAX, INT32_MAX, 0, 0, kViewWidth, kViewHeight);
+        DbHdr().dispMinX = m.visible[0];
+        DbHdr().dispMinY = m.visible[1];
+        DbHdr().dispMaxX = m.visible[2];
+        DbHdr().dispMaxY = m.visible[3];
         if (gCurWin && gCurWin->kind != kind) SendWindowCommand(kCmdViewSwitch);
         // Back in the Design view the next switch goes to Route again.
         if (gCurWin && kind == kKindDesign) gCurWin->routeView = 0;
@@ -140,41 +155,6 @@ class EditTest : public ShellTest {
         ConnGet(n, &c);
         return c;
     }
-    // The connection of the net between the two points (its end corners),
-    // 0 when none.
-    static int32_t ConnAt(int32_t x0, int32_t y0) {
-        for (int32_t n = 1; n <= ConnCount(); ++n) {
-            const Conn* c = ConnRef(n);
-            if (c && c->head.count > 0 && c->crn[0].x == x0 && c->crn[0].y == y0) return n;
-        }
-        return 0;
-    }
-
-    // ---- builders ----
-    // Replaces connection n's corners with the given (x, y, layer, flags)
-    // ones, stored directly.
-    struct Corner {
-        int32_t x, y;
-        uint8_t layer, flags;
-    };
-    static void SetCorners(int32_t n, std::initializer_list<Corner> corners) {
-        Conn c = conn(n);
-        int32_t k = 0;
-        const Crn end0 = c.crn[0];
-        const Crn endN = c.crn[c.head.count - 1];
-        for (const Corner& p : corners) {
-            Crn& r = c.crn[k];
-            r = k == 0 ? end0 : endN;
-            r.x = p.x;
-            r.y = p.y;
-            r.layer = p.layer;
-            r.flags = p.flags;
-            r.via = 0;
-            ++k;
-        }
-        c.head.count = int16_t(k);
-        ConnPut(n, &c);
-    }
-
+    enum : int32_t { kColorKindLayer = 1 };
     enum : int32_t { kKeyEscape = 27, kKeySpace = 32, kViewWidth = 1000, kViewHeight = 800 };
 };
