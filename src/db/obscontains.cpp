@@ -50,6 +50,21 @@ bool Linked(const Obstacle* r, int32_t edges, int32_t a, int32_t b, int32_t y) {
     return false;
 }
 
+// True when the outline has no arc and the point lies outside the box of
+// its points: the answer is then 0 without the working copy (which would
+// only add the closing point, one of the points already).
+bool OutsidePlainBox(int32_t x, int32_t y, const Obstacle* record) {
+    const int32_t n = std::min<int32_t>(record->head.count, kMaxPoints);
+    int32_t x1 = INT32_MAX, y1 = INT32_MAX, x2 = INT32_MIN, y2 = INT32_MIN;
+    for (int32_t i = 0; i < n; ++i) {
+        const ObsPoint& p = record->pt[i];
+        if (i >= 1 && i + 1 < n && (p.flags & kObsPtArc)) return false;
+        x1 = std::min(x1, p.x), x2 = std::max(x2, p.x);
+        y1 = std::min(y1, p.y), y2 = std::max(y2, p.y);
+    }
+    return x < x1 || x > x2 || y < y1 || y > y2;
+}
+
 } // namespace
 
 int32_t ObsContainsPt(int32_t x, int32_t y, const Obstacle* record) {
@@ -61,6 +76,7 @@ int32_t ObsContainsPt(int32_t x, int32_t y, const Obstacle* record) {
         return d < radius ? 1 : d > radius ? 0 : 2;
     }
     if (h.count < 1) return 0;
+    if (OutsidePlainBox(x, y, record)) return 0;
 
     Obstacle* work = static_cast<Obstacle*>(ScratchPush());
     const int32_t n0 = std::min<int32_t>(h.count, kMaxPoints);

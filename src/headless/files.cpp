@@ -56,6 +56,25 @@ bool FileSpecExists(const FileSpec* spec, bool* isFolder) {
     return true;
 }
 
+int32_t DeleteFileSpec(const FileSpec* spec) {
+    if (!spec->folder[0] || !spec->name[0]) return kFileErrNotFound;
+    std::error_code ec;
+    if (!std::filesystem::remove(PathOf(spec), ec)) return ec ? kFileErrAccessDenied : kFileErrNotFound;
+    return kFileOk;
+}
+
+// Renames the file within its folder.
+int32_t MoveFileSpec(const FileSpec* spec, const char* newName) {
+    if (!spec->folder[0] || !spec->name[0] || !newName || !newName[0]) return kFileErrNotFound;
+    FileSpec to = *spec;
+    std::snprintf(to.name, sizeof to.name, "%s", newName);
+    std::error_code ec;
+    if (!std::filesystem::exists(PathOf(spec), ec)) return kFileErrNotFound;
+    if (std::filesystem::exists(PathOf(&to), ec)) return kFileErrAccessDenied;
+    std::filesystem::rename(PathOf(spec), PathOf(&to), ec);
+    return ec ? kFileErrAccessDenied : kFileOk;
+}
+
 int32_t CreateFileSpec(FileSpec* spec, const char* creator, const char* type, int32_t) {
     std::memset(spec->creator, 0, sizeof spec->creator);
     for (int i = 0; creator && i < 4 && creator[i]; ++i)

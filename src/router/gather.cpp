@@ -287,7 +287,10 @@ int32_t GatherTestObs(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ki
         bool touch = false;
         const int32_t n = h.count;
         const bool close = ObsIsClosed(obs) && n > 2;
-        for (int32_t i = 0; i + 1 < n + (close ? 1 : 0) && !touch; ++i) {
+        // A board outline is judged by its inside alone: its edges are not
+        // measured.
+        const int32_t edges = h.kind == kObsBoardOutline ? 0 : n + (close ? 1 : 0);
+        for (int32_t i = 0; i + 1 < edges && !touch; ++i) {
             const ObsPoint& a = obs->pt[i];
             const ObsPoint& b = obs->pt[(i + 1) % n];
             touch = SegSegDist(x1, y1, x2, y2, a.x, a.y, b.x, b.y) < reach;

@@ -122,6 +122,8 @@ int32_t MazeAlloc() {
     g_maze.viaRowCount = m.ny + 1;
     g_maze.rows = new uint8_t*[size_t(m.r)]();
     g_maze.saved = new uint8_t*[size_t(m.r)]();
+    g_maze.rowReset = new uint8_t[size_t(m.r)];
+    std::memset(g_maze.rowReset, kMazeRowWritten, size_t(m.r));
     g_maze.via = new uint8_t*[size_t(m.ny + 1)]();
     if (!active || layers == 0) return 1;
     int32_t rowBytes = layers * m.w;
@@ -134,6 +136,7 @@ int32_t MazeAlloc() {
 void MazeForget() {
     delete[] g_maze.rows;
     delete[] g_maze.saved;
+    delete[] g_maze.rowReset;
     delete[] g_maze.via;
     g_maze = MazeState{};
 }
@@ -147,6 +150,7 @@ void MazeBorder() {
     if (!MazeActive()) ErrReport(kErrBorderInactive, 0);
     if (!g_maze.rows || !g_maze.rows[0]) return;
     const int32_t w = g_mzGrid.w, r = g_mzGrid.r;
+    MazeRowsWritten(0, r - 1);
     for (int32_t m = 1; m <= g_maze.layers; ++m) {
         for (int32_t y = 0; y < r; ++y) {
             uint8_t* row = g_maze.rows[y] + (m - 1) * w;
@@ -227,43 +231,170 @@ void MazeTranslate(uint8_t* bytes, const uint8_t* table, int32_t count) {
         bytes[i] = table[bytes[i]];
 }
 
-void MazeReset(int32_t dropTemporary, int32_t dropRuleMarks) {
-    if (!MazeActive() || !g_maze.rows || !g_maze.layers) return;
-    if (g_verbose) DebugPrint("MazeReset: Reseting");
+MazeResetRule MazeResetRuleFor(int32_t dropTemporary, int32_t dropRuleMarks) {
     const MzGoal* goal = Goal();
-    int32_t pass = goal ? std::clamp<int32_t>(goal->pass, 0, 4) : 0;
-    bool hops = CurSweep().retry[pass] < 100 && !(goal && goal->savedCopy);
-    uint8_t table[256];
+    const int32_t pass = goal ? std::clamp<int32_t>(goal->pass, 0, 4) : 0;
+    MazeResetRule rule;
+    rule.dropTemporary = dropTemporary != 0;
+    rule.dropRuleMarks = dropRuleMarks != 0;
+    rule.hops = CurSweep().retry[pass] < 100 && !(goal && goal->savedCopy);
+    return rule;
+}
+
+void MazeResetTable(const MazeResetRule& rule, uint8_t table[256]) {
     for (int32_t i = 0; i < 256; ++i) {
         int32_t code = i & kCellCodeMask;
         int32_t out = 0;
-        if (code == kCellRuleMark && !dropTemporary && !dropRuleMarks) out = kCellRuleMark;
-        if (code == kCellTempMark && !dropTemporary) out = kCellTempMark;
+        if (code == kCellRuleMark && !rule.dropTemporary && !rule.dropRuleMarks)
+            out = kCellRuleMark;
+        if (code == kCellTempMark && !rule.dropTemporary) out = kCellTempMark;
         if (code == kCellBlocked || code == kCellBorder) {
             table[i] = uint8_t(code); // 0x1D and 0x1F whole
             continue;
         }
         int32_t marks = i & kCellMarks;
-        if (marks == kCellMarks && dropRuleMarks) marks = kCellMark2;
+        if (marks == kCellMarks && rule.dropRuleMarks) marks = kCellMark2;
         if (marks == kCellMark1) {
-            if (dropRuleMarks || (i & kCellLow6) == kCellOtherNet)
+            if (rule.dropRuleMarks || (i & kCellLow6) == kCellOtherNet)
                 out = kCellMark1 | kCellOtherNet;
             else
                 out |= kCellMark1;
         } else if (marks == kCellMarks) {
             out |= kCellMarks;
         } else if (marks == kCellMark2) {
-            if (hops)
+            if (rule.hops)
                 out |= kCellMark2;
             else
                 out = kCellMark2 | kCellOtherNet;
         }
         table[i] = uint8_t(out);
     }
+}
+
+namespace {
+
+// Sixteen cells at a time: the reset's table written as byte-wise masks
+// (each lane gives exactly the table's entry for its byte).
+typedef uint8_t Cells16 __attribute__((vector_size(kResetLanes)));
+
+Cells16 Splat(int32_t v) {
+    Cells16 r;
+    for (int32_t i = 0; i < kResetLanes; ++i)
+        r[i] = uint8_t(v);
+    return r;
+}
+
+// Lanes where the mask is set take a, the others b.
+Cells16 Select(Cells16 mask, Cells16 a, Cells16 b) {
+    return (a & mask) | (b & ~mask);
+}
+
+Cells16 Equal(Cells16 a, Cells16 b) {
+    return reinterpret_cast<Cells16>(a == b);
+}
+
+struct ResetLanes {
+    Cells16 keepRule, keepTemp, hops, dropRule;
+    explicit ResetLanes(const MazeResetRule& r)
+        : keepRule(Splat(!r.dropTemporary && !r.dropRuleMarks ? kCellRuleMark : 0)),
+          keepTemp(Splat(!r.dropTemporary ? kCellTempMark : 0)), hops(Splat(r.hops ? 0xFF : 0)),
+          dropRule(Splat(r.dropRuleMarks ? 0xFF : 0)) {}
+
+    Cells16 Translate(Cells16 v) const {
+        const Cells16 code = v & Splat(kCellCodeMask), marks = v & Splat(kCellMarks);
+        const Cells16 base = (Equal(code, Splat(kCellRuleMark)) & keepRule) |
+                             (Equal(code, Splat(kCellTempMark)) & keepTemp);
+        const Cells16 both = Equal(marks, Splat(kCellMarks));
+        const Cells16 mark1 = Equal(marks, Splat(kCellMark1));
+        const Cells16 mark2 = Equal(marks, Splat(kCellMark2)) | (both & dropRule);
+        const Cells16 otherNet = Equal(v & Splat(kCellLow6), Splat(kCellOtherNet));
+        Cells16 out = base;
+        out = Select(mark1,
+                     Select(dropRule | otherNet, Splat(kCellMark1 | kCellOtherNet),
+                            base | Splat(kCellMark1)),
+                     out);
+        out = Select(both & ~dropRule, base | Splat(kCellMarks), out);
+        out = Select(mark2, Select(hops, base | Splat(kCellMark2), Splat(kCellMark2 | kCellOtherNet)),
+                     out);
+        const Cells16 fixed = Equal(code, Splat(kCellBlocked)) | Equal(code, Splat(kCellBorder));
+        return Select(fixed, code, out);
+    }
+};
+
+} // namespace
+
+void MazeResetCells(uint8_t* bytes, int32_t count, const MazeResetRule& rule,
+                    const uint8_t table[256]) {
+    const ResetLanes lanes(rule);
+    int32_t i = 0;
+    for (; i + kResetLanes <= count; i += kResetLanes) {
+        Cells16 v;
+        std::memcpy(&v, bytes + i, sizeof v);
+        v = lanes.Translate(v);
+        std::memcpy(bytes + i, &v, sizeof v);
+    }
+    MazeTranslate(bytes + i, table, count - i);
+}
+
+void MazeRowsWritten(int32_t y0, int32_t y1) {
+    if (!g_maze.rowReset) return;
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, g_maze.rowCount - 1);
+    if (y0 <= y1) std::memset(g_maze.rowReset + y0, kMazeRowWritten, size_t(y1 - y0 + 1));
+}
+
+int32_t MazeResetRuleIndex(const MazeResetRule& rule) {
+    return (rule.dropTemporary ? 1 : 0) | (rule.dropRuleMarks ? 2 : 0) | (rule.hops ? 4 : 0);
+}
+
+namespace {
+
+enum : int32_t { kResetRules = 8 };
+
+// Which resets leave the results of which as they are: kept[a][b] when
+// rule b maps every byte rule a can give to itself, so a row that holds
+// rule a's results and was not written since needs no work under rule b.
+struct ResetKeeps {
+    bool kept[kResetRules][kResetRules] = {};
+    ResetKeeps() {
+        uint8_t tables[kResetRules][256];
+        for (int32_t i = 0; i < kResetRules; ++i)
+            MazeResetTable(MazeResetRule{(i & 1) != 0, (i & 2) != 0, (i & 4) != 0}, tables[i]);
+        for (int32_t a = 0; a < kResetRules; ++a)
+            for (int32_t b = 0; b < kResetRules; ++b) {
+                bool keeps = true;
+                for (int32_t v = 0; v < 256 && keeps; ++v) {
+                    const uint8_t out = tables[a][v];
+                    keeps = tables[b][out] == out;
+                }
+                kept[a][b] = keeps;
+            }
+    }
+};
+
+const ResetKeeps& Keeps() {
+    static const ResetKeeps keeps;
+    return keeps;
+}
+
+} // namespace
+
+void MazeReset(int32_t dropTemporary, int32_t dropRuleMarks) {
+    if (!MazeActive() || !g_maze.rows || !g_maze.layers) return;
+    if (g_verbose) DebugPrint("MazeReset: Reseting");
+    const MazeResetRule rule = MazeResetRuleFor(dropTemporary, dropRuleMarks);
+    const int32_t index = MazeResetRuleIndex(rule);
+    const ResetKeeps& keeps = Keeps();
+    uint8_t table[256];
+    MazeResetTable(rule, table);
     const int32_t w = g_mzGrid.w;
-    for (int32_t y = 1; y <= g_mzGrid.r - 2; ++y)
+    for (int32_t y = 1; y <= g_mzGrid.r - 2; ++y) {
+        uint8_t* state = g_maze.rowReset && y < g_maze.rowCount ? g_maze.rowReset + y : nullptr;
+        if (state && *state != kMazeRowWritten && keeps.kept[*state][index]) continue;
         for (int32_t m = 0; m < g_maze.layers; ++m)
-            MazeTranslate(g_maze.rows[y] + m * w + 1, table, w - 2);
+            MazeResetCells(g_maze.rows[y] + m * w + 1, w - 2, rule, table);
+        if (state) *state = uint8_t(index);
+    }
     if (g_verbose) DebugPrint("MazeReset: Complete");
 }
 
@@ -313,6 +444,7 @@ void MazeSave(int32_t save) {
             std::memcpy(g_maze.saved[y], g_maze.rows[y], bytes);
     } else {
         if (goal) goal->savedGoalObj = 0;
+        MazeRowsWritten(0, g_mzGrid.r - 1);
         for (int32_t y = 1; y <= g_mzGrid.r - 2; ++y)
             std::swap(g_maze.saved[y], g_maze.rows[y]);
     }
@@ -328,6 +460,7 @@ void MazeUnmarkRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t laye
     y1 = std::min(y1, g_mzGrid.r - 1);
     const MzGoal* goal = Goal();
     bool both = goal && goal->savedCopy && g_maze.saved && g_maze.saved[0];
+    MazeRowsWritten(y0, y1);
     int32_t base = (g_maze.mazeIndex[layer] - 1) * g_mzGrid.w;
     for (int32_t y = y0; y <= y1; ++y)
         for (int32_t copy = 0; copy < (both ? 2 : 1); ++copy) {

@@ -56,6 +56,12 @@ struct MazeState {
     int32_t rowCount = 0;      // rows in the tables
     int32_t viaRowCount = 0;
     int32_t layers = 0;         // maze layers numbered
+    // Per maze row, the reset rule (MazeResetRule's index) whose results
+    // every cell of the row holds, or kMazeRowWritten when the row may have
+    // been written since; kept only for MazeReset, which skips rows the new
+    // reset would leave as they are. Anything that writes a maze row goes
+    // through MazeCellPtr, MazeRowsWritten or MazeRowWritten first.
+    uint8_t* rowReset = nullptr;
     int32_t mazeIndex[32] = {}; // database layer -> maze index (0 none)
     int32_t mazeOwner[32] = {}; // maze index -> database layer
 };
@@ -73,6 +79,20 @@ void MazeSet(int32_t x, int32_t y, int32_t layer, int32_t value);
 int32_t MazeCellClass(int32_t x, int32_t y, int32_t layer);
 int32_t MazeCellCost(int32_t x, int32_t y, int32_t layer, int32_t kind);
 void MazeReset(int32_t dropTemporary, int32_t dropRuleMarks);
+// What a reset keeps: the two drop arguments and whether route marks of the
+// second kind survive (a pass with hop re-routes and no saved copy).
+struct MazeResetRule {
+    bool dropTemporary = false, dropRuleMarks = false, hops = false;
+};
+// The rule as a number 0..7 (the row state MazeReset keeps).
+int32_t MazeResetRuleIndex(const MazeResetRule& rule);
+enum : int32_t { kResetLanes = 16 }; // cells translated together
+MazeResetRule MazeResetRuleFor(int32_t dropTemporary, int32_t dropRuleMarks);
+// The reset as a 256-byte table: each cell byte's value after the reset.
+void MazeResetTable(const MazeResetRule& rule, uint8_t table[256]);
+// Resets count cells; the result equals MazeTranslate with the rule's table.
+void MazeResetCells(uint8_t* bytes, int32_t count, const MazeResetRule& rule,
+                    const uint8_t table[256]);
 void MazeSave(int32_t save);
 // A 64-bit fingerprint of every maze cell and via-block byte; equal
 // fingerprints stand for an unchanged maze (0 when there is no maze).
@@ -101,7 +121,17 @@ void MazeMarkRoundBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t la
 // The 256-byte marking table for a net relation and mode.
 const uint8_t* MazeMarkTable(bool goalNet, int32_t mode);
 
-// The address of a cell (no checks).
+enum : uint8_t { kMazeRowWritten = 0xFF };
+
+// Row y may have been written: the next reset translates it.
+inline void MazeRowWritten(int32_t y) {
+    if (g_maze.rowReset && y >= 0 && y < g_maze.rowCount) g_maze.rowReset[y] = kMazeRowWritten;
+}
+// Rows y0..y1 (clamped to the maze) may have been written.
+void MazeRowsWritten(int32_t y0, int32_t y1);
+
+// The address of a cell (no checks); its row counts as written.
 inline uint8_t* MazeCellPtr(int32_t x, int32_t y, int32_t mazeIndex) {
+    MazeRowWritten(y);
     return g_maze.rows[y] + (mazeIndex - 1) * g_mzGrid.w + x;
 }

@@ -126,6 +126,7 @@ void MazeMarkRow(int32_t x0, int32_t x1, int32_t row, int32_t layer, int32_t mod
     if (!Span(x0, x1, s.ox, s.w, &first, &last)) return;
     Tables t = TablesFor(net, mode);
     int32_t base = (m - 1) * s.w + first, count = last - first + 1;
+    MazeRowWritten(row);
     MazeTranslate(g_maze.rows[row] + base, t.maze, count);
     if (t.saved) MazeTranslate(g_maze.saved[row] + base, t.saved, count);
 }
@@ -140,6 +141,7 @@ void MazeMarkColumn(int32_t y0, int32_t y1, int32_t column, int32_t layer, int32
     if (!Span(y0, y1, s.oy, s.r, &first, &last)) return;
     Tables t = TablesFor(net, mode);
     int32_t offset = (m - 1) * s.w + column;
+    MazeRowsWritten(first, last);
     for (int32_t y = first; y <= last; ++y) {
         uint8_t& c = g_maze.rows[y][offset];
         c = t.maze[c];
@@ -166,6 +168,7 @@ void MazeMarkDiagonal(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t la
         if (x < kMazeBorder || y < kMazeBorder || x >= s.w - kMazeBorder ||
             y > s.r - kMazeBorder - 1)
             continue;
+        MazeRowWritten(y);
         uint8_t& c = g_maze.rows[y][base + x];
         c = t.maze[c];
         if (t.saved) {

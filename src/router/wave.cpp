@@ -270,6 +270,20 @@ inline bool FullPoint(int32_t x, int32_t y) {
     return ((x | y) & 1) == 0;
 }
 
+// The rows an expansion wrote: those of the cells it took from the queue
+// and the rows next to them; handed to the maze's row states when the
+// expansion ends, however it ends.
+struct WrittenRows {
+    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    void Take(int32_t y) {
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+    }
+    ~WrittenRows() {
+        if (lo <= hi) MazeRowsWritten(lo - 1, hi + 1);
+    }
+};
+
 template <Routine R> int32_t Expand(int32_t budget) {
     MzGoal& g = *Goal();
     g.meetDir[0] = g.meetDir[1] = 0;
@@ -277,6 +291,7 @@ template <Routine R> int32_t Expand(int32_t budget) {
     BuildContext(&ctx);
     const uint8_t(*cls)[256] = kClassTables.t;
     WaveNode n;
+    WrittenRows written;
     for (;;) {
         if (--budget <= 0) return 0;
         if (budget % kWaveAbortPoll == 0 && UserAbort()) return 0;
@@ -288,6 +303,7 @@ template <Routine R> int32_t Expand(int32_t budget) {
         }
         const int32_t x = n.x, y = n.y, layer = n.layer, dir = n.dir;
         g_waveCur = {x, y, layer, dir, n.vias};
+        written.Take(y);
         const int32_t side = dir & kDirSide;
         const uint8_t* table = cls[side ? 1 : 0];
         const int32_t m = ctx.maze[layer];

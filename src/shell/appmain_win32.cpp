@@ -15,9 +15,14 @@
 #include "db/font.h"
 #include "db/runopt.h"
 #include "rules/rulesinstall.h"
+#include "shell/details_win32.h"
+#include "shell/boardpanes_win32.h"
+#include "shell/dlgwin_win32.h"
 #include "shell/fileopen.h"
 #include "shell/frame.h"
 #include "shell/frametimer.h"
+#include "shell/menuenable.h"
+#include "shell/menus.h"
 #include "shell/msgline.h"
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
@@ -37,7 +42,7 @@ const char kAppName[] = "Pelvane";
 const char kMutexName[] = "Pelvane MUTEX";
 enum : int32_t {
     kMenuBar = 1,
-    kSingleInstance = 1,
+    kFrameIcon = 1, // the program's icon family
     kTimerDefer = 1,
 };
 
@@ -48,12 +53,6 @@ void FrameTimerProc(ViewTimer*, void*) {
     FrameTimer(kFrameTimerCall);
 }
 
-// The menus' enabling comes with the menus; until then nothing is answered
-// here and the toolbox's standard entry decides.
-bool FrameMenuEnable(CommandQuery*) {
-    return false;
-}
-
 void DropDocument(const FileSpec* spec, WindowObject*, int16_t, int16_t) {
     DropDocumentEvent(spec);
 }
@@ -61,7 +60,8 @@ void DropDocument(const FileSpec* spec, WindowObject*, int16_t, int16_t) {
 } // namespace
 
 int32_t AppWinMain(void* instance) {
-    return ApplicationStart(instance, kAppName, kSingleInstance, kMutexName);
+    // The frame takes the program's icon; one instance runs at a time.
+    return ApplicationStart(instance, kAppName, kFrameIcon, kMutexName);
 }
 
 void AppSetLoopStartProc(void (*procedure)()) {
@@ -72,6 +72,9 @@ int32_t AppMain() {
     InstallDrawingLayer();
     InitApplicationShell(kAppName, kMenuBar);
     ToolboxShellHostInstall();
+    DetailsWindowsInstall();
+    ToolboxDialogUiInstall();
+    BoardPanesInstall();
     SetCommandHook(&FrameCommandCallback);
     SetMenuEnableCallback(nullptr, &FrameMenuEnable);
     InstallCoreEventHandlers(&OpenApplicationEvent, &OpenDocumentEvent, &PrintDocumentsEvent,
@@ -110,6 +113,8 @@ int32_t AppInit() {
     ViewInstall(kKindDesign);
     ViewRefresh(true);
     DbFree();
+    menuInvalidate();
+    menuRebuild();
     CursorKindSet(kCursorNormal);
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "db/lang.h"
 #include "db/records.h"
 #include "router/objvalidate.h"
+#include "shell/details.h"
 #include "shell/dispatch.h"
 #include "shell/edithandlers.h"
 #include "shell/frametimer.h"
@@ -18,6 +19,7 @@
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
+#include "shell/viewswitch.h"
 #include "shell/views.h"
 
 namespace {
@@ -99,8 +101,9 @@ int32_t BoardCommand(int32_t command) {
         ToolPaletteSelect(1, 2);
         return windowCommand(command);
     case kCmdNothing:
-    case kCmdPreferences:
         return 1;
+    // "About Pelvane..." (32050) is not the board window's: it goes on to
+    // the application, which shows the About box.
     case kCmdZoomIn:
     case 30304:
     case 30306:

@@ -11,12 +11,14 @@
 #include "db/value.h"
 #include "shell/dispatch.h"
 #include "shell/edithandlers.h"
+#include "shell/highlight.h"
 #include "shell/msgline.h"
 #include "shell/placeholders.h"
 #include "shell/postcmd.h"
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
+#include "shell/viewswitch.h"
 
 namespace {
 
@@ -74,22 +76,6 @@ void SwitchViews(int32_t command) {
 
 } // namespace
 
-// The view switch to Route: close the view, set the kind, open it again
-// (the old kind comes back when the Route view cannot open). Grid doubling
-// and the enlarged map join it with the view switching of the display.
-void setDesignView(int32_t kind) {
-    AppWindow* w = gCurWin;
-    if (kind != kKindRoute || !w || DbHdr().sweep != 0) return;
-    if (w->kind == kKindRoute) return;
-    int32_t old = w->kind;
-    forwardCommand(kCmdViewClosing);
-    w->kind = kKindRoute;
-    if (!forwardCommand(kCmdViewOpened)) {
-        w->kind = old;
-        forwardCommand(kCmdViewOpened);
-    }
-}
-
 int32_t designCommand(int32_t command) {
     if (ToolHookOffer(command) == 1) return 1;
     AppWindow* w = gCurWin;
@@ -104,7 +90,7 @@ int32_t designCommand(int32_t command) {
         ViewsUndo();
         break;
     case kCmdDataChanged:
-        g_shell.highlighted = ObjRef{};
+        highlightForget();
         if (!forwardCommand(command)) ErrReport(kErrUndoUntaken, kErrUndoUntakenDetail);
         break;
     case kCmdPickedSize:

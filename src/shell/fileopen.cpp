@@ -19,6 +19,7 @@
 #include "files/asc.h"
 #include "files/binload.h"
 #include "shell/dispatch.h"
+#include "shell/filemenu.h"
 #include "shell/frametimer.h"
 #include "shell/msgline.h"
 #include "shell/placeholders.h"
@@ -26,6 +27,7 @@
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
+#include "shell/tempstates.h"
 #include "shell/views.h"
 
 namespace {
@@ -40,6 +42,7 @@ enum : int32_t {
     kMsgManyBeyondRange = 31923,
     kMsgSeeLog = 31924,
     kMsgNoPrinting = 31925,
+    kMsgOpenDesign = 31937,
     kPrintRefusalTicks = 300,
     kMessageMax = 2 * LANG_TEXT_MAX + kFileSpecNameSize,
 };
@@ -53,10 +56,6 @@ void NoteWithName(int32_t message, const char* name) {
     char text[kMessageMax];
     std::snprintf(text, sizeof text, LangString(message), name);
     MessageLineNote(text);
-}
-
-void ShellAlert(const char* text) {
-    if (!RunOptionsQuiet()) Host().Alert(text);
 }
 
 void RangeWarning(int32_t far) {
@@ -91,13 +90,15 @@ void NewDesign() {
 
 int32_t FileCommand(const FileSpec* file) {
     ShellBroadcastCommand(kCmdLetGo);
+    FileSpec in;
     if (!file) {
-        // The open dialog comes with the File menu.
-        FileMenuCommand(kCmdOpen);
-        if (!DbIsValid()) NewDesign();
-        return 0;
+        if (!FileChooseOpenStep(LangString(kMsgOpenDesign), kChooseDesign, &in)) {
+            if (!DbIsValid()) NewDesign();
+            return 0;
+        }
+    } else {
+        in = *file; // the caller's record may be the design's own
     }
-    FileSpec in = *file; // the caller's record may be the design's own
     ViewRefresh(true);
     DbFree();
     g_shell.designFile = FileSpec{};
@@ -157,8 +158,15 @@ void OpenDocumentEvent(const FileSpec* file) {
     } else {
         std::snprintf(in.type, sizeof in.type, "%s", kTextType);
     }
-    if (!SaveChangesCheck()) return;
-    FileCommand(&in);
+    checkEnvironment();
+    if (!SaveChangesCheck()) {
+        envRestore();
+        return;
+    }
+    if (FileCommand(&in))
+        envDropPending();
+    else
+        envRestore();
 }
 
 void DropDocumentEvent(const FileSpec* file) {

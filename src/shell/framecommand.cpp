@@ -6,6 +6,7 @@
 #include "db/lang.h"
 #include "shell/dispatch.h"
 #include "shell/edithandlers.h"
+#include "shell/filemenu.h"
 #include "shell/frametimer.h"
 #include "shell/msgline.h"
 #include "shell/placeholders.h"
@@ -77,7 +78,9 @@ int32_t FrameCommand(int32_t command) {
     case kCmdQuitRequest:
     case kCmdExit:
         ShellBroadcastCommand(kCmdLetGo);
+        SaveSetExiting(true);
         if (SaveChangesCheck()) Host().EndLoop();
+        SaveSetExiting(false);
         return 1;
     case kCmdLetGo:
         if (!g_shell.contextHelp) return appCommand(command);

@@ -5,6 +5,7 @@
 // (the reference moves with every accounting, including the one a
 // deactivation runs before it stops the timer); only time during which the
 // design is modified counts toward the backup interval.
+#include "shell/filemenu.h"
 #include "shell/frametimer.h"
 
 #include "db/dbheader.h"

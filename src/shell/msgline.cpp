@@ -3,6 +3,7 @@
 #include "shell/msgline.h"
 
 #include "db/lang.h"
+#include "db/runopt.h"
 #include "shell/shellhost.h"
 
 namespace {
@@ -14,6 +15,12 @@ const char* Text(const char* t) {
 
 void MessageLineNote(const char* text) {
     if (ShellHostInstalled()) Host().Note(Text(text));
+}
+void ShellAlert(const char* text) {
+    if (!RunOptionsQuiet()) Host().Alert(Text(text));
+}
+void ShellAlertId(int32_t message) {
+    ShellAlert(LangString(message));
 }
 void MessageLinePrompt(const char*) {}
 void MessageLineInfo(const char*) {}

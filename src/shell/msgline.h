@@ -12,5 +12,8 @@ const char* MessageLineResult(const char* text);
 void MessageLineFlush();
 // The catalogue text of the number as a note.
 void MessageLineNoteId(int32_t message);
+// An alert through the host, skipped in quiet mode; by text or number.
+void ShellAlert(const char* text);
+void ShellAlertId(int32_t message);
 int32_t CursorKindSet(int32_t kind);
 void CursorKindReset();

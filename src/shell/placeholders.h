@@ -22,14 +22,7 @@ void initMenu();
 void StatusLineParts(int32_t parts);
 int32_t ToolPaletteSelect(int32_t tool, int32_t flags);
 void AboutBox();
-// The File menu and the save question: true to go on.
-void FileMenuCommand(int32_t command);
-bool SaveChangesCheck();
 // Views, grids, highlighting, the undo of the other windows.
-void setDesignView(int32_t kind);
-void gridScaleRefresh();
-void highlightCurrent();
-void undoCommand();
 void findCompDialog();
 void gotoLayerDialog();
 void PreferenceDialog(int32_t command);
@@ -38,9 +31,4 @@ void PickedRectToggle();
 // Tables, Details, Error Markers.
 int32_t TableWindowOpen(int32_t table, AppView* view);
 int32_t TableCommand(int32_t kind, int32_t command);
-int32_t DetailsWindowCreate(AppView* view);
-bool DetailsWindowOpen();
-bool DetailsWindowInFront();
-void DetailsWindowRefresh();
-void DetailsWindowClose();
 int32_t ErrorMarkersOpen();

@@ -35,6 +35,13 @@ bool AppWindowLive(const AppWindow* w) {
     return w && std::find(s_live.begin(), s_live.end(), w) != s_live.end();
 }
 
+bool WindowHasViewRecord(int32_t window) {
+    if (window == 0) return false;
+    for (const AppWindow* w : s_live)
+        if (w->view && w->view->window == window) return true;
+    return false;
+}
+
 AppWindow* FrontAppWindowOf() {
     if (g_shell.curWin) return g_shell.curWin;
     s_none = AppWindow{};

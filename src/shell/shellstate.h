@@ -58,6 +58,8 @@ void ShellSetIdleTask(IdleTaskProc task);
 AppWindow* AppWindowNew();          // zero-filled, registered; null without memory
 void AppWindowFree(AppWindow* w);   // unregisters and frees (null: nothing)
 bool AppWindowLive(const AppWindow* w);
+// Whether a live view record belongs to the window (by id).
+bool WindowHasViewRecord(int32_t window);
 // gCurWin, or a zero record standing in when there is none (never null).
 AppWindow* FrontAppWindowOf();
 

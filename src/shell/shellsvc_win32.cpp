@@ -13,15 +13,21 @@
 #include "db/err.h"
 #include "db/runopt.h"
 #include "db/shellsvc.h"
-#include "files/binload.h"
 #include "router/viewzoom.h"
+#include "shell/alertlayer.h"
+#include "shell/busyfeedback.h"
+#include "shell/backups.h"
 #include "shell/dispatch.h"
+#include "shell/dlgwindow.h"
 #include "shell/frame.h"
+#include "shell/menus.h"
 #include "shell/msgline.h"
 #include "shell/postcmd.h"
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
+#include "shell/statusline.h"
 #include "shell/views.h"
+#include "shell/viewswitch.h"
 #include "toolbox/core/alerts.h"
 
 namespace {
@@ -29,7 +35,6 @@ namespace {
 enum : int32_t {
     kZoomContentPixels = 1000, // the view arithmetic's content until the board display
 };
-bool s_abortLatched = false;
 
 } // namespace
 
@@ -45,15 +50,16 @@ int16_t g_forceInstall = 0;
 
 void AlertMessage(const char* text) {
     if (RunOptionsQuiet()) return;
-    if (ShellHostInstalled())
-        Host().Alert(text);
+    if (DialogUiInstalled())
+        DlgAlertMessage(text);
     else
         ShowMessageAlert(text);
 }
 
+// OK/Cancel on template 1002; OK answers true.
 bool ConfirmMessage(const char* text) {
     if (RunOptionsQuiet()) return true;
-    return ShellHostInstalled() ? Host().Confirm(text) : true;
+    return DialogUiInstalled() ? DlgConfirmMessage(text) == 1 : true;
 }
 
 void WarningShow(const char*) {}
@@ -63,14 +69,16 @@ void SetIdleTask(IdleTaskProc task) {
 }
 
 bool UserAbort() {
-    return s_abortLatched;
+    return DialogUiInstalled() ? DlgUserAbort() : false;
 }
 
 void UserAbortReset() {
-    s_abortLatched = false;
+    if (DialogUiInstalled()) DlgUserAbortReset();
 }
 
-void BusyFeedback(int32_t) {}
+void BusyFeedback(int32_t flag) {
+    BusyFeedbackShow(flag);
+}
 
 void PostAppCommand(int32_t command) {
     ShellPostAppCommand(command);
@@ -84,17 +92,22 @@ void BroadcastCommand(int32_t command) {
     ShellBroadcastCommand(command);
 }
 
-void menuEnableCommand(int32_t, int32_t) {}
+void menuEnableCommand(int32_t command, int32_t state) {
+    MenuEnableKeep(command, state);
+}
 
+// MessageBeep 0: the system's default sound.
 void SystemBeep() {
-    if (ShellHostInstalled()) Host().Beep();
+    MessageBeep(0);
 }
 
 int32_t SetCursorKind(int32_t kind) {
     return CursorKindSet(kind);
 }
 
-void StatusLineUpdate(int32_t) {}
+void StatusLineUpdate(int32_t parts) {
+    StatusLineDraw(parts);
+}
 
 void ZoomTo(int32_t cx, int32_t cy, int32_t width, int32_t height) {
     ViewZoomCompute(cx, cy, width, height, kZoomContentPixels, kZoomContentPixels);
@@ -124,7 +137,9 @@ void DrawBoardObject(const void*, int32_t, int32_t, int32_t, int32_t) {}
 void ShowTrackPath(int32_t, const void*) {}
 void PaintAlt() {}
 void RoutingBoxShow(int32_t) {}
-void batchRefresh() {}
+void batchRefresh() {
+    ShellBatchRefresh();
+}
 
 void ViewReinstall() {
     ViewRefresh(true);
@@ -139,5 +154,5 @@ const FileSpec* DesignFileSpec() {
 }
 
 bool BackupWrite(FileSpec* file) {
-    return BinSave(file, true);
+    return ShellBackupWrite(file);
 }

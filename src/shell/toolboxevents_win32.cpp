@@ -4,10 +4,13 @@
 // closed meanwhile never gets it.
 #include "shell/toolboxevents_win32.h"
 
+
 #include "shell/boardwindow.h"
 #include "shell/dispatch.h"
 #include "shell/postcmd.h"
 #include "shell/shellstate.h"
+#include "shell/statusline.h"
+#include "shell/usercommand.h"
 #include "toolbox/core/eventqueue.h"
 #include "toolbox/core/windowlist.h"
 #include "toolbox/core/windowobject_win32.h"
@@ -31,12 +34,21 @@ int32_t FrameCommandCallback(WindowObject* window, const WindowEvent* event) {
     // is the board window, it declined already.
     bool offered = window && g_shell.boardWindow &&
                    RootWindowObject(window)->sequence == g_shell.boardWindow;
+    UserCommandScope user;
     return FrameCommandRoute(command, offered);
 }
 
 int32_t BoardWindowEvent(WindowObject* window, WindowEvent* event) {
     auto* view = static_cast<AppView*>(window->userData);
-    return BoardWindowEventOf(window->sequence, view, event);
+    if (event->type == kWindowEventCommand || event->type == kWindowEventMouseDown ||
+        event->type == kWindowEventKey) {
+        UserCommandScope user;
+        return BoardWindowEventOf(window->sequence, view, event);
+    }
+    int32_t result = BoardWindowEventOf(window->sequence, view, event);
+    // The status strip is redrawn whole with every update of the window.
+    if (event->type == kWindowEventUpdate) StatusLineDraw(kStatusAll);
+    return result;
 }
 
 int32_t PostCommandEvent(const PostedCommand& record) {

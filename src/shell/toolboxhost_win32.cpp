@@ -10,6 +10,8 @@
 #include <shellapi.h>
 
 #include "db/lang.h"
+#include "shell/menuenable.h"
+#include "shell/menus.h"
 #include "shell/toolboxevents_win32.h"
 #include "toolbox/core/alerts.h"
 #include "toolbox/core/mousefollow.h"
@@ -60,6 +62,7 @@ class ToolboxShellHost : public ShellHost {
         WindowObject* w =
             NewDocumentWindow(kBoardWindowOptions, nullptr, "", 0, 0, 0, view, &BoardWindowEvent);
         if (!w) return 0;
+        SetMenuEnableCallback(w, &BoardMenuEnable);
         // Files may be dropped on the frame's client area and on the window.
         if (HWND client = MdiClientHandle()) DragAcceptFiles(client, TRUE);
         if (HWND window = NativeHandle(w)) DragAcceptFiles(window, TRUE);
@@ -71,6 +74,7 @@ class ToolboxShellHost : public ShellHost {
         w->flags |= flags;
         w->userData = view;
         ExchangeWindowEventCallback(w, &BoardWindowEvent);
+        SetMenuEnableCallback(w, &BoardMenuEnable);
     }
     void BoardWindowDetach(int32_t id) override {
         WindowObject* w = Find(id);
@@ -162,8 +166,11 @@ class ToolboxShellHost : public ShellHost {
         return MessageBoxA(nullptr, text, "Pelvane", MB_YESNO | MB_TASKMODAL) == IDYES;
     }
     void Note(const char*) override {}
-    void MenusRebuild() override {}
-    void MenusInvalidate() override {}
+    void MenusRebuild() override {
+        LayersMenuBuild();
+        menuRebuild();
+    }
+    void MenusInvalidate() override { menuInvalidate(); }
     int32_t Placeholder(const char*, int32_t) override { return 0; }
 };
 

@@ -11,6 +11,7 @@
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
+#include "shell/viewswitch.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "db/lang.h"
 #include "db/records.h"
 #include "router/urstate.h"
+#include "shell/details.h"
 #include "shell/dispatch.h"
 #include "shell/msgline.h"
 #include "shell/placeholders.h"

@@ -158,6 +158,13 @@ TEST_F(ObsShapeTest, ContainsPointLevelWithVertices) {
     EXPECT_EQ(ObsContainsPt(50, 0, diamond.get()), 2);
     EXPECT_EQ(ObsContainsPt(10, 10, diamond.get()), 0);
 
+    // A half disc: its bulge lies outside the box of its stored points and
+    // is still inside.
+    const int32_t r = 1000000;
+    auto half = MakeObs({{r, 0}, {0, 0, kObsPtArcCcw}, {-r, 0}}, kObsCopper, kObsHasArcs);
+    EXPECT_EQ(ObsContainsPt(0, r / 2, half.get()), 1);
+    EXPECT_EQ(ObsContainsPt(0, -1, half.get()), 0);
+
     // A notch whose tip points left: level with the tip the inside lies to
     // its left only.
     auto notch = MakeObs({{0, 0}, {300, 0}, {300, 20}, {100, 50}, {300, 80}, {300, 100}, {0, 100}},

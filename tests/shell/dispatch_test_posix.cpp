@@ -2,7 +2,10 @@
 // board window's level and the tool level.
 #include "db/dbheader.h"
 #include "db/lang.h"
+#include "router/objvalidate.h"
+#include "router/urstate.h"
 #include "shell/shellids.h"
+#include "shell/statusline.h"
 #include "shell/recordinghost.h"
 
 namespace {
@@ -110,7 +113,7 @@ TEST_F(DispatchTest, LayerDisplayCommandsUpToTheLayerCount) {
     g_editHandlers.artCommand = nullptr;
     EXPECT_EQ(BoardCommand(30642), 1);
     EXPECT_TRUE(host.Has("DisplayCommand 30642"));
-    EXPECT_TRUE(host.Has("StatusLineParts 1"));
+    EXPECT_TRUE(StatusRequestedParts() & kStatusPartLayer);
     EXPECT_EQ(BoardCommand(30643), 0);
     EXPECT_FALSE(host.Has("DisplayCommand 30643"));
 }
@@ -190,7 +193,13 @@ TEST_F(DispatchTest, RouteToolToRouteToolKeepsTheRunningTask) {
     g_editHandlers.urWindowProc = &Decliner;
     ShellSetIdleTask(&Task);
     ToolEventHook = &Hook;
+    // A running route keeps the router's maps current: the Route view
+    // stays open through the switch.
+    g_windowLoaded = 1;
+    g_router.anyPassEnabled = g_router.mazeNeeded = g_router.routeViewMaze = 1;
     EXPECT_EQ(designCommand(30430), 1);
+    g_windowLoaded = 0;
+    g_router.anyPassEnabled = g_router.mazeNeeded = g_router.routeViewMaze = 0;
     EXPECT_EQ(w->toolState, 30430);
     EXPECT_EQ(g_shell.idleTask, &Task); // no CancelTracking
     EXPECT_EQ(ToolEventHook, nullptr);

@@ -8,7 +8,7 @@
 #include "files/binload.h"
 #include "shell/fileopen.h"
 #include "shell/shellids.h"
-#include "shell/recordinghost.h"
+#include "shell/samplefixture.h"
 
 namespace {
 
@@ -29,11 +29,7 @@ class FileOpenTest : public ShellTest {
         ShellTest::TearDown();
     }
     FileSpec Spec(const std::string& name, const char* type) {
-        FileSpec f{};
-        std::snprintf(f.folder, sizeof f.folder, "%s", folder.string().c_str());
-        std::snprintf(f.name, sizeof f.name, "%s", name.c_str());
-        std::snprintf(f.type, sizeof f.type, "%s", type);
-        return f;
+        return ScratchSpec(folder, name, type);
     }
     FileSpec Write(const std::string& name, const std::string& text, const char* type = "TEXT") {
         std::ofstream(folder / name, std::ios::binary) << text;
@@ -100,14 +96,14 @@ TEST_F(FileOpenTest, RequestsSkipStrategyFilesAndAskFirst) {
     host.placeholderAnswer = 0;
     FileSpec again = Spec("board.asc", "");
     OpenDocumentEvent(&again);
-    EXPECT_TRUE(host.Has("SaveChangesCheck 0"));
+    EXPECT_TRUE(host.Has("SaveChangesPrompt 0"));
     EXPECT_FALSE(host.Has("Note Loading board.asc"));
     EXPECT_NE(DbHdr().flags & kHdrComponentsChanged, 0);
     // Unmodified: no question; a file that is not binary is read as ASCII.
     DbHdr().modified = 0;
     host.lines.clear();
     OpenDocumentEvent(&again);
-    EXPECT_FALSE(host.Has("SaveChangesCheck 0"));
+    EXPECT_FALSE(host.Has("SaveChangesPrompt 0"));
     EXPECT_TRUE(host.Has("Note File Loaded"));
 }
 

@@ -22,13 +22,17 @@
 #include "db/dbfixture.h"
 #include "support/fatal.h"
 #include "shell/boardwindow.h"
+#include "shell/details.h"
 #include "shell/dispatch.h"
+#include "shell/filemenu.h"
+#include "shell/highlight.h"
 #include "shell/edithandlers.h"
 #include "shell/frametimer.h"
 #include "shell/msgline.h"
 #include "shell/postcmd.h"
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
+#include "shell/statusline.h"
 #include "shell/views.h"
 
 class RecordingShellHost : public ShellHost {
@@ -228,7 +232,11 @@ class ShellTest : public DbTest {
     void SetUp() override {
         DbTest::SetUp();
         LangInit();
+        DetailsReset();
+        FileMenuReset();
+        g_highlightDraw = HighlightDrawOps{};
         ShellStateReset();
+        StatusLineReset();
         FrameTimerReset();
         CursorKindReset();
         g_editHandlers = EditHandlers{};
@@ -236,6 +244,9 @@ class ShellTest : public DbTest {
         ShellHostInstall(&host);
     }
     void TearDown() override {
+        DetailsReset();
+        FileMenuReset();
+        g_highlightDraw = HighlightDrawOps{};
         ShellStateReset();
         g_editHandlers = EditHandlers{};
         ToolEventHook = nullptr;

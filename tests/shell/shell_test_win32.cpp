@@ -16,6 +16,8 @@
 #include "db/shellsvc.h"
 #include "rules/checkshell.h"
 #include "rules/routecopyshell.h"
+#include "shell/details.h"
+#include "shell/details_win32.h"
 #include "shell/dispatch.h"
 #include "shell/edithandlers.h"
 #include "shell/frametimer.h"
@@ -35,6 +37,7 @@
 #include "toolbox/core/windowdispose.h"
 #include "toolbox/core/windowevent.h"
 #include "toolbox/core/windowobject_win32.h"
+#include "toolbox/ui/textlog.h"
 
 namespace {
 
@@ -232,6 +235,33 @@ TEST_F(WineShellTest, ServiceBodiesForwardToTheShell) {
     EXPECT_NE(FrontAppWindow(), nullptr);
     EXPECT_EQ(FrontAppWindow()->kind, 0);
     EXPECT_EQ(DesignFileSpec(), nullptr);
+}
+
+TEST_F(WineShellTest, DetailsWindowShowsPrintsAndStaysOne) {
+    DetailsWindowsInstall();
+    DetailsShow(nullptr);
+    ASSERT_TRUE(DetailsWindowOpen());
+    int32_t id = DetailsWindowId();
+    WindowObject* w = WindowObjectFromId(id);
+    ASSERT_NE(w, nullptr);
+    char title[64] = "";
+    GetWindowTextA(HandleOf(w), title, sizeof title);
+    EXPECT_STREQ(title, "Details");
+    ASSERT_NE(TextViewOf(w), nullptr);
+    EXPECT_EQ(TextViewOf(w)->index.rowCount, 0);
+    DetailsPrint("first");
+    DetailsPrint("second");
+    EXPECT_EQ(TextViewOf(w)->index.rowCount, 2);
+    // "Details" again: the same window, forward.
+    EXPECT_EQ(ViewInstall(kKindDetails), 1);
+    EXPECT_EQ(DetailsWindowId(), id);
+    DetailsShow("again");
+    EXPECT_EQ(TextViewOf(w)->index.rowCount, 1);
+    // The window goes with its records.
+    DisposeWindowObject(w);
+    RunLoop();
+    EXPECT_FALSE(DetailsWindowOpen());
+    DetailsReset();
 }
 
 } // namespace

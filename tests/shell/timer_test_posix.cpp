@@ -1,6 +1,11 @@
 // The frame timer on a fake clock: posting once, route time, the automatic
 // backup counting only modified time, modal deferral, suspension.
+#include <cstdio>
+#include <cstring>
+
+#include "shell/statusline.h"
 #include "db/dbheader.h"
+#include "shell/backups.h"
 #include "shell/shellids.h"
 #include "shell/recordinghost.h"
 
@@ -16,13 +21,26 @@ class TimerTest : public ShellTest {
         host.ticksPerCall = 1;
         TimeStampReset();
         FrameTimerSetInstalled(true);
+        // A design file in a folder that does not exist: every backup asks
+        // for the A backup first, then fails to write.
+        g_shell.hasDesignFile = true;
+        std::snprintf(g_shell.designFile.folder, sizeof g_shell.designFile.folder, "%s",
+                      "/nonexistent-plv-timer");
+        std::snprintf(g_shell.designFile.name, sizeof g_shell.designFile.name, "%s", "b.zid");
+        s_backupAsks = 0;
+        g_backupFileOps.exists = &CountingExists;
     }
+    static bool CountingExists(const FileSpec* spec) {
+        if (std::strcmp(spec->name, "Backup A.ZID") == 0) ++s_backupAsks;
+        return false;
+    }
+    static inline int32_t s_backupAsks = 0;
     // The clock moves on; the timer's accounting runs.
     void After(int64_t seconds) {
         host.seconds += seconds;
         FrameTimer(kFrameTimerAccount);
     }
-    int32_t Backups() const { return host.Count("FileMenuCommand 30102"); }
+    int32_t Backups() const { return s_backupAsks; }
 };
 
 TEST_F(TimerTest, PostsItsCommandOnceUntilItRan) {
@@ -66,7 +84,7 @@ TEST_F(TimerTest, IntervalZeroNeverBacksUpRouteTimeStillGrows) {
     FrameTimerRouteStep();
     After(40);
     EXPECT_EQ(DbHdr().timeUsed, 50);
-    EXPECT_TRUE(host.Has("StatusLineParts 4"));
+    EXPECT_TRUE(StatusRequestedParts() & kStatusPartProgress);
     After(40); // no routing step since
     EXPECT_EQ(DbHdr().timeUsed, 50);
     EXPECT_EQ(Backups(), 0);

@@ -221,7 +221,7 @@ TEST_F(BoardEventsTest, CloseRequestAsksAndResizeRejectsOpenLevels) {
     Send(resize);
     EXPECT_EQ(AltDepth(), 0);
     EXPECT_EQ(seen(), (std::vector<int32_t>{30026, 30044, 30036}));
-    host.placeholderAnswer = 1;
+    host.placeholderAnswer = 3; // "Discard"
     EXPECT_EQ(Send(close), 0); // the window closes, the design is emptied
 }
 

@@ -65,6 +65,9 @@ void DismissDialogWithItem(WindowObject* dialog, int16_t item);
 // come to the front.
 WindowObject* RunModalDialog(int32_t number, uint32_t options, WindowEventCallback itemProc,
                              void* userData);
+// Runs a dialog already built (CreateDialogFromTemplate) modally until it
+// goes; nothing when it is not the front dialog.
+void RunModalDialogWindow(WindowObject* dialog);
 // Whether the front window (floating ones passed over) is a modal dialog
 // of this layer (the shell's FrontIsModalDialog once installed).
 bool DialogLayerFrontIsModal();

@@ -161,6 +161,12 @@ WindowObject* RunModalDialog(int32_t number, uint32_t options, WindowEventCallba
     if (!dialog) return nullptr;
     WindowObject* front = FindNextWindowOfKinds(nullptr, kKindDialog, 0);
     if (front != dialog) return front;
+    RunModalDialogWindow(dialog);
+    return nullptr;
+}
+
+void RunModalDialogWindow(WindowObject* dialog) {
+    if (!dialog || FindNextWindowOfKinds(nullptr, kKindDialog, 0) != dialog) return;
     HiliteMenuTitle(0);
     DisableOtherWindows(dialog);
     SetModalDepth(ModalDepth() + 1);
@@ -172,7 +178,6 @@ WindowObject* RunModalDialog(int32_t number, uint32_t options, WindowEventCallba
     RunEventLoopLevel(native, &token, true);
     SetModalDepth(ModalDepth() - 1);
     SetMenuBarUpdateFlag(1);
-    return nullptr;
 }
 
 bool DialogLayerFrontIsModal() {

@@ -1,0 +1,111 @@
+// The board window's status line and palette tracking in the program. The
+// status line draws its two lines into the 32-pixel strip along the board
+// window's bottom edge (the board is painted above it); the palette's
+// tools track the mouse with an XOR outline while the button is held.
+#include "shell/boardpanes_win32.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "shell/palette.h"
+#include "shell/shellids.h"
+#include "shell/shellstate.h"
+#include "shell/statusline.h"
+#include "toolbox/core/inputmessage.h"
+#include "toolbox/core/mousefollow.h"
+#include "toolbox/core/panehost.h"
+#include "toolbox/core/picture.h"
+#include "toolbox/core/portrecord.h"
+#include "toolbox/core/windowevent.h"
+#include "toolbox/core/windowmouse.h"
+#include "toolbox/core/windowobject_win32.h"
+#include "toolbox/ui/drawprocs.h"
+#include "toolbox/ui/drawsetters.h"
+#include "toolbox/ui/textmeasure.h"
+
+namespace {
+
+enum : int32_t {
+    kStatusInset = 3,     // texts stand this far in from the edges
+    kStatusLines = 2,
+    kStatusBaselineUp = 4, // the baseline above a line's bottom
+    kLeftButton = 0,
+    kTrackPauseMs = 10,
+};
+
+WindowObject* Board() {
+    return g_shell.boardWindow ? WindowObjectFromId(g_shell.boardWindow) : nullptr;
+}
+
+class BoardStatusPane : public StatusPane {
+  public:
+    bool Ready() override {
+        WindowObject* w = Board();
+        return w && w->height > kBoardPanePixels && w->width > 0;
+    }
+    void Draw(int32_t line, int32_t align, const char* text) override {
+        WindowObject* w = Board();
+        if (!w) return;
+        void* previous = MakeWindowCurrentPort(w);
+        int32_t lineHeight = kBoardPanePixels / kStatusLines;
+        int32_t top = w->height - kBoardPanePixels + (line - 1) * lineHeight;
+        int32_t count = int32_t(std::strlen(text));
+        int32_t width = MeasureRawWidth(text, count);
+        int32_t left = align == kStatusLeft    ? kStatusInset
+                       : align == kStatusRight ? w->width - kStatusInset - width
+                                               : (w->width - width) / 2;
+        Rect16 band{int16_t(top), int16_t(left), int16_t(top + lineHeight), int16_t(left + width)};
+        DrawRectShape(&band, kVerbErase);
+        MovePenTo(left, top + lineHeight - kStatusBaselineUp);
+        DrawTextRun(text, count);
+        DrawingLayer().setCurrentPort(previous);
+    }
+};
+
+class BoardPaletteView : public ToolPaletteView {
+  public:
+    void SetPressed(int16_t, bool) override {}
+    Point32 TrackMouse(Point32 press, const Rect32& box) override {
+        WindowObject* w = Board();
+        if (!w) return press;
+        auto* port = static_cast<PortRecord*>(w->port);
+        bool moving = box.right > box.left;
+        Point32 at = press;
+        Rect16 shown{};
+        bool drawn = false;
+        while (MouseButtonStillDown(kLeftButton)) {
+            MakeWindowCurrentPort(w);
+            Point32 now{};
+            CurrentMousePosition(&now);
+            if (now.v != at.v || now.h != at.h || !drawn) {
+                if (drawn) HostInvertFrame(port, &shown);
+                at = now;
+                if (!moving && (at.v != press.v || at.h != press.h))
+                    SetWindowCursor(w, int16_t(kCursorIdPointer));
+                shown = moving ? Rect16{int16_t(box.top + at.v - press.v),
+                                        int16_t(box.left + at.h - press.h),
+                                        int16_t(box.bottom + at.v - press.v),
+                                        int16_t(box.right + at.h - press.h)}
+                               : Rect16{int16_t(std::min(press.v, at.v)), int16_t(std::min(press.h, at.h)),
+                                        int16_t(std::max(press.v, at.v)), int16_t(std::max(press.h, at.h))};
+                HostInvertFrame(port, &shown);
+                drawn = true;
+            }
+            Sleep(kTrackPauseMs);
+        }
+        if (drawn) HostInvertFrame(port, &shown);
+        return at;
+    }
+};
+
+BoardStatusPane s_status;
+BoardPaletteView s_palette;
+
+} // namespace
+
+void BoardPanesInstall() {
+    StatusPaneInstall(&s_status);
+    ToolPaletteViewInstall(&s_palette);
+}

@@ -1,0 +1,165 @@
+// The dialog and control tables, row for row in table order, and their
+// lookups. Labels and titles are the catalogue texts at the keys.
+#include "shell/dlgtables.h"
+
+#include "toolbox/ui/xdlg.h"
+
+namespace {
+constexpr uint8_t C = kItemCheckBox;
+constexpr uint8_t R = kItemRadioButton;
+constexpr uint8_t B = kItemScrollBar;
+constexpr uint8_t E = kItemEditText;
+constexpr uint8_t S = kItemStaticText;
+constexpr uint8_t L = kItemListBox;
+constexpr uint8_t P = kItemPopup;
+constexpr uint8_t U = kItemUserPane;
+constexpr uint32_t s = kControlSorted;
+} // namespace
+
+const DialogRow DialogTable[] = {
+    {54439, 1001}, // "Edit Route Pass"
+    {54117, 1000}, // "Manual Route Strategy"
+    {54871, 1003}, // "Edit Layer Strategy"
+    {50305, 1019}, // "System Grids"
+    {63101, 1006}, // "Design Rules"
+    {54719, 1007}, // "Sweep Edit"
+    {54541, 1008}, // "Edit Spacing"
+    {56903, 1009}, // "Add/Edit thrucode (layer)"
+    {57402, 1010}, // "Add/Edit Component"
+    {57646, 1011}, // "Edit Obstacle"
+    {57200, 1012}, // "Edit Layer"
+    {57905, 1013}, // "Display Units"
+    {56315, 1014}, // "Track Width"
+    {56355, 1015}, // "Via Selection"
+    {57759, 1016}, // "Find Coordinate or Component Name"
+    {50362, 1017}, // "Find and Select Item"
+    {63105, 1018}, // "DFM Rules"
+    {64571, 1020}, // "Assign Via"
+    {50307, 1021}, // "Backup Settings"
+    {57502, 1005}, // "Add/Edit Net"
+    {0, 0},
+};
+
+const ControlRow ControlTable[] = {
+    // Edit Route Pass, Manual Route Strategy (1001, 1000)
+    {55295, 3, P, 0},  // "Type"
+    {55250, 5, C, 0},  // "Enabled"
+    {55297, 6, C, 0},  // "Done"
+    {55285, 8, C, 0},  // "Partial   "
+    {55280, 9, C, 0},  // "Fast      "
+    {55210, 11, B, 0}, // " Via Cost:    "
+    {55220, 17, B, 0}, // " Route Limit: "
+    {55230, 20, B, 0}, // " Attempts:    "
+    {55240, 14, B, 0}, // " Retry Cost:  "
+    // Edit Layer Strategy (1003)
+    {54810, 3, C, 0},  // "&Routing Enabled"
+    {54820, 4, B, 0},  // "       &Layer Cost:"
+    {54830, 10, B, 0}, // "&Primary Direction:"
+    {54840, 16, B, 0}, // "     &Between Pins:"
+    // Add/Edit Net (1005)
+    {57510, 0, S, 0},  // "Net Name "
+    {57520, 0, E, 0},  // "Net Attributes"
+    {57525, 6, C, 0},  // "Retry Enabled  "
+    {57530, 3, C, 0},  // "Routing Enabled"
+    {57535, 4, C, 0},  // "Share Enabled  "
+    {57540, 5, C, 0},  // "Shove Enabled  "
+    {57545, 7, C, 0},  // "Highlight      "
+    {57543, 16, P, 0}, // "  Net reconn..  "
+    {57580, 9, E, s},  // "Con Width"
+    {57570, 11, E, s}, // "Min Width"
+    {57585, 13, E, s}, // "Max Width"
+    {57515, 18, B, 0}, // "Weight"
+    {57533, 24, U, 0}, // "  Net levels..  "
+    // System Grids (1019)
+    {50320, 3, E, 0},  // "Routing grid:     "
+    {50330, 6, E, 0},  // "Via grid:         "
+    {50390, 11, E, 0}, // "Detail grid [X,Y]:"
+    {50380, 9, E, 0},  // "Place grid [X,Y]: "
+    {50370, 13, E, 0}, // "Dot grid [X,Y]:   "
+    {50340, 5, C, 0},  // "Allow off-grid routing"
+    {50310, 8, C, 0},  // "Use all via types     "
+    // Design Rules (1006)
+    {63143, 3, C, 0}, // "Net Rule Violations  "
+    {63125, 4, C, 0}, // "Via Location Errors  "
+    {63128, 5, C, 0}, // "Copper Continuity    "
+    {63131, 6, C, 0}, // "SMT &Dispersion      "
+    {63140, 7, C, 0}, // "Pad Exit Errors      "
+    // Sweep Edit (1007)
+    {54700, 3, E, 0},  // "Sweep Name:  "
+    {54738, 5, P, 0},  // "Sweep Direction"
+    {54752, 7, P, 0},  // "Diagonal Routing"
+    {54742, 9, E, 0},  // "X:  "
+    {54744, 11, E, 0}, // "Y:  "
+    {54748, 14, E, 0}, // "X:  "
+    {54750, 16, E, 0}, // "Y:  "
+    // Edit Spacing (1008)
+    {54510, 3, E, s},  // "Track to Track Spacing "
+    {54515, 5, E, s},  // "Track to Via Spacing   "
+    {54520, 7, E, s},  // "Track to Pad Spacing   "
+    {54525, 9, E, s},  // "Via to Via Spacing     "
+    {54530, 11, E, s}, // "Via to Pad Spacing     "
+    {54535, 13, E, s}, // "Pad to Pad Spacing     "
+    // Add/Edit thrucode (1009)
+    {56907, 5, C, 0},  // "Non-Plated        "
+    {56910, 3, P, 0},  // "Pad Shape"
+    {56920, 8, E, s},  // "Pad &Height:"
+    {56930, 6, E, s},  // "Pad &Width: "
+    {56940, 10, E, s}, // "&X Offset:  "
+    {56950, 12, E, s}, // "&Y Offset:  "
+    // Add/Edit Component (1010)
+    {57460, 3, C, 0}, // "Routing Enabled"
+    // Edit Obstacle (1011)
+    {57611, 3, E, 0}, // "Obstacle name"
+    {57621, 7, E, 0}, // "Obstacle width"
+    {57631, 9, P, 0}, // "Obstacle layer"
+    {57602, 5, P, 0}, // "Obstacle Type "
+    // Edit Layer (1012)
+    {57212, 3, E, 0}, // "Layer Name    "
+    {57216, 5, E, 0}, // "Layer NickName"
+    {57228, 7, P, 0}, // "Layer Type   "
+    // Display Units (1013)
+    {57919, 3, P, 0}, // (no label)
+    {57960, 5, E, 0}, // "Precision"
+    // Track Width (1014)
+    {56320, 3, E, 0}, // "New Width:"
+    {56330, 5, R, 0}, // "Segment"
+    {56335, 6, R, 0}, // "Connection"
+    {56340, 7, R, 0}, // "Net"
+    // Via Selection (1015)
+    {56358, 3, P, 0}, // "Select Via Type"
+    // Find Coordinate or Component Name (1016)
+    {57705, 3, E, 0}, // "Item Name:"
+    // Find and Select Item (1017)
+    {50301, 3, E, 0}, // "Item name: "
+    // DFM Rules (1018)
+    {63185, 3, C, 0}, // "Any-Angle optimization     "
+    {63170, 4, C, 0}, // "Mitre all 90 degree corners"
+    {63173, 5, C, 0}, // "Remove extra corners       "
+    {63176, 6, C, 0}, // "Clean copper share         "
+    {63179, 7, C, 0}, // "Fix acute angles           "
+    {63188, 8, C, 0}, // "Clean pad exits            "
+    {63182, 9, C, 0}, // "Override locked segs       "
+    // Assign Via (1020)
+    {64590, 3, L, 0}, // "Assign Via"
+    // Backup Settings (1021)
+    {50317, 3, E, 0}, // "Backup time (in minutes) "
+    {50337, 6, C, 0}, // "Backup after each sweep  "
+    {0, 0, 0, 0},
+};
+
+int16_t DlgFindTemplate(int32_t key) {
+    for (const DialogRow* row = DialogTable; row->key != 0; ++row)
+        if (row->key == key) return row->templateNumber;
+    return 0;
+}
+
+ControlRow DlgFindItem(int32_t key, bool* found) {
+    for (const ControlRow* row = ControlTable; row->key != 0; ++row) {
+        if (row->key == key) {
+            if (found) *found = true;
+            return *row;
+        }
+    }
+    if (found) *found = false;
+    return ControlRow{0, 0, 0, 0};
+}
