@@ -77,6 +77,8 @@ TEST_F(UrToolTest, AClickOnTheGndGapTakesItInHand) {
     EXPECT_NE(goal().objIndex, 0);
     EXPECT_EQ(goal().crn1Index, 0);
     EXPECT_TRUE(edit.Has("OBJINFO 11 " + std::to_string(gnd) + " 0 1"));
+    EXPECT_EQ(win()->current.kind, 11); // the shell's current object
+    EXPECT_EQ(win()->current.number, gnd);
     EXPECT_TRUE(edit.Has("INFO Net \"GND\"  "));
     EXPECT_TRUE(edit.Has("BEEP")); // the move tool is not built yet
     // Esc lets go.

@@ -20,6 +20,7 @@
 #include "db/runopt.h"
 #include "edit/edithost.h"
 #include "edit/edittexts.h"
+#include "shell/curobject.h"
 #include "shell/dispatch.h"
 #include "shell/postcmd.h"
 #include "shell/shellstate.h"
@@ -153,10 +154,10 @@ class RecordingEditHost : public EditHost {
         *x = mouseX;
         *y = mouseY;
     }
-    // The Details window's portable printing is not in this build yet: the
-    // call is recorded as it was made.
+    // Recorded, then made the current object by the shell.
     void objectInfo(int32_t kind, int32_t number, int32_t sub, int32_t show) override {
         Line("OBJINFO %d %d %d %d", int(kind), int(number), int(sub), int(show));
+        ObjectInfoPrint(g_shell.boardWindow, kind, number, sub);
     }
     void detailsShow() override { Line("DETAILSSHOW"); }
     void detailsPrint(const std::string& text) override {
