@@ -15,6 +15,12 @@ struct Conn;
 struct EditForm; // the edit forms' model
 typedef int32_t (*EditFormOk)(EditForm* form);
 
+// The menus a view's set-up lists its commands in.
+enum : int32_t {
+    kMenuEdit = 30200,   // "&Edit"
+    kMenuWindow = 30999, // the view's own menu
+};
+
 // Board drawing modes.
 enum : int32_t {
     kDrawRubber = 0,  // XOR rubber band
@@ -42,10 +48,10 @@ class EditHost {
     // Sets the cursor kind; the previous kind.
     virtual int32_t cursor(int32_t kind) = 0;
     virtual void busy(int32_t flag) = 0;
-    // Menu set-up: an item offered (with its label), a separator, an item
-    // declared enabled or disabled.
-    virtual void menuAdd(int32_t command, const char* label) = 0;
-    virtual void menuSeparator() = 0;
+    // Menu set-up: an item offered in a menu (with its label), a separator,
+    // an item declared enabled or disabled.
+    virtual void menuAdd(int32_t menu, int32_t command, const char* label) = 0;
+    virtual void menuSeparator(int32_t menu) = 0;
     virtual void declare(int32_t command, bool enabled) = 0;
     virtual void menusRebuild() = 0;
     virtual void statusLine(int32_t parts) = 0;

@@ -93,8 +93,8 @@ class RecordingEditHost : public EditHost {
         return was;
     }
     void busy(int32_t flag) override { Line("BUSY %d", int(flag)); }
-    void menuAdd(int32_t, const char* label) override { Line("MENU %s", label); }
-    void menuSeparator() override { Line("MENU -"); }
+    void menuAdd(int32_t, int32_t, const char* label) override { Line("MENU %s", label); }
+    void menuSeparator(int32_t) override { Line("MENU -"); }
     void declare(int32_t command, bool enabled) override {
         const char* label = EditCommandLabel(command);
         if (!*label) label = command == 30254 ? "&Undo|U" : "?";
