@@ -17,8 +17,8 @@ typedef int32_t (*EditFormOk)(EditForm* form);
 
 // The menus a view's set-up lists its commands in.
 enum : int32_t {
-    kMenuEdit = 30200,   // "&Edit"
-    kMenuWindow = 30999, // the view's own menu
+    kToolMenuEdit = 300,     // "&Edit"
+    kToolMenuWindow = 30999, // the view's own menu
 };
 
 // Board drawing modes.

@@ -52,11 +52,11 @@ bool RefusedInSweep(int32_t command) {
 
 void MenuSetup() {
     EditHost& host = EHost();
-    host.menuAdd(kMenuWindow, kCmdDelete, EditCommandLabel(kCmdDelete));
-    host.menuAdd(kMenuWindow, kCmdInsert, EditCommandLabel(kCmdInsert));
-    for (int32_t c : kEditMenu) host.menuAdd(kMenuEdit, c, EditCommandLabel(c));
-    host.menuSeparator(kMenuWindow);
-    for (int32_t c : kWindowMenu) host.menuAdd(kMenuWindow, c, EditCommandLabel(c));
+    host.menuAdd(kToolMenuWindow, kCmdDelete, EditCommandLabel(kCmdDelete));
+    host.menuAdd(kToolMenuWindow, kCmdInsert, EditCommandLabel(kCmdInsert));
+    for (int32_t c : kEditMenu) host.menuAdd(kToolMenuEdit, c, EditCommandLabel(c));
+    host.menuSeparator(kToolMenuWindow);
+    for (int32_t c : kWindowMenu) host.menuAdd(kToolMenuWindow, c, EditCommandLabel(c));
     host.declare(kCmdLockRoute, false);
     host.declare(kCmdExchangeEnds, false);
     host.prompt(RouteToolDescription(Win()->toolState));
