@@ -79,7 +79,7 @@ int32_t artAlloc(int32_t) {
     EditHost& host = EHost();
     const int32_t cursor = host.cursor(kCursorBusy);
     DbHdr().sweep = 0;
-    if (!UrAlloc()) {
+    if (!UrOpenRouter()) {
         host.cursor(cursor);
         return 0;
     }

@@ -23,6 +23,10 @@ void urEndTool();
 int32_t urCommitPath();
 void urAfterUndo();
 
+// Opens the router for a view (UrAlloc) leaving the design's modified word
+// as it was; 1, or 0 when it can't be opened.
+int32_t UrOpenRouter();
+
 // 1 when the routing box is set.
 bool UrBoxSet();
 // The piece of the Route view's cursor for the point: kind 2 inside the

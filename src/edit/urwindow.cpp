@@ -19,7 +19,7 @@ namespace {
 int32_t UrOpen() {
     EditHost& host = EHost();
     DbHdr().sweep = 0;
-    if (!UrAlloc()) return 0;
+    if (!UrOpenRouter()) return 0;
     AppWindow* w = FrontAppWindowOf();
     w->routerOpen = 1;
     w->flags = uint16_t(w->flags & ~kWindowRouterClosed);
@@ -48,6 +48,15 @@ void UrUndo() {
 }
 
 } // namespace
+
+int32_t UrOpenRouter() {
+    // The router's opening stores the sweep it derives; opening a view is
+    // no change of the user's, so the design's modified word stays.
+    const int16_t modified = DbHdr().modified;
+    const int32_t opened = UrAlloc();
+    DbHdr().modified = modified;
+    return opened;
+}
 
 bool UrAutoRunCommand(int32_t command) {
     switch (command) {

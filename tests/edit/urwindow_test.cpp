@@ -16,7 +16,9 @@ namespace {
 using UrWindowTest = EditTest;
 
 TEST_F(UrWindowTest, RouteViewOpensWithTheRouter) {
+    DbHdr().modified = 0;
     ASSERT_EQ(open(kKindRoute), 1);
+    EXPECT_EQ(DbHdr().modified, 0); // opening a view changes nothing of the user's
     AppWindow* w = win();
     EXPECT_EQ(w->kind, kKindRoute);
     EXPECT_EQ(w->routerOpen, 1);
