@@ -110,6 +110,8 @@ struct ObjRef {
 
 struct AppView;
 
+enum : int32_t { kPlotTitleMax = 100 };
+
 // The application's record of a view window, one per view, zero-filled when
 // made. The router reads and writes the first four fields.
 struct AppWindow {
@@ -139,6 +141,12 @@ struct AppWindow {
     AppView* view;                  // the window's view record
     ObjRef current;                 // the current object
     ObjRef previousObject;          // the remembered previous object
+    // The editing tools' words.
+    int16_t routerOpen;             // 1 while the view's router is open
+    int16_t noAutoPickup;           // set: a command does not pick by itself
+    int16_t highlightOff;           // set: the selection is drawn unhighlighted
+    int16_t toolWord;               // the Design view's tool word (0 at opening)
+    char plotTitle[kPlotTitleMax + 1]; // the print view's title
 };
 enum : int32_t {
     kWindowRouteView = 30832,

@@ -67,6 +67,13 @@ struct MzGoal {
     int16_t startEnd;          // 1: the route starts at the gap's first corner as picked
     int16_t savedCopy;         // 1: marking and unmarking reach the maze's saved copy too
     int16_t savedGoalObj;      // the goal's map object when the maze was saved
+    // The editing tools' words.
+    int16_t autoAdvance;       // 1 after "Finish &Next" and "&Delete Entire", else 0
+    int16_t autoVia;           // steering places vias by itself
+    int32_t dragX, dragY;      // the drag point
+    int16_t dragLayer;
+    int16_t work;              // cleared by every successful pick
+    int16_t deleteEntire;      // set: a picked stretch grows over the whole connection
 };
 
 // Router flags and copies, all in one record.
@@ -81,6 +88,7 @@ struct RouterState {
     int16_t fatMap = 0;           // the enlarged-map state
     int16_t secondRouterFlag = 0; // checked by mzInit without full; nothing sets it
     int16_t mapGeometryValid = 0; // checked by mzInit without full; nothing sets it
+    int16_t noCheck = 0;          // set: the editing tools skip the design-rule check
     DbHeader header;              // the router's copy of the design header
     Sweep curSweep;               // CurSweep: the current sweep record
 };

@@ -5,6 +5,7 @@
 // pools.
 #include <windows.h>
 
+#include "edit/editstartup.h"
 #include "shell/appmain_win32.h"
 #include "shell/frame.h"
 #include "tests/shell/driver/driver.h"
@@ -16,5 +17,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     if (DriverFailPools()) FrameSetPoolInit([] { return int32_t(0); });
     AppSetLoopStartProc(&DriverStart);
+    EditStartup();
     return DriverFinish(AppWinMain(instance));
 }

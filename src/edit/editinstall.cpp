@@ -1,0 +1,14 @@
+// The editing tools' install: the host, then the shell's slots.
+#include "edit/editinstall.h"
+
+#include "edit/artcommand.h"
+#include "edit/edithost.h"
+#include "edit/urtool.h"
+#include "shell/edithandlers.h"
+
+void EditInstall(EditHost* host) {
+    EditHostInstall(host);
+    g_editHandlers.urWindowProc = &urWindowProc;
+    g_editHandlers.artCommand = &artCommand;
+    g_editHandlers.urCommand = &urCommand;
+}

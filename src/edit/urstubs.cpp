@@ -1,0 +1,26 @@
+// The steps of the routing-window tools that are not built yet: each
+// beeps and answers 0, so a command that reaches one ends with nothing
+// changed.
+#include "edit/edithost.h"
+#include "edit/urtool.h"
+
+namespace {
+
+int32_t NotYet() {
+    EHost().beep();
+    return 0;
+}
+
+} // namespace
+
+int32_t MoveInit() { return NotYet(); }
+int32_t SplitInit() { return NotYet(); }
+int32_t SteerInit() { return NotYet(); }
+int32_t UrAddVia() { return NotYet(); }
+int32_t AddTestPoint() { return NotYet(); }
+int32_t UrViaSelect() { return NotYet(); }
+int32_t urChangeWidth() { return NotYet(); }
+int32_t UnrutArea(int32_t) { return NotYet(); }
+int32_t urTrackDelete() { return NotYet(); }
+int32_t urTack() { return NotYet(); }
+int32_t ReconnectNets() { return NotYet(); }

@@ -1,0 +1,160 @@
+// The editing tools' test fixture and tool driver: the sample board read
+// through the ASCII reader, the shell's recording host and the editing
+// tools' recording host installed, the rule checker in place, and a
+// driver that plays the board window's event procedure on the shell's
+// real dispatch (open a view, choose a tool, move, click, keys, commands,
+// undo, idle steps), with builders for the connections a case needs and
+// readers of the design (DbDump without record ids, the journal depth).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "db/altjournal.h"
+#include "db/attrs.h"
+#include "db/conns.h"
+#include "db/dbdump.h"
+#include "db/dbextent.h"
+#include "db/dbheader.h"
+#include "db/runopt.h"
+#include "edit/editids.h"
+#include "edit/editinstall.h"
+#include "edit/editstate.h"
+#include "files/asc.h"
+#include "router/objvalidate.h"
+#include "router/pickroute.h"
+#include "router/urstate.h"
+#include "router/viewzoom.h"
+#include "rules/rulesinstall.h"
+#include "shell/querypoint.h"
+#include "shell/recordinghost.h"
+#include "shell/views.h"
+#include "edit/support/recordingedithost.h"
+#include "files/dumpcompare.h"
+
+// The database's dump for comparisons before and after an edit.
+inline std::string EditDump() {
+    DbDumpOptions o;
+    o.noRecordIds = true;
+    std::string out;
+    DbDump(out, o);
+    return out;
+}
+
+class EditTest : public ShellTest {
+  protected:
+    RecordingEditHost edit;
+
+    void SetUp() override {
+        ShellTest::SetUp();
+        RouterTestReset();
+        PickTestReset();
+        ViewZoomTestReset();
+        EditStateReset();
+        RulesInstall();
+        EditInstall(&edit);
+        LoadSample();
+    }
+    void TearDown() override {
+        ToolEventHook = nullptr;
+        RouterTestReset();
+        EditHostInstall(nullptr);
+        ShellTest::TearDown();
+    }
+    static void LoadSample() {
+        DbFree();
+        FileSpec s{};
+        std::snprintf(s.folder, sizeof s.folder, "%s", PLV_SOURCE_DIR "/samples");
+        std::snprintf(s.name, sizeof s.name, "%s", "board.asc");
+        int32_t errors = 0;
+        ASSERT_EQ(AscReadDatabase(&s, &errors), 1);
+        DbExtent();
+        DbValidate();
+        ShowEveryLayer();
+    }
+    // A colour entry of kind 1 for every layer (255): the router then takes
+    // every layer, gaps included, as shown on the board.
+    static void ShowEveryLayer() {
+        ColorEntry e{};
+        e.kind = kColorKindLayer;
+        e.layer = kColorAllLayers;
+        ColorPut(ColorAdd(), &e);
+    }
+
+    // ---- the driver ----
+    // Opens the board window in the Design view, then (for the Route
+    // view) switches to it; the view's answer to 30032.
+    int32_t open(int32_t kind) {
+        int32_t made = ViewInstall(kKindDesign);
+        gCurWin = BoardWindowAppWindow();
+        if (g_shell.boardView) g_shell.display = g_shell.boardView->display;
+        // The whole board in view, which places the routing box; the
+        // display keeps the visible area as the header's display box.
+        const ViewMapping m = ViewZoomCompute(INT32_MAX, INT32_MAX, 0, 0, kViewWidth, kViewHeight);
+        DbHdr().dispMinX = m.visible[0];
+        DbHdr().dispMinY = m.visible[1];
+        DbHdr().dispMaxX = m.visible[2];
+        DbHdr().dispMaxY = m.visible[3];
+        if (gCurWin && gCurWin->kind != kind) SendWindowCommand(kCmdViewSwitch);
+        // Back in the Design view the next switch goes to Route again.
+        if (gCurWin && kind == kKindDesign) gCurWin->routeView = 0;
+        if (gCurWin) made = made && gCurWin->kind == kind;
+        edit.lines.clear();
+        host.lines.clear();
+        return made;
+    }
+    AppWindow* win() { return gCurWin; }
+    // Chooses the tool through the dispatch.
+    void tool(int32_t state) { SendWindowCommand(state); }
+    // The pointer to the point (snapped as the query point is); 30016 when
+    // it moved.
+    void move(int32_t x, int32_t y) {
+        AppWindow* w = gCurWin;
+        if (x == w->queryX && y == w->queryY) return;
+        const DbHeader& hdr = DbHdr();
+        w->queryX = x;
+        w->queryY = y;
+        int32_t grid = hdr.routeGrid > 0 ? hdr.routeGrid : 1;
+        if (w->gridStepX <= 0) w->gridStepX = grid;
+        if (w->gridStepY <= 0) w->gridStepY = grid;
+        w->snapX = GridSnap(x, hdr.originX, w->gridStepX);
+        w->snapY = GridSnap(y, hdr.originY, w->gridStepY);
+        SendWindowCommand(kCmdTrack);
+    }
+    // A click at the point: move, the mouse-down point, then 30022
+    // (plain), 30024 (extend) or 30038 (second).
+    enum Click { kPlain, kExtend, kSecond };
+    int32_t click(int32_t x, int32_t y, Click how = kPlain) {
+        move(x, y);
+        edit.mouseX = x;
+        edit.mouseY = y;
+        int32_t command = how == kPlain ? kCmdClick : how == kExtend ? kCmdExtendClick : kCmdEdit;
+        return SendWindowCommand(command);
+    }
+    int32_t key(int32_t code) {
+        return SendWindowCommand(code == kKeyEscape ? kCmdLetGo : kCmdClick);
+    }
+    int32_t cmd(int32_t command) { return SendWindowCommand(command); }
+    int32_t undo() { return SendWindowCommand(kCmdUndo); }
+    void answer(bool yes) { edit.answers.push_back(yes); }
+    // Runs the idle task up to max times; the count run.
+    int32_t idle(int32_t max) {
+        int32_t n = 0;
+        while (n < max && g_shell.idleTask) {
+            g_shell.idleTask();
+            ++n;
+        }
+        return n;
+    }
+
+    // ---- readers ----
+    static MzGoal& goal() { return *Goal(); }
+    static Conn conn(int32_t n) {
+        Conn c{};
+        ConnGet(n, &c);
+        return c;
+    }
+    enum : int32_t { kColorKindLayer = 1 };
+    enum : int32_t { kKeyEscape = 27, kKeySpace = 32, kViewWidth = 1000, kViewHeight = 800 };
+};
