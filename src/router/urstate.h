@@ -8,6 +8,7 @@
 // and the copies are plain globals. RouterTestReset brings all of it, and
 // every router module's memory, back to the start state.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "db/err.h"
@@ -88,10 +89,12 @@ struct RouterState {
     int16_t fatMap = 0;           // the enlarged-map state
     int16_t secondRouterFlag = 0; // checked by mzInit without full; nothing sets it
     int16_t mapGeometryValid = 0; // checked by mzInit without full; nothing sets it
-    int16_t noCheck = 0;          // set: the editing tools skip the design-rule check
     DbHeader header;              // the router's copy of the design header
     Sweep curSweep;               // CurSweep: the current sweep record
+    int16_t noCheck = 0; // set: the editing tools skip the design-rule check
 };
+// The header copy's 32-bit fields are reached through plain pointers.
+static_assert(offsetof(RouterState, header) % 4 == 0, "the header copy must stay 4-aligned");
 
 extern RouterState g_router;
 
