@@ -44,7 +44,9 @@ check_types() { sed -n 's/^check type \([0-9]*\) \([0-9]*\) .*/\1 \2/p' "$1"; }
 check_findings() {
   local routed=$1 unrouted=$2
   grep -q '^check markers' "$routed" && grep -q '^check markers' "$unrouted" || return 0
-  awk 'NR == FNR { before[$1] = $2; next } { d = $2 - before[$1]; if (d > 0) n += d }
+  # (FILENAME, not NR == FNR: an unrouted design with no markers gives an
+  # empty first file.)
+  awk 'FILENAME == ARGV[1] { before[$1] = $2; next } { d = $2 - before[$1]; if (d > 0) n += d }
        END { print n + 0 }' <(check_types "$unrouted") <(check_types "$routed")
 }
 
