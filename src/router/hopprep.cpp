@@ -16,6 +16,7 @@
 #include "db/shellsvc.h"
 #include "router/hoprip.h"
 #include "router/installpath.h"
+#include "router/loopstate.h"
 #include "router/maze.h"
 #include "router/mzgrid.h"
 #include "router/objmap.h"
@@ -148,6 +149,7 @@ int32_t Reroute(int32_t entry, int32_t connIndex, int32_t gi) {
             // to route (no copper of a failed clearing is kept).
             if (!ok && saved.useNearest) {
                 if (g_verbose) DebugPrint("hopAttempt: left ripped for a later pass");
+                ++g_loop.hopsLeftRipped;
                 ok = 1;
             }
         }

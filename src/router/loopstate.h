@@ -32,6 +32,10 @@ struct RouteLoopState {
     int32_t skipWindow = 0;  // 1: the next step leaves the window for the next one
     int16_t stepConn = 0;    // the connection the step in progress took up, 0 none
     int32_t trapsInARow = 0; // steps cut short by an internal error without one done between
+    // The rounds of a whole-board sweep (wholeround.h).
+    int32_t wholeRound = 0;         // the round in progress, 1 for the first
+    int32_t roundStartComplete = 0; // complete connections when the round began
+    int32_t hopsLeftRipped = 0;     // hops the round's installs left ripped
 };
 
 extern RouteLoopState g_loop;

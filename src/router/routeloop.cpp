@@ -33,6 +33,7 @@
 #include "router/stepping.h"
 #include "router/urstate.h"
 #include "router/wave.h"
+#include "router/wholeround.h"
 #include "router/windowcells.h"
 #include "toolbox/core/ticks.h"
 
@@ -240,9 +241,11 @@ void RouteLoopStep() {
     }
     if (g.state == kGoalWholeBoard) {
         --g.remainingCount;
+        if (WholeRoundSpent()) g.remainingCount = -1;
         if (g.remainingCount >= 0) mzPickNext();
         g_loop.stepConn = g.conn;
         if (g.remainingCount < 0 || g.conn == 0) {
+            if (WholeRoundFurther()) return;
             nextSweep();
             return;
         }

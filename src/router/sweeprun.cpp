@@ -20,6 +20,7 @@
 #include "router/uralloc.h"
 #include "router/urmsg.h"
 #include "router/urstate.h"
+#include "router/wholeround.h"
 #include "router/windowcells.h"
 
 namespace {
@@ -74,12 +75,6 @@ void EndRun(DbHeader* h) {
     ViewReinstall();
     PostAppCommand(kCmdStatisticsView);
     SystemBeep();
-}
-
-bool HasUnroutedSegment(const Conn* c) {
-    for (int32_t i = 0; i + 1 < c->head.count; ++i)
-        if (c->crn[i].layer == 0) return true;
-    return false;
 }
 
 } // namespace
@@ -176,10 +171,6 @@ void autoResumeStep() {
     g.state = whole ? kGoalWholeBoard : kGoalSweepWindows;
     urStartBatchRouting();
     if (!whole) return;
-    int32_t remaining = 0;
-    for (int32_t c = 1; c <= ConnCount(); ++c) {
-        const Conn* conn = ConnRef(c);
-        if (!(conn->head.flags & kConnNotSelected) && HasUnroutedSegment(conn)) ++remaining;
-    }
-    g.remainingCount = int16_t(remaining);
+    g.remainingCount = int16_t(WholeRoundRemaining());
+    WholeRoundStart();
 }

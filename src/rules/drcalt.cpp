@@ -88,6 +88,15 @@ int32_t DrcCheckAltRules(int32_t whole) {
     return result;
 }
 
+int32_t DrcCheckAltInstall(int32_t whole) {
+    struct OptionsScope {
+        int32_t saved = CheckOptions;
+        OptionsScope() { CheckOptions = kCheckSameNetViasOnly; }
+        ~OptionsScope() { CheckOptions = saved; }
+    } options;
+    return DrcCheckAltRules(whole);
+}
+
 int32_t DrcCheckAltAll(int32_t whole) {
     DrcModeScope mode(kDrcFail);
     return Walk(whole, false);

@@ -31,6 +31,10 @@ enum : uint8_t {
 // stretch, or whole with whole = 1, then whole unless a FAST pass runs with
 // Fast Altcheck); 1 when all pass.
 int32_t DrcCheckAltRules(int32_t whole);
+// The router's level check: DrcCheckAltRules that also keeps the vias of one
+// net apart, as the full-board check does, so that an installation never
+// lays vias the full check reports.
+int32_t DrcCheckAltInstall(int32_t whole);
 // The same walk in DrcMode 1 over changed stretches only; 0 at the first
 // failure.
 int32_t DrcCheckAltAll(int32_t whole);

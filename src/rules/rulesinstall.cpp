@@ -17,7 +17,7 @@
 void RulesInstall() {
     RuleServices s{};
     s.DrcCheckConn = &DrcCheckConnRules;
-    s.DrcCheckAlt = &DrcCheckAltRules;
+    s.DrcCheckAlt = &DrcCheckAltInstall;
     s.DrcAll = &DrcAllSpaceCheck;
     s.DrcRemoveViolations = &DrcRemoveViolationsRules;
     s.CornerNotAcute = &CornerNotAcuteRules;

@@ -1,0 +1,28 @@
+// The rounds of a whole-board sweep. A round takes up, one after another,
+// the connections that had a gap when it began. The installs of a round may
+// leave other connections with gaps (hops ripped under a nearest install)
+// and may open room for connections that failed earlier in it; such
+// connections get a further round of the same sweep, as long as the round
+// before made connections complete or left hops ripped, up to
+// kWholeRoundsMax rounds in all. A further round takes up connections only
+// until it has spent as many wavefront steps as the first round did
+// (kWholeRoundEffortPercent of them), so a sweep costs at most about twice
+// its first round.
+#pragma once
+#include <cstdint>
+
+enum : int32_t {
+    kWholeRoundsMax = 2,            // rounds of one whole-board sweep
+    kWholeRoundEffortPercent = 100, // a further round's wavefront steps, of the first round's
+};
+
+// The connections (selected ones) with a gap.
+int32_t WholeRoundRemaining();
+// The first round of a whole-board sweep begins.
+void WholeRoundStart();
+// The round in progress has taken up all its connections: true when a
+// further round begins (the goal's remaining count set for it).
+bool WholeRoundFurther();
+// True when a further round has spent its share of wavefront steps: it
+// takes up no more connections.
+bool WholeRoundSpent();
