@@ -11,6 +11,7 @@
 #include "db/value.h"
 #include "shell/dispatch.h"
 #include "shell/edithandlers.h"
+#include "shell/finddialogs.h"
 #include "shell/highlight.h"
 #include "shell/msgline.h"
 #include "shell/placeholders.h"

@@ -385,6 +385,8 @@ int32_t DlgGetListSelText(DlgWindow* dialog, int32_t key, char* out, int32_t siz
 int32_t DlgFocusItem(DlgWindow* dialog, int32_t key) {
     Target t = Resolve(dialog, key);
     if (!t.ok) return 0;
-    if (t.row.kind == kItemEditText || t.row.kind == kItemListBox) t.dialog->Focus(t.row.item);
+    if (t.row.kind != kItemEditText && t.row.kind != kItemListBox) return 0;
+    t.dialog->Focus(t.row.item);
+    if (t.dialog->record) t.dialog->record->focusItem = t.row.item;
     return 0;
 }

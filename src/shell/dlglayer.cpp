@@ -86,10 +86,15 @@ int32_t DlgRunModal() {
     s_running = record;
     dialog->SetTitle(record->title);
     if (record->handler) record->handler(dialog, kDlgCodeInit, 0);
-    for (int16_t item : dialog->Items()) {
-        if (dialog->Kind(item) == kItemEditText && dialog->Enabled(item)) {
-            dialog->SelectText(item, 0, kDlgTextChars);
-            break;
+    int16_t chosen = record->focusItem;
+    if (chosen > 0 && dialog->Kind(chosen) == kItemEditText && dialog->Enabled(chosen)) {
+        dialog->SelectText(chosen, 0, kDlgTextChars);
+    } else {
+        for (int16_t item : dialog->Items()) {
+            if (dialog->Kind(item) == kItemEditText && dialog->Enabled(item)) {
+                dialog->SelectText(item, 0, kDlgTextChars);
+                break;
+            }
         }
     }
     DlgUi().RunModal(dialog);

@@ -73,6 +73,7 @@ struct AppDialogRecord {
     int16_t templateNumber;
     uint8_t accepted;
     char title[kDlgTitleRoom];
+    int16_t focusItem; // the item a handler gave the focus (0: none yet)
 };
 
 // ---- the record and the run ----

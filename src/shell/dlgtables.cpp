@@ -37,6 +37,8 @@ const DialogRow DialogTable[] = {
     {64571, 1020}, // "Assign Via"
     {50307, 1021}, // "Backup Settings"
     {57502, 1005}, // "Add/Edit Net"
+    // Draw Layer (the layer to draw by name or number)
+    {57704, 1070}, // "Draw Layer"
     {0, 0},
 };
 
@@ -144,6 +146,8 @@ const ControlRow ControlTable[] = {
     // Backup Settings (1021)
     {50317, 3, E, 0}, // "Backup time (in minutes) "
     {50337, 6, C, 0}, // "Backup after each sweep  "
+    // Draw Layer (1070)
+    {57714, 3, E, 0}, // "Layer Name:"
     {0, 0, 0, 0},
 };
 

@@ -34,11 +34,8 @@ enum : int32_t {
     kMsgNoComponent = 31956,
     kMsgNoPin = 31957,
     kMsgNoMatch = 31958,
-    kMsgWildCard = 31962,
     kMsgSpecifyLayer = 31963,
     kMsgLayerRange = 31964,
-    kFindTextMax = 24,
-    kLayerTextMax = 24,
 };
 
 int32_t CompByName(const char* name) {

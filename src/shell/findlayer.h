@@ -6,6 +6,9 @@
 
 enum : int32_t {
     kFindNearEdge = 30000, // a target this close to the display box's edge zooms
+    kFindTextMax = 24,     // the Find text's characters
+    kLayerTextMax = 24,    // the Draw Layer text's characters
+    kMsgWildCard = 31962,  // "Found a wild card match"
 };
 
 struct FindResult {

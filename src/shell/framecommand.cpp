@@ -11,6 +11,7 @@
 #include "shell/msgline.h"
 #include "shell/placeholders.h"
 #include "shell/postcmd.h"
+#include "shell/prefdialogs.h"
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
 #include "shell/views.h"

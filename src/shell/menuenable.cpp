@@ -11,6 +11,7 @@
 #include "shell/shellstate.h"
 #include "shell/tablewindow.h"
 #include "shell/views.h"
+#include "toolbox/core/windowlist.h"
 #include "toolbox/core/windowobject.h"
 
 namespace {
@@ -128,7 +129,10 @@ MenuSnapshot MenuSnapshotTake(const WindowObject* front) {
 }
 
 bool FrameMenuEnable(CommandQuery* query) {
-    return Apply(query, FrameMenuDecide(MenuSnapshotTake(query->window), int32_t(query->command)));
+    // The application's callback is asked without a window: its decisions
+    // are about the front window.
+    WindowObject* front = query->window ? query->window : FindNextWindowOfKinds(nullptr, kKindsAny, 1);
+    return Apply(query, FrameMenuDecide(MenuSnapshotTake(front), int32_t(query->command)));
 }
 
 bool BoardMenuEnable(CommandQuery* query) {

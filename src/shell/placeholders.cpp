@@ -8,18 +8,6 @@
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
 
-void findCompDialog() {
-    Host().Placeholder("findCompDialog", 0);
-}
-
-void gotoLayerDialog() {
-    Host().Placeholder("gotoLayerDialog", 0);
-}
-
-void PreferenceDialog(int32_t command) {
-    Host().Placeholder("PreferenceDialog", int32_t(command));
-}
-
 void PlaceViewResetDrawState() {
     Host().Placeholder("PlaceViewResetDrawState", 0);
 }

@@ -20,9 +20,6 @@ void StatusLineParts(int32_t parts);
 int32_t ToolPaletteSelect(int32_t tool, int32_t flags);
 void AboutBox();
 // Views, grids, highlighting, the undo of the other windows.
-void findCompDialog();
-void gotoLayerDialog();
-void PreferenceDialog(int32_t command);
 void PlaceViewResetDrawState();
 void PickedRectToggle();
 // Tables, Details, Error Markers.

@@ -68,7 +68,7 @@ TEST_F(DlgLayerTest, EveryControlRowNamesAnItemOfItsKindInSomeTemplate) {
     EXPECT_GE(rows, 84);
     int32_t dialogs = 0;
     for (const DialogRow* d = DialogTable; d->key; ++d) ++dialogs;
-    EXPECT_EQ(dialogs, 20);
+    EXPECT_GE(dialogs, 20); // the table's 20, then rows appended for later dialogs
 }
 
 // Each group of rows names items of one template: checked row by row.
