@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "db/altjournal.h"
+#include "db/db.h"
 #include "db/dbheader.h"
 #include "db/shellsvc.h"
 #include "shell/edithandlers.h"
+#include "shell/fileopen.h"
 #include "shell/frametimer.h"
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
@@ -57,13 +60,15 @@ class BoardWindowWineTest : public ::testing::Test {
         FrameTimerReset();
         g_editHandlers = EditHandlers{};
         g_editHandlers.artCommand = &RecordDesign;
-        // With the board display in, serving this fixture's board window (a
-        // header marked valid over empty tables) does not come back; the
-        // cases wait for a fixture over a loaded design.
-        GTEST_SKIP() << "board window fixture needs a loaded design";
         ToolEventHook = nullptr;
-        DbHdr().valid = 1; // a design is loaded
-        DbHdr().modified = 0;
+        // The sample design, loaded through the open road as the program
+        // loads a file it is handed.
+        DbRegisterBuiltins();
+        FileSpec sample{};
+        std::snprintf(sample.folder, sizeof sample.folder, "%s", PLV_SOURCE_DIR "/samples");
+        std::snprintf(sample.name, sizeof sample.name, "%s", "board.asc");
+        std::snprintf(sample.type, sizeof sample.type, "%s", "TEXT");
+        ASSERT_EQ(FileCommand(&sample), 1);
         DbHdr().flags = 0;
         ASSERT_EQ(ViewInstall(kKindDesign), 1);
         board = BoardHandle();
