@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "shell/palette.h"
+#include "shell/shellhost.h"
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
 #include "shell/statusline.h"
@@ -39,24 +40,30 @@ WindowObject* Board() {
     return g_shell.boardWindow ? WindowObjectFromId(g_shell.boardWindow) : nullptr;
 }
 
+// The board window's content size (its native client area).
+bool BoardSize(int32_t* width, int32_t* height) {
+    return Board() && Host().ContentSize(g_shell.boardWindow, width, height);
+}
+
 class BoardStatusPane : public StatusPane {
   public:
     bool Ready() override {
-        WindowObject* w = Board();
-        return w && w->height > kBoardPanePixels && w->width > 0;
+        int32_t width = 0, height = 0;
+        return BoardSize(&width, &height) && height > kBoardPanePixels && width > 0;
     }
     void Draw(int32_t line, int32_t align, const char* text) override {
         WindowObject* w = Board();
-        if (!w) return;
+        int32_t width = 0, height = 0;
+        if (!w || !BoardSize(&width, &height)) return;
         void* previous = MakeWindowCurrentPort(w);
         int32_t lineHeight = kBoardPanePixels / kStatusLines;
-        int32_t top = w->height - kBoardPanePixels + (line - 1) * lineHeight;
+        int32_t top = height - kBoardPanePixels + (line - 1) * lineHeight;
         int32_t count = int32_t(std::strlen(text));
-        int32_t width = MeasureRawWidth(text, count);
+        int32_t textWidth = MeasureRawWidth(text, count);
         int32_t left = align == kStatusLeft    ? kStatusInset
-                       : align == kStatusRight ? w->width - kStatusInset - width
-                                               : (w->width - width) / 2;
-        Rect16 band{int16_t(top), int16_t(left), int16_t(top + lineHeight), int16_t(left + width)};
+                       : align == kStatusRight ? width - kStatusInset - textWidth
+                                               : (width - textWidth) / 2;
+        Rect16 band{int16_t(top), int16_t(left), int16_t(top + lineHeight), int16_t(left + textWidth)};
         DrawRectShape(&band, kVerbErase);
         MovePenTo(left, top + lineHeight - kStatusBaselineUp);
         DrawTextRun(text, count);
