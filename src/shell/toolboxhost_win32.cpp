@@ -10,6 +10,7 @@
 #include <shellapi.h>
 
 #include "db/lang.h"
+#include "shell/boardzoom.h"
 #include "shell/menuenable.h"
 #include "shell/menus.h"
 #include "shell/boardcanvas_win32.h"
@@ -17,6 +18,7 @@
 #include "toolbox/core/alerts.h"
 #include "toolbox/core/mousefollow.h"
 #include "toolbox/core/nativewindow_win32.h"
+#include "toolbox/core/panehost.h"
 #include "toolbox/core/portrecord.h"
 #include "toolbox/core/shellcommands.h"
 #include "toolbox/core/shelldefaults.h"
@@ -24,6 +26,7 @@
 #include "toolbox/core/ticks.h"
 #include "toolbox/core/timertask.h"
 #include "toolbox/core/timetext.h"
+#include "toolbox/core/windowdisplay.h"
 #include "toolbox/core/windowdispose.h"
 #include "toolbox/core/windowevent.h"
 #include "toolbox/core/windowidle.h"
@@ -128,13 +131,33 @@ class ToolboxShellHost : public ShellHost {
     }
     bool MouseInContent(int32_t id, int32_t* v, int32_t* h) override {
         WindowObject* w = Find(id);
-        if (!w) return false;
+        int32_t width = 0, height = 0;
+        if (!w || !ContentSize(id, &width, &height)) return false;
         MakeWindowCurrentPort(w);
         Point32 p{};
         CurrentMousePosition(&p);
         *v = p.v;
         *h = p.h;
-        return p.v >= 0 && p.h >= 0 && p.v < w->height && p.h < w->width;
+        return p.v >= 0 && p.h >= 0 && p.v < height && p.h < width;
+    }
+    void SetScrollValues(int32_t id, int32_t horizontal, int32_t vertical) override {
+        WindowObject* w = Find(id);
+        auto* list = w ? static_cast<SurfaceList*>(w->surfaceList) : nullptr;
+        if (!list) return;
+        // The board's bars are the application's (the surfaces' action
+        // flags): a share of the board on 0..100.
+        if (list->barV) HostSetScrollBarValues(list->barV, 0, kScrollRange, vertical);
+        if (list->barH) HostSetScrollBarValues(list->barH, 0, kScrollRange, horizontal);
+        list->barValues[0] = vertical;
+        list->barValues[1] = horizontal;
+    }
+    void BoardViewSetUp(int32_t id, int32_t size) override {
+        WindowObject* w = Find(id);
+        auto* list = w ? static_cast<SurfaceList*>(w->surfaceList) : nullptr;
+        if (!list) return;
+        ResizeWindowObject(w, size, size, 0);
+        ScrollSurfacesTo(list, 0, 0, kScrollKeepUpdate);
+        SetScrollValues(id, 0, 0);
     }
     void ToolPaletteShow(bool) override {}
     int32_t Post(const PostedCommand& record) override { return PostCommandEvent(record); }

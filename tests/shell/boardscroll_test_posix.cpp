@@ -1,6 +1,9 @@
 // The board paint's tail and a part of the window: the router's map is
 // rebuilt after the paint that lists the view, and a strip (the part a
 // scroll uncovered) is drawn without building a list of itself.
+#include <algorithm>
+#include <string>
+
 #include "db/dbheader.h"
 #include "headless/ascio.h"
 #include "router/mzinit.h"
@@ -19,6 +22,11 @@ class PaintTailTest : public DisplayTest {
         w->activeLayer = 1;
         Fill();
         LoadSample();
+    }
+    void TearDown() override {
+        // The router's records live in pools the next design frees.
+        RouterTestReset();
+        DisplayTest::TearDown();
     }
 };
 
@@ -60,6 +68,24 @@ TEST_F(PaintTailTest, AStripIsDrawnFromTheDatabaseAndBuildsNoList) {
     PaintWindow(&strip);
     EXPECT_EQ(PaintLastRoad(), kRoadFast);
     EXPECT_TRUE(DisplayListValid());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PaintTailTest, ZoomInitSetsUpTheWindowBeforeTheFirstZoom) {
+    host.lines.clear();
+    ZoomInit();
+    const std::string setUp = "BoardViewSetUp " + std::to_string(g_shell.boardWindow) + " 5000";
+    auto at = std::find(host.lines.begin(), host.lines.end(), setUp);
+    ASSERT_NE(at, host.lines.end());
+    // The zoom then sets the bars from the stored view.
+    auto bars = std::find_if(host.lines.begin(), host.lines.end(), [](const std::string& l) {
+        return l.rfind("SetScrollValues", 0) == 0;
+    });
+    ASSERT_NE(bars, host.lines.end());
+    EXPECT_LT(at, bars);
 }
 
 } // namespace
