@@ -14,6 +14,8 @@
 #include "shell/menuenable.h"
 #include "shell/menus.h"
 #include "shell/boardcanvas_win32.h"
+#include "shell/boardpanes_win32.h"
+#include "shell/palettepane_win32.h"
 #include "shell/toolboxevents_win32.h"
 #include "toolbox/core/alerts.h"
 #include "toolbox/core/mousefollow.h"
@@ -69,6 +71,7 @@ class ToolboxShellHost : public ShellHost {
         if (!w) return 0;
         SetMenuEnableCallback(w, &BoardMenuEnable);
         BoardWindowCanvasInstall(w->sequence);
+        BoardPalettePaneOpen(w->sequence);
         // Files may be dropped on the frame's client area and on the window.
         if (HWND client = MdiClientHandle()) DragAcceptFiles(client, TRUE);
         if (HWND window = NativeHandle(w)) DragAcceptFiles(window, TRUE);
@@ -159,7 +162,9 @@ class ToolboxShellHost : public ShellHost {
         ScrollSurfacesTo(list, 0, 0, kScrollKeepUpdate);
         SetScrollValues(id, 0, 0);
     }
-    void ToolPaletteShow(bool) override {}
+    void ToolPaletteShow(bool show) override {
+        if (WindowObject* pane = Find(PalettePaneWindow())) ShowWindowObject(pane, show);
+    }
     int32_t Post(const PostedCommand& record) override { return PostCommandEvent(record); }
     int32_t SendToWindow(int32_t id, PostedCommand* record) override {
         return SendRecordToWindow(id, record);
