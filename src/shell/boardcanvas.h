@@ -48,6 +48,9 @@ class BoardCanvas {
     // the next paint. False when the canvas cannot scroll (then the whole
     // content is repainted).
     virtual bool Scroll(int32_t dh, int32_t dv) = 0;
+    // Limits the drawing to the rectangle (an update's area); null: the
+    // whole content again. Canvases that draw everything ignore it.
+    virtual void ClipTo(const CanvasRect* rect) { (void)rect; }
 };
 
 // The installed canvas (null: the board is not drawn).

@@ -12,6 +12,10 @@
 
 #include "shell/boardpaint.h"
 #include "shell/shellhost.h"
+#include "shell/shellids.h"
+#include "toolbox/core/panehost.h"
+#include "toolbox/core/portrecord.h"
+#include "toolbox/core/region.h"
 #include "toolbox/core/drawingstate.h"
 #include "toolbox/core/windowevent.h"
 #include "toolbox/core/windowlist.h"
@@ -127,7 +131,7 @@ void DrawingLayerCanvas::Pixel(int32_t h, int32_t v) {
 }
 
 bool DrawingLayerCanvas::Scroll(int32_t dh, int32_t dv) {
-    if (window_) return false;
+    if (window_) return ScrollWindowBits(dh, dv);
     Ensure();
     const int32_t w = BoardContentWidth(), h = BoardContentHeight();
     if (dh <= -w || dh >= w || dv <= -h || dv >= h) return false;
@@ -150,6 +154,33 @@ bool DrawingLayerCanvas::Scroll(int32_t dh, int32_t dv) {
         SetDrawingClip(WideOpenRegion());
     }
     return true;
+}
+
+bool DrawingLayerCanvas::ScrollWindowBits(int32_t dh, int32_t dv) {
+    const int32_t w = BoardContentWidth(), h = BoardContentHeight() - kBoardPanePixels;
+    if (h <= 0 || dh <= -w || dh >= w || dv <= -h || dv >= h) return false;
+    auto* port = static_cast<PortRecord*>(port_->port);
+    if (!port || port_->type != kWindowTypeNative) return false;
+    // Drawing still queued goes out before the bits move.
+    Ensure();
+    FlushDrawing();
+    RegionRecord* uncovered = NewRegion();
+    if (!uncovered) return false;
+    Rect16 board{0, 0, N16(h), N16(w)};
+    HostScrollRect(port, &board, dh, dv, uncovered);
+    HostInvalidate(port, uncovered, kAreaInvalidate);
+    DisposeRegion(uncovered);
+    return true;
+}
+
+void DrawingLayerCanvas::ClipTo(const CanvasRect* rect) {
+    Ensure();
+    if (rect) {
+        Rect16 clip = R16(*rect);
+        SetDrawingClipRect(&clip);
+    } else {
+        SetDrawingClip(WideOpenRegion());
+    }
 }
 
 void BoardWindowCanvasInstall(int32_t window) {

@@ -3,7 +3,8 @@
 // free-standing drawing state that is current), made current first when
 // another port is. On an offscreen target a scroll moves the bits within
 // the bitmap and paints the uncovered strips at once, clipped to them; on
-// the window the whole content is repainted instead.
+// the window it moves the bits of the board (the content above the status
+// strip) and leaves what it uncovered to the window's update event.
 #pragma once
 #include "shell/boardcanvas.h"
 
@@ -27,12 +28,14 @@ class DrawingLayerCanvas : public BoardCanvas {
     void Polygon(const CanvasPoint* points, int32_t count, int32_t verb) override;
     void Pixel(int32_t h, int32_t v) override;
     bool Scroll(int32_t dh, int32_t dv) override;
+    void ClipTo(const CanvasRect* rect) override;
     // The primitives drawn since the canvas was made (the benchmark's
     // figure).
     int64_t Primitives() const { return primitives_; }
 
   private:
     void Ensure();
+    bool ScrollWindowBits(int32_t dh, int32_t dv);
     WindowObject* port_;
     bool window_;
     int64_t primitives_ = 0;

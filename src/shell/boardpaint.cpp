@@ -19,7 +19,9 @@
 #include "db/shellsvc.h"
 #include "db/texts.h"
 #include "router/mzgrid.h"
+#include "router/objmap.h"
 #include "router/objtable.h"
+#include "router/objvalidate.h"
 #include "router/viewzoom.h"
 #include "shell/boarddraw.h"
 #include "shell/boardzoom.h"
@@ -331,8 +333,15 @@ void PaintWindow(const CanvasRect* area) {
     s_paint.objects = 0;
     s_paint.listed = 0;
     NoteEdited();
+    // A part of the window (the strip a scroll uncovered) never builds the
+    // list: a list of that part alone would leave the rest of the view out
+    // of every later fast repaint. Without a valid list it is drawn from
+    // the database.
+    const bool part = area && (r.left > 0 || r.top > 0 || r.right < BoardContentWidth() ||
+                               r.bottom < BoardContentHeight());
     const bool fromDb = !ObjTableReady() || (FrontAppWindowOf()->flags & kWindowDrawFromDb) ||
-                        g_shell.idleTask != nullptr;
+                        g_shell.idleTask != nullptr ||
+                        (part && !(s_paint.listValid && ObjTableValid()));
     if (fromDb) {
         if (g_verbose) DebugPrint("PaintWindow: Full repaint from DB");
         s_paint.listValid = false;
@@ -348,6 +357,15 @@ void PaintWindow(const CanvasRect* area) {
         FastRoad(d);
     }
     PaintGrid();
+    // The router's map waiting to be rebuilt is rebuilt from the database
+    // once the list matches the view; a failure marks the list stale and
+    // leaves the map to the next paint.
+    if (DbIsValid() && s_paint.listValid && ObjTableValid() && MapReady() && !g_windowLoaded) {
+        if (MapAll())
+            g_windowLoaded = 1;
+        else
+            d->listStale = 1;
+    }
     UserAbortReset();
     if (g_verbose) DebugPrint("PaintWindow: Done");
 }

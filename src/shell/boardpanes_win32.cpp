@@ -1,7 +1,8 @@
-// The board window's status line and palette tracking in the program. The
-// status line draws its two lines into the 32-pixel strip along the board
-// window's bottom edge (the board is painted above it); the palette's
-// tools track the mouse with an XOR outline while the button is held.
+// The board window's status line and palette in the program. The status
+// line draws its two lines into the 32-pixel strip along the board
+// window's bottom edge (the board is painted above it); the palette is a
+// pane of the board window (palettepane_win32.h), and its tools track the
+// mouse with an XOR outline while the button is held.
 #include "shell/boardpanes_win32.h"
 
 #include <windows.h>
@@ -10,6 +11,8 @@
 #include <cstring>
 
 #include "shell/palette.h"
+#include "shell/palettepane_win32.h"
+#include "shell/shellhost.h"
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
 #include "shell/statusline.h"
@@ -39,24 +42,30 @@ WindowObject* Board() {
     return g_shell.boardWindow ? WindowObjectFromId(g_shell.boardWindow) : nullptr;
 }
 
+// The board window's content size (its native client area).
+bool BoardSize(int32_t* width, int32_t* height) {
+    return Board() && Host().ContentSize(g_shell.boardWindow, width, height);
+}
+
 class BoardStatusPane : public StatusPane {
   public:
     bool Ready() override {
-        WindowObject* w = Board();
-        return w && w->height > kBoardPanePixels && w->width > 0;
+        int32_t width = 0, height = 0;
+        return BoardSize(&width, &height) && height > kBoardPanePixels && width > 0;
     }
     void Draw(int32_t line, int32_t align, const char* text) override {
         WindowObject* w = Board();
-        if (!w) return;
+        int32_t width = 0, height = 0;
+        if (!w || !BoardSize(&width, &height)) return;
         void* previous = MakeWindowCurrentPort(w);
         int32_t lineHeight = kBoardPanePixels / kStatusLines;
-        int32_t top = w->height - kBoardPanePixels + (line - 1) * lineHeight;
+        int32_t top = height - kBoardPanePixels + (line - 1) * lineHeight;
         int32_t count = int32_t(std::strlen(text));
-        int32_t width = MeasureRawWidth(text, count);
+        int32_t textWidth = MeasureRawWidth(text, count);
         int32_t left = align == kStatusLeft    ? kStatusInset
-                       : align == kStatusRight ? w->width - kStatusInset - width
-                                               : (w->width - width) / 2;
-        Rect16 band{int16_t(top), int16_t(left), int16_t(top + lineHeight), int16_t(left + width)};
+                       : align == kStatusRight ? width - kStatusInset - textWidth
+                                               : (width - textWidth) / 2;
+        Rect16 band{int16_t(top), int16_t(left), int16_t(top + lineHeight), int16_t(left + textWidth)};
         DrawRectShape(&band, kVerbErase);
         MovePenTo(left, top + lineHeight - kStatusBaselineUp);
         DrawTextRun(text, count);
@@ -66,7 +75,11 @@ class BoardStatusPane : public StatusPane {
 
 class BoardPaletteView : public ToolPaletteView {
   public:
-    void SetPressed(int16_t, bool) override {}
+    void SetPressed(int16_t item, bool pressed) override { PalettePanePress(item, pressed); }
+    int32_t LoadItems(int32_t number) override { return PalettePaneBuild(board, number, this); }
+    void HideItem(int16_t item) override { PalettePaneHide(item); }
+    void SetTip(int16_t item, const char* text) override { PalettePaneTip(item, text); }
+    int32_t board = 0; // the window the pane is built on
     Point32 TrackMouse(Point32 press, const Rect32& box) override {
         WindowObject* w = Board();
         if (!w) return press;
@@ -102,10 +115,18 @@ class BoardPaletteView : public ToolPaletteView {
 
 BoardStatusPane s_status;
 BoardPaletteView s_palette;
+bool s_installed = false;
 
 } // namespace
 
 void BoardPanesInstall() {
     StatusPaneInstall(&s_status);
     ToolPaletteViewInstall(&s_palette);
+    s_installed = true;
+}
+
+void BoardPalettePaneOpen(int32_t window) {
+    if (!s_installed || PalettePaneWindow()) return;
+    s_palette.board = window;
+    ToolPalettePane(&s_palette, kPaletteEventCreate, 0);
 }

@@ -12,8 +12,8 @@ void RoutingBoxStep(int32_t on) {
     BoardRoutingBoxShow(on);
 }
 
-void PaintWindowArea() {
-    PaintWindow(nullptr);
+void PaintWindowArea(const CanvasRect* area) {
+    PaintWindow(area);
     RoutingBoxRedraw();
 }
 

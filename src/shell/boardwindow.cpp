@@ -12,6 +12,7 @@
 #include "shell/dispatch.h"
 #include "shell/filemenu.h"
 #include "shell/frametimer.h"
+#include "shell/boardcanvas.h"
 #include "shell/boardpaint.h"
 #include "shell/boardzoom.h"
 #include "shell/placeholders.h"
@@ -50,13 +51,22 @@ int32_t Resize(int32_t window, const WindowEvent* event) {
     return 1;
 }
 
-int32_t Update(int32_t window) {
+int32_t Update(int32_t window, const WindowEvent* event) {
     if (!DbIsValid()) return 1;
     int16_t painting = g_shell.painting;
     g_shell.painting = 1;
     Host().MenusRebuild();
-    PaintWindowArea();
+    // The update's area (the strip a scroll uncovered, or all of it): the
+    // paint and the overlays drawn again over it stay inside it, so an XOR
+    // figure outside it is not drawn twice.
+    const Rect16& u = event->update.rect;
+    CanvasRect area{u.left, u.top, u.right, u.bottom};
+    const bool part = area.right > area.left && area.bottom > area.top;
+    BoardCanvas* canvas = Canvas();
+    if (canvas && part) canvas->ClipTo(&area);
+    PaintWindowArea(part ? &area : nullptr);
     TrackPathRedraw(kUpdateTrackPath);
+    if (canvas && part && Canvas() == canvas) canvas->ClipTo(nullptr);
     if (Host().FrontWindow() == window) windowCommand(kCmdToolStart);
     g_shell.painting = painting;
     return 1;
@@ -131,7 +141,7 @@ int32_t Dispatch(int32_t window, WindowEvent* event) {
     case kWindowEventResize:
         return Resize(window, event);
     case kWindowEventUpdate:
-        return Update(window);
+        return Update(window, event);
     case kWindowEventMouseDown:
     case kWindowEventDoubleClick:
         return Mouse(window, event);

@@ -175,7 +175,7 @@ void ZoomInit() {
         Host().ContentSize(g_shell.boardWindow, &W, &H) && W > 0 && H > 0)
         BoardContentSet(W, H);
     if (ShellHostInstalled() && g_shell.boardWindow)
-        Host().SetScrollValues(g_shell.boardWindow, 0, 0);
+        Host().BoardViewSetUp(g_shell.boardWindow, kBoardSizeRecord);
     BoardZoomTo(hdr.centreX, hdr.centreY, hdr.width, hdr.height);
 }
 

@@ -28,6 +28,7 @@ enum : int32_t {
     kLineStepDivisor = 20,  // a line step: a twentieth of the view
     kPageStepDivisor = 10,  // a page: the visible size less a tenth
     kMsgNoDatabase = 10051, // "No database loaded"
+    kBoardSizeRecord = 5000, // the board window's size record, both ways
 };
 
 // Scroll actions of the board window's scroll event (the request less 26).

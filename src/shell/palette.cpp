@@ -1,6 +1,7 @@
 // The palette's selection and the zoom and routing-box tools.
 #include "shell/palette.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "db/dbheader.h"
@@ -23,6 +24,7 @@ const char* const kPaletteTips[kPaletteItems] = {
 namespace {
 
 ToolPaletteView* s_view = nullptr;
+ToolPaletteView* s_pane = nullptr; // the palette reference
 int32_t s_reentry = 0;
 
 Point32 DbPoint(Point32 pixel) {
@@ -84,6 +86,40 @@ int32_t ToolPaletteSelect(int32_t tool, int32_t flags) {
                                               : nullptr;
     --s_reentry;
     return 1;
+}
+
+int32_t ToolPalettePane(ToolPaletteView* pane, int32_t event, int32_t item) {
+    if (!pane) return 0;
+    switch (event) {
+    case kPaletteEventCreate: {
+        const int32_t count = pane->LoadItems(kPaletteTemplate);
+        if (count <= 0) return 0;
+        s_pane = pane;
+        pane->SetPressed(int16_t(kPointerModeSelect), true);
+        const int32_t last = std::min<int32_t>(count, kPaletteItems);
+        for (int32_t i = kPaletteFirstHidden; i <= last; ++i)
+            pane->HideItem(int16_t(i));
+        for (int32_t i = 1; i <= last; ++i)
+            ToolPaletteTip(pane, i);
+        return 1;
+    }
+    case kPaletteEventClose:
+        if (s_pane == pane) s_pane = nullptr;
+        return 1;
+    case kPaletteEventItemHit:
+        return ToolPaletteSelect(item, kPaletteHitFlags);
+    default:
+        return 0;
+    }
+}
+
+void ToolPaletteTip(ToolPaletteView* pane, int32_t item) {
+    if (pane && item >= 1 && item <= kPaletteItems)
+        pane->SetTip(int16_t(item), kPaletteTips[item - 1]);
+}
+
+ToolPaletteView* ToolPalettePaneOpen() {
+    return s_pane;
 }
 
 bool ZoomToolStep(const Rect32& r, bool zoomOut, int32_t viewWidth, int32_t viewHeight,
@@ -167,4 +203,5 @@ int32_t routingBoxToolHook(int32_t command) {
 
 void ToolPaletteReset() {
     s_reentry = 0;
+    s_pane = nullptr;
 }

@@ -7,11 +7,13 @@
 #include <cstdint>
 
 struct AppView;
+struct CanvasRect;
 
 // Display, zoom and scrolling (the board display's steps; the zoom and
 // display commands are in boardzoom.h and boardpaint.h).
 void RoutingBoxStep(int32_t on);
-void PaintWindowArea();
+// The board window's update: the area (null: the whole content).
+void PaintWindowArea(const CanvasRect* area);
 void TrackPathRedraw(int32_t mode);
 void PaintJournalLevels();
 // Menus, the status line and the palette.

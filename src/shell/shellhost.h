@@ -107,6 +107,9 @@ class ShellHost {
     virtual void SetScrollValues(int32_t window, int32_t horizontal, int32_t vertical) {
         (void)window, (void)horizontal, (void)vertical;
     }
+    // The board window's view set up: its size record (size x size), its
+    // scroll origin at 0, 0 and both bars on the range 0..100 at 0.
+    virtual void BoardViewSetUp(int32_t window, int32_t size) { (void)window, (void)size; }
     // The steps that later parts of the shell take (display, files, tables):
     // reported with the command they stand for until they are built.
     virtual int32_t Placeholder(const char* step, int32_t value) = 0;

@@ -10,13 +10,17 @@
 #include <shellapi.h>
 
 #include "db/lang.h"
+#include "shell/boardzoom.h"
 #include "shell/menuenable.h"
 #include "shell/menus.h"
 #include "shell/boardcanvas_win32.h"
+#include "shell/boardpanes_win32.h"
+#include "shell/palettepane_win32.h"
 #include "shell/toolboxevents_win32.h"
 #include "toolbox/core/alerts.h"
 #include "toolbox/core/mousefollow.h"
 #include "toolbox/core/nativewindow_win32.h"
+#include "toolbox/core/panehost.h"
 #include "toolbox/core/portrecord.h"
 #include "toolbox/core/shellcommands.h"
 #include "toolbox/core/shelldefaults.h"
@@ -24,6 +28,7 @@
 #include "toolbox/core/ticks.h"
 #include "toolbox/core/timertask.h"
 #include "toolbox/core/timetext.h"
+#include "toolbox/core/windowdisplay.h"
 #include "toolbox/core/windowdispose.h"
 #include "toolbox/core/windowevent.h"
 #include "toolbox/core/windowidle.h"
@@ -66,6 +71,7 @@ class ToolboxShellHost : public ShellHost {
         if (!w) return 0;
         SetMenuEnableCallback(w, &BoardMenuEnable);
         BoardWindowCanvasInstall(w->sequence);
+        BoardPalettePaneOpen(w->sequence);
         // Files may be dropped on the frame's client area and on the window.
         if (HWND client = MdiClientHandle()) DragAcceptFiles(client, TRUE);
         if (HWND window = NativeHandle(w)) DragAcceptFiles(window, TRUE);
@@ -128,15 +134,37 @@ class ToolboxShellHost : public ShellHost {
     }
     bool MouseInContent(int32_t id, int32_t* v, int32_t* h) override {
         WindowObject* w = Find(id);
-        if (!w) return false;
+        int32_t width = 0, height = 0;
+        if (!w || !ContentSize(id, &width, &height)) return false;
         MakeWindowCurrentPort(w);
         Point32 p{};
         CurrentMousePosition(&p);
         *v = p.v;
         *h = p.h;
-        return p.v >= 0 && p.h >= 0 && p.v < w->height && p.h < w->width;
+        return p.v >= 0 && p.h >= 0 && p.v < height && p.h < width;
     }
-    void ToolPaletteShow(bool) override {}
+    void SetScrollValues(int32_t id, int32_t horizontal, int32_t vertical) override {
+        WindowObject* w = Find(id);
+        auto* list = w ? static_cast<SurfaceList*>(w->surfaceList) : nullptr;
+        if (!list) return;
+        // The board's bars are the application's (the surfaces' action
+        // flags): a share of the board on 0..100.
+        if (list->barV) HostSetScrollBarValues(list->barV, 0, kScrollRange, vertical);
+        if (list->barH) HostSetScrollBarValues(list->barH, 0, kScrollRange, horizontal);
+        list->barValues[0] = vertical;
+        list->barValues[1] = horizontal;
+    }
+    void BoardViewSetUp(int32_t id, int32_t size) override {
+        WindowObject* w = Find(id);
+        auto* list = w ? static_cast<SurfaceList*>(w->surfaceList) : nullptr;
+        if (!list) return;
+        ResizeWindowObject(w, size, size, 0);
+        ScrollSurfacesTo(list, 0, 0, kScrollKeepUpdate);
+        SetScrollValues(id, 0, 0);
+    }
+    void ToolPaletteShow(bool show) override {
+        if (WindowObject* pane = Find(PalettePaneWindow())) ShowWindowObject(pane, show);
+    }
     int32_t Post(const PostedCommand& record) override { return PostCommandEvent(record); }
     int32_t SendToWindow(int32_t id, PostedCommand* record) override {
         return SendRecordToWindow(id, record);

@@ -8,22 +8,32 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "db/altjournal.h"
+#include "db/db.h"
 #include "db/dbheader.h"
 #include "db/shellsvc.h"
+#include "router/viewzoom.h"
+#include "shell/boardzoom.h"
 #include "shell/edithandlers.h"
+#include "shell/fileopen.h"
 #include "shell/frametimer.h"
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
 #include "shell/toolboxhost_win32.h"
+#include "shell/routingbox.h"
 #include "shell/views.h"
 #include "shell/wineshell_win32.h"
 #include "toolbox/core/portrecord.h"
+#include "toolbox/core/portupdate_win32.h"
+#include "toolbox/core/region.h"
 #include "toolbox/core/shellcommands.h"
 #include "toolbox/core/surfacelist.h"
 #include "toolbox/core/windowdispose.h"
+#include "toolbox/core/windowevent.h"
+#include "toolbox/ui/window_pixels_win32.h"
 
 namespace {
 
@@ -57,13 +67,15 @@ class BoardWindowWineTest : public ::testing::Test {
         FrameTimerReset();
         g_editHandlers = EditHandlers{};
         g_editHandlers.artCommand = &RecordDesign;
-        // With the board display in, serving this fixture's board window (a
-        // header marked valid over empty tables) does not come back; the
-        // cases wait for a fixture over a loaded design.
-        GTEST_SKIP() << "board window fixture needs a loaded design";
         ToolEventHook = nullptr;
-        DbHdr().valid = 1; // a design is loaded
-        DbHdr().modified = 0;
+        // The sample design, loaded through the open road as the program
+        // loads a file it is handed.
+        DbRegisterBuiltins();
+        FileSpec sample{};
+        std::snprintf(sample.folder, sizeof sample.folder, "%s", PLV_SOURCE_DIR "/samples");
+        std::snprintf(sample.name, sizeof sample.name, "%s", "board.asc");
+        std::snprintf(sample.type, sizeof sample.type, "%s", "TEXT");
+        ASSERT_EQ(FileCommand(&sample), 1);
         DbHdr().flags = 0;
         ASSERT_EQ(ViewInstall(kKindDesign), 1);
         board = BoardHandle();
@@ -192,6 +204,105 @@ TEST_F(BoardWindowWineTest, SecondaryButtonLetsGoAndADoubleClickDoesNothing) {
     ServeUntil([] { return false; });
     EXPECT_EQ(std::count(g_commands.begin(), g_commands.end(), int32_t(kCmdClick)), 1);
     EXPECT_EQ(g_shell.lastMouseDown.type, kWindowEventMouseDown);
+}
+
+// The board window's bars: the size record, the range 0..100, the value
+// the view's centre gives, and their actions move the view.
+TEST_F(BoardWindowWineTest, TheScrollBarsShowTheViewAndMoveIt) {
+    WindowObject* w = WindowObjectFromId(g_shell.boardWindow);
+    auto* list = static_cast<SurfaceList*>(w->surfaceList);
+    ASSERT_NE(list, nullptr);
+    ZoomInit(); // as the Design view's set-up opens it
+    EXPECT_EQ(list->contentHeight, kBoardSizeRecord);
+    EXPECT_EQ(list->contentWidth, kBoardSizeRecord);
+    auto bar = [](void* b) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        GetScrollInfo(static_cast<HWND>(b), SB_CTL, &info);
+        return info;
+    };
+    ASSERT_NE(list->barH, nullptr);
+    ASSERT_NE(list->barV, nullptr);
+    const DbHeader& h = DbHdr();
+    SCROLLINFO across = bar(list->barH), down = bar(list->barV);
+    EXPECT_EQ(across.nMin, 0);
+    EXPECT_EQ(across.nMax, kScrollRange);
+    EXPECT_EQ(across.nPos, ScrollValueOf(h.centreX, h.extMaxX));
+    EXPECT_EQ(down.nPos, ScrollValueOf(h.centreY, h.extMaxY));
+    // A quarter of a view to the right, the bar follows.
+    BoardZoomTo(h.centreX + h.width / 4, h.centreY, h.width, h.height);
+    EXPECT_EQ(bar(list->barH).nPos, ScrollValueOf(h.centreX, h.extMaxX));
+    // The bars' actions as the toolbox's bar tracking sends them: a line
+    // step right (a twentieth of the view, cut to the scale's lattice),
+    // then the thumb at 25.
+    const int32_t scale = ViewZoomLast().scale;
+    struct Case {
+        int32_t action, value;
+        int32_t want; // the centre's x
+    } cases[] = {
+        {kScrollPartLineForward, 0, ScrollCentreCut(int64_t(h.centreX) + h.width / kLineStepDivisor, scale, h.extMaxX)},
+        {kScrollPartThumb, 25, ScrollCentreCut((int64_t(25) * h.extMaxX * 2 + kScrollRange) / (2 * kScrollRange), scale, h.extMaxX)},
+    };
+    for (const Case& c : cases) {
+        WindowEvent event{};
+        event.type = kWindowEventScroll;
+        event.scroll.bar = 1;
+        event.scroll.action = uint8_t(c.action);
+        event.scroll.newValue = c.value;
+        EventDispatchToView(w, &event);
+        EXPECT_EQ(h.centreX, c.want) << c.action;
+        EXPECT_EQ(bar(list->barH).nPos, ScrollValueOf(h.centreX, h.extMaxX)) << c.action;
+    }
+}
+
+// A view of the same size with a moved centre moves the window's bits and
+// leaves only the uncovered strip to the update; the strip's paint gives
+// the picture a whole repaint gives.
+TEST_F(BoardWindowWineTest, AScrollMovesTheBitsAndPaintsOnlyTheUncoveredStrip) {
+    ShowWindow(board, SW_MAXIMIZE);
+    ServeUntil([] { return false; });
+    BoardRoutingBoxShow(0);
+    g_shell.boardView->display->routingBox.on = 0; // no marching stripes
+    const DbHeader& h = DbHdr();
+    BoardZoomTo(h.centreX, h.centreY, h.width / 2, h.height / 2);
+    InvalidateRect(board, nullptr, FALSE);
+    ServeUntil([this] { return !GetUpdateRect(board, nullptr, FALSE); });
+    const WindowPixels before = ReadWindowPixels(board);
+    constexpr int kShift = 40, kMargin = 24; // the bars and the status strip stay out
+    const int width = before.width - kMargin, height = before.height - kBoardPanePixels - kMargin;
+    ASSERT_GT(width, 2 * kShift);
+    ASSERT_GT(height, 2 * kShift);
+    const int32_t scale = ViewZoomLast().scale;
+    BoardZoomTo(h.centreX + kShift * scale, h.centreY, h.width, h.height);
+    // The bits moved left; the update is the strip on the right.
+    const WindowPixels moved = ReadWindowPixels(board);
+    int same = 0, samples = 0;
+    for (int y = 0; y < height; y += 7)
+        for (int x = 0; x < width - kShift; x += 5) {
+            ++samples;
+            same += moved.At(x, y) == before.At(x + kShift, y);
+        }
+    EXPECT_EQ(same, samples);
+    auto* port = static_cast<PortRecord*>(WindowObjectFromId(g_shell.boardWindow)->port);
+    RegionRecord* pending = NewRegion();
+    PortPendingUpdateLocal(port, pending);
+    Rect16 update{};
+    RegionBounds(pending, &update);
+    DisposeRegion(pending);
+    EXPECT_GE(update.left, before.width - kShift - kMargin) << update.left;
+    EXPECT_LT(update.left, update.right);
+    // The strip painted, then the whole window: the same picture.
+    ServeUntil([this] { return !GetUpdateRect(board, nullptr, FALSE); });
+    const WindowPixels strip = ReadWindowPixels(board);
+    InvalidateRect(board, nullptr, FALSE);
+    ServeUntil([this] { return !GetUpdateRect(board, nullptr, FALSE); });
+    const WindowPixels whole = ReadWindowPixels(board);
+    int differ = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            differ += strip.At(x, y) != whole.At(x, y);
+    EXPECT_EQ(differ, 0);
 }
 
 } // namespace

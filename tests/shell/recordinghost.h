@@ -217,6 +217,9 @@ class RecordingShellHost : public ShellHost {
     void Note(const char* text) override { Line("Note %s", text); }
     void MenusRebuild() override { Line("MenusRebuild"); }
     void MenusInvalidate() override { Line("MenusInvalidate"); }
+    void BoardViewSetUp(int32_t window, int32_t size) override {
+        Line("BoardViewSetUp %d %d", int(window), int(size));
+    }
     void SetScrollValues(int32_t window, int32_t h, int32_t v) override {
         Line("SetScrollValues %d %d %d", int(window), int(h), int(v));
     }

@@ -99,7 +99,11 @@ TEST_F(WineBoardPanesTest, StatusStripMenusAndPaletteOnTheBoardWindow) {
     ShowWindow(native, SW_SHOW);
     UpdateWindow(native);
     StatusLineDraw(kStatusPartLayer);
-    EXPECT_GT(DarkPixels(native, board->height - kBoardPanePixels, board->height), 0);
+    // (The window record's logical height is the board's size record, not
+    // the client's.)
+    RECT client{};
+    GetClientRect(native, &client);
+    EXPECT_GT(DarkPixels(native, client.bottom - kBoardPanePixels, client.bottom), 0);
     // The menus: bar 2 once the board view's set-up has run.
     MenuModelReset();
     menuInvalidate();

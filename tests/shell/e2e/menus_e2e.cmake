@@ -48,7 +48,31 @@ expect(menus.txt "30642 \"BOTTOM\" enabled=1")
 expect(menus.txt "30834 \"Design\" enabled=1 checked=1")
 expect(menus.txt "30302 \"In\" enabled=1")
 expect(menus.script.transcript "menu Zoom In = 30302")
-expect(status.txt "part1=")
+expect(menus.script.transcript "menu Zoom Out = 30304")
+expect(status.txt "part1=LAYER: TOP")
+
+# Zoom In halves the view about the same centre.
+function(state_value file key out)
+  file(STRINGS ${WORK}/${file} lines REGEX "^${key}=")
+  string(REGEX REPLACE "^${key}=" "" value "${lines}")
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+foreach(key ViewWidth ViewHeight ViewCentreX ViewCentreY)
+  state_value(before.txt ${key} before_${key})
+  state_value(after.txt ${key} after_${key})
+  state_value(out.txt ${key} out_${key})
+endforeach()
+math(EXPR half_width "${before_ViewWidth} / 2")
+math(EXPR half_height "${before_ViewHeight} / 2")
+if(NOT after_ViewWidth EQUAL half_width OR NOT after_ViewHeight EQUAL half_height OR
+   NOT after_ViewCentreX EQUAL before_ViewCentreX OR NOT after_ViewCentreY EQUAL before_ViewCentreY)
+  message(FATAL_ERROR "Zoom In did not halve the view: before ${before_ViewWidth} x "
+                      "${before_ViewHeight}, after ${after_ViewWidth} x ${after_ViewHeight}")
+endif()
+# Zoom Out doubles it back.
+if(NOT out_ViewWidth EQUAL before_ViewWidth OR NOT out_ViewHeight EQUAL before_ViewHeight)
+  message(FATAL_ERROR "Zoom Out did not double the view: ${out_ViewWidth} x ${out_ViewHeight}")
+endif()
 # The About box came and went through the modal script.
 expect(menus.script.transcript
        "modal dialog 1040 \"About Pelvane\" \"Zelto Pelvane\" \"Version 7.0.5  for Windows\"")
