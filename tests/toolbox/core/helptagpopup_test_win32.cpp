@@ -146,11 +146,23 @@ void Step(TimerTask*, void*) {
         if (w == Wait::Pending) break;
         if (w == Wait::Done) CheckPopupAt(ScreenCentre(kTagA), "Route all");
         MoveOver(kTagB);
+        Next(21);
+        break;
+    }
+    case 21: // moving to B hides A and tracks B (the move again if a late
+             // pointer report put the cursor back)
+        if (!PopupVisible() && HelpTagTrackedEntry() == 1) {
+            Next(3);
+            break;
+        }
+        if (Elapsed() <= kDeadlineMs) {
+            MoveOver(kTagB);
+            break;
+        }
         if (PopupVisible()) Fail("A still shown after moving to B");
         if (HelpTagTrackedEntry() != 1) Fail("B not tracked");
         Next(3);
         break;
-    }
     case 3: {
         Wait w = WaitShown(kTagB, "B not shown");
         if (w == Wait::Pending) break;

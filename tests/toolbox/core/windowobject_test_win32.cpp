@@ -548,14 +548,32 @@ struct DragPlan {
     POINT to;
 };
 
+// An absolute pointer event at the screen point: the display server's
+// pointer and the system's cursor then agree (a bare SetCursorPos can be
+// undone by a late pointer report under a virtual X display).
+INPUT PointerAt(POINT p, DWORD flags) {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = LONG((int64_t(p.x) * 65535 + (w - 1) / 2) / (w - 1));
+    in.mi.dy = LONG((int64_t(p.y) * 65535 + (h - 1) / 2) / (h - 1));
+    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return in;
+}
+
 DWORD WINAPI MoveThenRelease(LPVOID data) {
     auto* plan = static_cast<DragPlan*>(data);
     Sleep(300);
-    SetCursorPos(plan->to.x, plan->to.y);
+    INPUT move = PointerAt(plan->to, 0);
+    SendInput(1, &move, sizeof(move));
+    POINT at{};
+    for (int waited = 0; waited < 3000; waited += 10) {
+        GetCursorPos(&at);
+        if (std::abs(at.x - plan->to.x) <= 1 && std::abs(at.y - plan->to.y) <= 1) break;
+        Sleep(10);
+    }
     Sleep(300);
-    INPUT up{};
-    up.type = INPUT_MOUSE;
-    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    INPUT up = PointerAt(plan->to, MOUSEEVENTF_LEFTUP);
     SendInput(1, &up, sizeof(up));
     return 0;
 }
@@ -566,11 +584,12 @@ void DragSplitBar(WindowObject* window, PaneRecord* pane, POINT at, int dx, int 
     HWND handle = HandleOf(window);
     POINT screen = at;
     ClientToScreen(handle, &screen);
-    SetCursorPos(screen.x, screen.y);
-    INPUT down{};
-    down.type = INPUT_MOUSE;
-    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    INPUT down = PointerAt(screen, MOUSEEVENTF_LEFTDOWN);
     SendInput(1, &down, sizeof(down));
+    // The tracking starts once the press is seen (the display server can
+    // be slow to report it under load).
+    for (int waited = 0; waited < 3000 && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000); waited += 10)
+        Sleep(10);
     Sleep(150);
     DragPlan plan{{screen.x + dx, screen.y + dy}};
     HANDLE mover = CreateThread(nullptr, 0, &MoveThenRelease, &plan, 0, nullptr);
