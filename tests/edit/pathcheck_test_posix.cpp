@@ -67,7 +67,7 @@ class PathCheckTest : public EditTest {
 TEST_F(PathCheckTest, LengthCountsRoutedSegmentsAndTheFollowUpAllowsOneUnit) {
     const int32_t sig2 = ConnsOf("SIG2").at(0);
     Conn c = conn(sig2);
-    ASSERT_EQ(c.head.count, 5);
+    ASSERT_EQ(int32_t(c.head.count), 5);
     const int32_t full = pathLength(&c);
     Conn gap = c;
     gap.crn[1].layer = 0; // (95000,104000)-(95000,135000): 31,000 units
@@ -88,10 +88,10 @@ TEST_F(PathCheckTest, TrimEndsClearsTheFirstViaAndADoubledLastCorner) {
     Conn twin = c;
     pathTrimEnds(&c);
     EXPECT_EQ(c.crn[0].via, 0);
-    EXPECT_EQ(c.head.count, n);
+    EXPECT_EQ(int32_t(c.head.count), n);
     twin.crn[n - 1].width = uint16_t(twin.crn[n].width + 1); // words differ: kept
     pathTrimEnds(&twin);
-    EXPECT_EQ(twin.head.count, n + 1);
+    EXPECT_EQ(int32_t(twin.head.count), n + 1);
 }
 
 TEST_F(PathCheckTest, AMoveFollowsOntoTheOtherConnectionSharingTheRun) {
@@ -104,7 +104,7 @@ TEST_F(PathCheckTest, AMoveFollowsOntoTheOtherConnectionSharingTheRun) {
     // The connection in hand runs from U1.4; the other is turned to end there.
     ca = Stored(a, Routed(a, {{u14.x + 10000, u14.y}, {u14.x + 10000, u14.y - 12000},
                               {u14.x + 20000, u14.y - 12000}}));
-    ASSERT_EQ(ca.crn[0].x, u14.x);
+    ASSERT_EQ(int32_t(ca.crn[0].x), u14.x);
     Conn cb = Routed(b, {});
     Conn path = Routed(b, {{u14.x + 10000, u14.y}, {u14.x + 10000, u14.y - 12000},
                            {u14.x + 20000, u14.y - 12000}, {u14.x + 20000, u14.y - 40000}});
@@ -153,7 +153,7 @@ TEST_F(PathCheckTest, AMoveFollowsOntoTheOtherConnectionSharingTheRun) {
     AltPut(kRecConn, b, 0, &longer);
     pathCheck(&moved);
     Conn kept = Image(b);
-    EXPECT_EQ(kept.head.count, longer.head.count);
+    EXPECT_EQ(int32_t(kept.head.count), longer.head.count);
     EXPECT_EQ(pathLength(&kept), pathLength(&longer));
 
     // An unchanged path: nothing to do.
@@ -170,10 +170,10 @@ TEST_F(PathCheckTest, TrackDistanceTurnsToTheNearerPinAndFreeNodesAreFarthest) {
     const Crn from = c.crn[0], to = c.crn[c.head.count - 1];
     Conn near = c;
     EXPECT_EQ(trackDistance(&near, from.x + 5, from.y - 7), 12);
-    EXPECT_EQ(near.crn[0].x, from.x);
+    EXPECT_EQ(int32_t(near.crn[0].x), from.x);
     EXPECT_EQ(trackDistance(&near, to.x + 1, to.y + 2), 3);
-    EXPECT_EQ(near.crn[0].x, to.x);
-    EXPECT_EQ(near.head.fromComp, c.head.toComp);
+    EXPECT_EQ(int32_t(near.crn[0].x), to.x);
+    EXPECT_EQ(int32_t(near.head.fromComp), c.head.toComp);
     Conn free = c;
     free.head.toComp = 0;
     free.head.toPin = 0;
@@ -233,8 +233,8 @@ TEST_F(PathCheckTest, JoinNearestEndsThePathOnTheNearestConnectionOfTheNet) {
     EXPECT_EQ(AltCount(), count);
     Conn turned = o;
     trackDistance(&turned, conn(hand).crn[0].x, conn(hand).crn[0].y);
-    EXPECT_EQ(path.head.toComp, turned.head.fromComp);
-    EXPECT_EQ(path.head.toPin, turned.head.fromPin);
+    EXPECT_EQ(int32_t(path.head.toComp), turned.head.fromComp);
+    EXPECT_EQ(int32_t(path.head.toPin), turned.head.fromPin);
     // Nothing else of the net in the journal: no join.
     AltAdjustDepth(0);
     AltPush();
