@@ -29,6 +29,11 @@ int32_t layerRouteCommand(int32_t command);
 // disabled nor "No reconnect" when nothing is selected) into chains; the
 // number of nets re-paired. Asks nothing.
 int32_t ReconnectNets();
+// How the net operations select: 30048 to the serving window (the Nets
+// table or the Details window saves the selected nets in a new journal
+// level); 1 when something was selected.
+typedef int32_t (*NetsSelectProc)();
+extern NetsSelectProc g_netsSelect;
 // Attaches the pin to the net's connections (see the head comment); works
 // through the open journal level.
 void netAttachPin(int32_t comp, int32_t pin, int32_t net);
