@@ -268,6 +268,47 @@ TEST_F(NetsMenuTest, MinconAndReconnectNets) {
     EXPECT_EQ(Sorted(before), Sorted(EditDump()));
 }
 
+TEST_F(NetsMenuTest, EscStopsReconnectNetsAfterTheCurrentNet) {
+    edit.aborting = true;
+    EXPECT_EQ(ReconnectNets(), 1);
+    EXPECT_EQ(AltDepth(), 0);
+    edit.aborting = false;
+}
+
+TEST_F(NetsMenuTest, ANetWithoutConnectionsWaitsForItsSecondPin) {
+    // A net of its own, no connection yet.
+    Net n{};
+    NetGet(NetOf("SIG2"), &n);
+    const int32_t net = NetAdd();
+    n.name = 0;
+    NetPut(net, &n);
+    const Conn s = conn(sig2);
+    AltPush();
+    netAttachPin(s.head.fromComp, s.head.fromPin, net);
+    ASSERT_EQ(AltCount(), 1);
+    AltItemHeader h{};
+    Conn waiting{};
+    AltGet(1, &h, &waiting);
+    EXPECT_EQ(h.flags & 5, 5); // new and waiting
+    EXPECT_EQ(int32_t(waiting.head.toComp), 0);
+    EXPECT_EQ(int32_t(waiting.crn[1].x), int32_t(waiting.crn[0].x));
+    // The next pin completes it.
+    netAttachPin(s.head.toComp, s.head.toPin, net);
+    ASSERT_EQ(AltCount(), 1);
+    AltGet(1, &h, &waiting);
+    EXPECT_EQ(h.flags & 4, 0);
+    EXPECT_EQ(int32_t(waiting.head.toComp), int32_t(s.head.toComp));
+    EXPECT_EQ(int32_t(waiting.crn[1].x), int32_t(s.crn[s.head.count - 1].x));
+    // A third: a further new connection from the first's to-end.
+    netAttachPin(s.head.toComp, 6, net);
+    EXPECT_EQ(AltCount(), 2);
+    // A waiting image whose to-end is not free is an internal error.
+    AltGet(1, &h, &waiting);
+    h.flags |= 4;
+    AltItemPut(&h, &waiting);
+    EXPECT_FATAL(netAttachPin(s.head.toComp, 5, net), kErrAttachNotFree);
+}
+
 TEST_F(NetsMenuTest, TheLayerRoutesUnrouteTheSelectedLayersSegments) {
     const std::string before = EditDump();
     s_layers = {1};

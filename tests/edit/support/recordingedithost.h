@@ -103,7 +103,8 @@ class RecordingEditHost : public EditHost {
     }
     void menusRebuild() override { Line("MENUS"); }
     void statusLine(int32_t parts) override { Line("STATUS %d", int(parts)); }
-    bool userAbort() override { return false; }
+    bool aborting = false; // the Esc latch as userAbort answers it
+    bool userAbort() override { return aborting; }
     void userAbortReset() override { Line("ABORTRESET"); }
     void runPendingEvents() override { Line("EVENTS"); }
 
