@@ -9,6 +9,7 @@
 #include "db/nets.h"
 #include "edit/areaunroute.h"
 #include "edit/urtool.h"
+#include "router/mzgrid.h"
 #include "edit/support/editfixture.h"
 
 namespace {
@@ -117,6 +118,23 @@ TEST_F(AreaUnrouteTest, TheScansOfOneConnection) {
             EXPECT_EQ(work.crn[2].layer, 1);
         }
     }
+}
+
+TEST_F(AreaUnrouteTest, DeleteEntireCutsAtTheRoutersWindow) {
+    Conn work = conn(sig2);
+    const MzBox was = g_mzGrid.window;
+    g_mzGrid.window = MzBox{90000, 100000, 120000, 140000};
+    EXPECT_EQ(UnrutConn(&work, kCmdDeleteEntire, 0, 0, 240000, 180000), 1);
+    g_mzGrid.window = was;
+    ASSERT_EQ(int32_t(work.head.count), 5);
+    EXPECT_EQ(LayerBetween(work, 90000, 104000, 120000, 135000), 0);
+    EXPECT_EQ(LayerBetween(work, 78000, 104000, 90000, 104000), 1);
+    EXPECT_EQ(LayerBetween(work, 120000, 135000, 156000, 135000), 1);
+    // A routed segment that is not usable leaves it unchanged.
+    Conn locked = conn(sig2);
+    locked.crn[1].flags = kCrnLocked;
+    EXPECT_EQ(UnrutConn(&locked, kCmdDeleteEntire, 0, 0, 240000, 180000), 0);
+    EXPECT_EQ(int32_t(locked.head.count), 5);
 }
 
 TEST_F(AreaUnrouteTest, TheAreaCommandBeepsOnNothingAndUndoesWhatItChanged) {

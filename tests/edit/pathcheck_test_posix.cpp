@@ -165,6 +165,19 @@ TEST_F(PathCheckTest, AMoveFollowsOntoTheOtherConnectionSharingTheRun) {
     EXPECT_EQ(pathLength(&cb), pathLength(&(kept = Image(b))));
 }
 
+TEST_F(PathCheckTest, AStoredPathThatMeetsNeitherEndIsAnInternalError) {
+    const int32_t sig2 = ConnsOf("SIG2").at(0);
+    Conn moved = conn(sig2);
+    moved.crn[0].x += 100;
+    goal().conn = int16_t(sig2);
+    EXPECT_FATAL(pathCheck(&moved), kErrPathStartX);
+    // Turned round, it meets the moved path's first corner in x only.
+    moved = conn(sig2);
+    moved.crn[0].x = moved.crn[moved.head.count - 1].x;
+    moved.crn[0].y = moved.crn[moved.head.count - 1].y + 100;
+    EXPECT_FATAL(pathCheck(&moved), kErrPathStartY);
+}
+
 TEST_F(PathCheckTest, TrackDistanceTurnsToTheNearerPinAndFreeNodesAreFarthest) {
     Conn c = conn(ConnsOf("SIG2").at(0));
     const Crn from = c.crn[0], to = c.crn[c.head.count - 1];
