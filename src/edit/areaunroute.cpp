@@ -457,14 +457,9 @@ int32_t TackApply(Conn* c, int32_t first, int32_t last, int32_t x, int32_t y) {
     if (between > 0) CrnDelete(c, first + 1, between);
     c->crn[first].via = 0;
     c->crn[first + 1].via = 0;
-    CrnInsert(c, first, 1);
-    Crn& t = c->crn[first + 1];
-    t.x = x;
-    t.y = y;
-    t.flags = 0;
-    t.via = 0;
+    if (!InsertAt(c, first, x, y)) return 0;
     c->crn[first].layer = 0;
-    t.layer = 0;
+    c->crn[first + 1].layer = 0;
     return 1;
 }
 
