@@ -248,6 +248,24 @@ TEST_F(PathCheckTest, JoinNearestEndsThePathOnTheNearestConnectionOfTheNet) {
     trackDistance(&turned, conn(hand).crn[0].x, conn(hand).crn[0].y);
     EXPECT_EQ(int32_t(path.head.toComp), turned.head.fromComp);
     EXPECT_EQ(int32_t(path.head.toPin), turned.head.fromPin);
+    // A connection from the joined pin whose copper runs nearer the open
+    // end: the end moves along it (a shorter variant, no ring).
+    AltAdjustDepth(0);
+    path = conn(hand);
+    Conn x = conn(other); // J1.VCC (48000,40000) ... U1.5 (78000,92000)
+    Conn bent = x;
+    bent.head.count = 4;
+    const Crn pinEnd = x.crn[x.head.count - 1];
+    bent.crn[2] = bent.crn[1];
+    bent.crn[2].x = pinEnd.x;
+    bent.crn[2].y = pinEnd.y + 8000;
+    bent.crn[3] = pinEnd;
+    AltPush();
+    AltPut(kRecConn, other, 0, &bent);
+    AltPut(kRecConn, hand, 0, &path);
+    ASSERT_EQ(trackJoinNearest(&path), 1);
+    EXPECT_EQ(int32_t(path.crn[path.head.count - 1].x), int32_t(pinEnd.x));
+    EXPECT_EQ(int32_t(path.crn[path.head.count - 1].y), int32_t(pinEnd.y) + 8000);
     // Nothing else of the net in the journal: no join.
     AltAdjustDepth(0);
     AltPush();
