@@ -9,6 +9,7 @@
 #include "db/shellsvc.h"
 #include "edit/edithost.h"
 #include "edit/editinstall.h"
+#include "edit/forms.h"
 #include "router/viewzoom.h"
 #include "rules/checkshell.h"
 #include "shell/alertlayer.h"
@@ -104,10 +105,15 @@ class WinEditHost : public EditHost {
     void detailsPrint(const std::string& line) override { DetailsPrint(line.c_str()); }
     void detailsRedraw() override { DetailsRedraw(); }
     // The forms' modal runs are not built yet: a form is confirmed as it
-    // was built.
+    // was built; a refusal shows its text and ends the form as cancelled.
     int32_t runForm(EditForm* form, EditFormOk onOk) override {
         MessageLineNote("FORM");
-        return onOk ? onOk(form) : 1;
+        if (!onOk || onOk(form) == kFormAccepted) return 1;
+        if (form->refusalText.empty())
+            UBeep();
+        else
+            alert(form->refusalText);
+        return 0;
     }
 };
 

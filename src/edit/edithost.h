@@ -95,8 +95,9 @@ class EditHost {
     virtual void detailsShow() = 0;
     virtual void detailsPrint(const std::string& line) = 0;
     virtual void detailsRedraw() = 0;
-    // Runs an edit form; onOk is called when it is confirmed. The form's
-    // answer (1 confirmed, 0 cancelled).
+    // Runs an edit form (edit/forms.h); onOk is called when it is
+    // confirmed and answers kFormAccepted or a refusal, which keeps the
+    // form open. The form's answer (1 confirmed, 0 cancelled).
     virtual int32_t runForm(EditForm* form, EditFormOk onOk) = 0;
 };
 

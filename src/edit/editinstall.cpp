@@ -3,6 +3,7 @@
 
 #include "edit/artcommand.h"
 #include "edit/edithost.h"
+#include "edit/netsmenu.h"
 #include "edit/urtool.h"
 #include "shell/edithandlers.h"
 
@@ -11,4 +12,6 @@ void EditInstall(EditHost* host) {
     g_editHandlers.urWindowProc = &urWindowProc;
     g_editHandlers.artCommand = &artCommand;
     g_editHandlers.urCommand = &urCommand;
+    g_editHandlers.NetsDialog = &NetsDialog;
+    g_editHandlers.ReconnectNets = &ReconnectNets;
 }

@@ -16,11 +16,3 @@ int32_t NotYet() {
 int32_t MoveInit() { return NotYet(); }
 int32_t SplitInit() { return NotYet(); }
 int32_t SteerInit() { return NotYet(); }
-int32_t UrAddVia() { return NotYet(); }
-int32_t AddTestPoint() { return NotYet(); }
-int32_t UrViaSelect() { return NotYet(); }
-int32_t urChangeWidth() { return NotYet(); }
-int32_t UnrutArea(int32_t) { return NotYet(); }
-int32_t urTrackDelete() { return NotYet(); }
-int32_t urTack() { return NotYet(); }
-int32_t ReconnectNets() { return NotYet(); }

@@ -177,10 +177,12 @@ void urToolDown(int32_t command) {
         break;
     case kCmdDeleteEntire:
         goal->autoAdvance = 1;
+        goal->deleteEntire = 1;
         urTrackDelete();
         break;
     case kCmdDelete:
         goal->autoAdvance = 0;
+        goal->deleteEntire = 0;
         urTrackDelete();
         break;
     case kCmdInsert:

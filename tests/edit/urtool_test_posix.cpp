@@ -208,7 +208,14 @@ TEST_F(UrToolTest, MinconWithAConnectionInHandChangesNothing) {
 }
 
 TEST_F(UrToolTest, AViaThatCannotGoInOffersTheViaTypesOnlyWhenAsked) {
-    const int32_t gnd = ConnOfNet("GND");
+    // SIG2's middle segment, a layer change after it, with no current via
+    // type and no test point.
+    const int32_t sig2 = ConnOfNet("SIG2");
+    Conn s = conn(sig2);
+    s.crn[2].layer = 2;
+    ConnPut(sig2, &s);
+    urObjInvalidate();
+    g_edit.viaType = 0;
     struct Case {
         uint16_t flag;
         int16_t viaCount;
@@ -220,12 +227,12 @@ TEST_F(UrToolTest, AViaThatCannotGoInOffersTheViaTypesOnlyWhenAsked) {
         for (int32_t command : {kCmdInsertVia, kCmdAddTestPoint}) {
             DbHdr().flags = uint16_t((flags & ~kHdrAllViaTypes) | c.flag);
             DbHdr().viaCount = c.viaCount;
-            edit.mouseX = conn(gnd).crn[0].x;
-            edit.mouseY = conn(gnd).crn[0].y;
+            edit.mouseX = s.crn[1].x;
+            edit.mouseY = (s.crn[1].y + s.crn[2].y) / 2;
             edit.lines.clear();
+            if (c.dialog) edit.script(56355, {"cancel"});
             EXPECT_EQ(urCommand(command), 1);
-            // The add beeps (not built yet); the via dialog beeps too.
-            EXPECT_EQ(edit.Count("BEEP"), c.dialog ? 2 : 1) << command;
+            EXPECT_EQ(edit.Has("FORM 56355 Via Selection"), c.dialog) << command;
             EXPECT_EQ(edit.Has("NOTE No available vias"), !c.dialog) << command;
             urEndTool();
         }

@@ -13,6 +13,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "db/runopt.h"
 #include "edit/edithost.h"
 #include "edit/edittexts.h"
+#include "edit/forms.h"
 #include "shell/curobject.h"
 #include "shell/dispatch.h"
 #include "shell/postcmd.h"
@@ -33,7 +35,6 @@ class RecordingEditHost : public EditHost {
     int32_t mouseX = 0, mouseY = 0;
     int32_t cursorKind = 0;
     bool trackShown = false; // the rubber-band overlay is on the board
-    int32_t formAnswer = 1;
 
     void Line(const char* format, ...) __attribute__((format(printf, 2, 3))) {
         char text[600];
@@ -102,7 +103,8 @@ class RecordingEditHost : public EditHost {
     }
     void menusRebuild() override { Line("MENUS"); }
     void statusLine(int32_t parts) override { Line("STATUS %d", int(parts)); }
-    bool userAbort() override { return false; }
+    bool aborting = false; // the Esc latch as userAbort answers it
+    bool userAbort() override { return aborting; }
     void userAbortReset() override { Line("ABORTRESET"); }
     void runPendingEvents() override { Line("EVENTS"); }
 
@@ -170,9 +172,50 @@ class RecordingEditHost : public EditHost {
         }
     }
     void detailsRedraw() override { Line("DETAILSREDRAW"); }
+    // A form takes the next script queued for its key (none queued fails
+    // the test): "label=value" edits a field, "press label" runs a button's
+    // action, "cancel" ends it cancelled; otherwise OK calls onOk, and a
+    // refusal ("REFUSE text @label") takes the next script.
+    std::map<int32_t, std::deque<std::vector<std::string>>> formScripts;
+    std::vector<EditForm> formsSeen; // each form as it was shown first
+    void script(int32_t key, std::vector<std::string> steps) {
+        formScripts[key].push_back(std::move(steps));
+    }
     int32_t runForm(EditForm* form, EditFormOk onOk) override {
-        Line("FORM %d", int(formAnswer));
-        if (formAnswer && onOk) return onOk(form);
-        return formAnswer;
+        Line("FORM %d %s", int(form->key), form->title.c_str());
+        formsSeen.push_back(*form);
+        for (;;) {
+            auto& queue = formScripts[form->key];
+            if (queue.empty()) {
+                ADD_FAILURE() << "no script queued for form " << form->key;
+                Line("FORM %d -> (none)", int(form->key));
+                return 0;
+            }
+            std::vector<std::string> steps = queue.front();
+            queue.pop_front();
+            bool cancel = false;
+            for (const std::string& s : steps) {
+                if (s == "cancel") {
+                    cancel = true;
+                } else if (s.compare(0, 6, "press ") == 0) {
+                    EditField* f = FormFind(*form, s.substr(6));
+                    if (!f || !f->action) ADD_FAILURE() << "no button " << s;
+                    else f->action(form);
+                } else {
+                    size_t eq = s.rfind('=');
+                    if (eq == std::string::npos || !FormSet(*form, s.substr(0, eq), s.substr(eq + 1)))
+                        ADD_FAILURE() << "form " << form->key << " does not take " << s;
+                }
+            }
+            if (cancel) {
+                Line("FORM %d -> cancel", int(form->key));
+                return 0;
+            }
+            if (!onOk || onOk(form) == kFormAccepted) {
+                Line("FORM %d -> ok", int(form->key));
+                return 1;
+            }
+            Line("REFUSE %s @%s", form->refusalText.c_str(), form->refusalField.c_str());
+        }
     }
 };
