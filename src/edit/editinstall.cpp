@@ -3,6 +3,8 @@
 
 #include "edit/artcommand.h"
 #include "edit/edithost.h"
+#include "edit/objinfo.h"
+#include "edit/objquery.h"
 #include "edit/urtool.h"
 #include "shell/edithandlers.h"
 
@@ -11,4 +13,6 @@ void EditInstall(EditHost* host) {
     g_editHandlers.urWindowProc = &urWindowProc;
     g_editHandlers.artCommand = &artCommand;
     g_editHandlers.urCommand = &urCommand;
+    g_editHandlers.detailsCommand = &detailsCommand;
+    g_editHandlers.urObjInfo = &urObjInfo;
 }
