@@ -14,6 +14,9 @@
 #include "edit/urtool.h"
 #include "router/mzgrid.h"
 #include "router/objvalidate.h"
+#include "router/viewzoom.h"
+#include "shell/details.h"
+#include "db/names.h"
 #include "edit/support/editfixture.h"
 
 namespace {
@@ -123,6 +126,56 @@ TEST_F(ObjInfoTest, TheEdgeEntryNetReferencesAndTheReconnectRule) {
         connInfo(Sig2Conn());
         EXPECT_EQ(edit.details.back(), c.line) << int(c.style);
     }
+}
+
+} // namespace
+
+namespace {
+
+int32_t s_detailsWindow = 0;
+int32_t DetailsCreate(const DetailsRect&, const char*, AppView*) {
+    return s_detailsWindow;
+}
+
+class DetailsWindowTest : public ObjInfoTest {
+  protected:
+    void SetUp() override {
+        ObjInfoTest::SetUp();
+        s_detailsWindow = host.AddWindow();
+        g_detailsOps.create = &DetailsCreate;
+    }
+};
+
+TEST_F(DetailsWindowTest, TheQueryAtTheMouseListsWhatLiesUnderIt) {
+    const ViewMapping& m = ViewZoomLast();
+    host.mouseIn = true;
+    host.mouseH = int32_t((95000 - m.originX) / m.scale);
+    host.mouseV = int32_t((120000 - m.originY) / m.scale);
+    edit.mouseX = 95000;
+    edit.mouseY = 120000;
+    EXPECT_EQ(cmd(kCmdQueryAtMouse), 1);
+    EXPECT_TRUE(DetailsWindowOpen());
+    ASSERT_FALSE(edit.details.empty());
+    EXPECT_EQ(edit.details[1], "  Net: \"SIG2\"");
+    EXPECT_EQ(edit.details.back(), "");
+    EXPECT_FALSE(edit.Has("DETAILSSHOW")); // the window is not given a report over it
+}
+
+TEST_F(DetailsWindowTest, TheObjectMadeCurrentIsReportedAndStepped) {
+    DetailsShow(nullptr);
+    ASSERT_TRUE(DetailsWindowOpen());
+    const int32_t sig2 = NetFind("SIG2");
+    EXPECT_EQ(findObject("NET SIG2", 0, 1), 1);
+    EXPECT_EQ(DetailsAppWindow()->current.kind, kQueryNet);
+    EXPECT_EQ(DetailsAppWindow()->current.number, sig2);
+    ASSERT_FALSE(edit.details.empty());
+    EXPECT_EQ(edit.details[0], "Net \"SIG2\"");
+    EXPECT_TRUE(edit.Has("DETAILSSHOW") && edit.Has("DETAILSREDRAW"));
+    edit.details.clear();
+    EXPECT_EQ(DetailsCommand(DetailsWindowId(), kCmdDetailsNext), 1);
+    EXPECT_EQ(DetailsAppWindow()->current.number, sig2 + 1);
+    ASSERT_FALSE(edit.details.empty());
+    EXPECT_EQ(edit.details[0], "Net \"" + std::string(NameText(NetRef(sig2 + 1)->name)) + "\"");
 }
 
 } // namespace
