@@ -229,15 +229,20 @@ void PadLayerLine(int32_t thru, const char* none) {
     if (layers.size() == 1) DetailsLine(Quoted("Surface mount, layer \"%s\"", LayerName(layers[0])));
 }
 
-void FootprintUsers(int32_t symbol) {
-    DetailsLine("Footprint used by Components:");
+// A line for each component whose field is the value, or the none line.
+void CompUsers(int16_t Component::*field, int32_t value, const char* format, const char* none) {
     bool any = false;
     for (int32_t c = 1; c <= CompCount(); ++c)
-        if (CompRef(c)->symbol == symbol) {
-            DetailsLine(Quoted("  \"%s\"", CompName(c)));
+        if (CompRef(c)->*field == value) {
+            DetailsLine(Quoted(format, CompName(c)));
             any = true;
         }
-    if (!any) DetailsLine("  none");
+    if (!any) DetailsLine(none);
+}
+
+void FootprintUsers(int32_t symbol) {
+    DetailsLine("Footprint used by Components:");
+    CompUsers(&Component::symbol, symbol, "  \"%s\"", "  none");
 }
 
 // The obstacles of the footprint; pin 0: all, else those of the pin.
@@ -353,13 +358,7 @@ void PackageReport(int32_t package) {
     if (info.word & kPkgHighSpeed) DetailsLine("High speed rules");
     if (info.word & kPkgInternalSwap) DetailsLine("Internal gate swap only");
     Empty();
-    bool used = false;
-    for (int32_t c = 1; c <= CompCount(); ++c)
-        if (CompRef(c)->package == package) {
-            DetailsLine(Quoted("Used by component \"%s\"", CompName(c)));
-            used = true;
-        }
-    if (!used) DetailsLine("Package is not used");
+    CompUsers(&Component::package, package, "Used by component \"%s\"", "Package is not used");
     Empty();
     Renames(kRecPackage, package, [](const Attribute& a) {
         DetailsLine("Was package " + Name(NameId(a.value1)));

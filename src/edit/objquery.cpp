@@ -155,37 +155,21 @@ int32_t SymPinNamed(int32_t symbol, const std::string& text) {
     return 0;
 }
 
-int32_t FindFootprintPin(const std::string& word) {
-    std::string fpName, pinName;
-    if (!SplitAt(word, '.', &fpName, &pinName)) return 0;
-    const int32_t fp = FindEither(kQueryFootprint, fpName);
-    if (!fp) {
-        Verbose(kTextNoFootprint);
+// "name.pin" as a footprint's pin (kind 7) or a component's (kind 9).
+int32_t FindPinOf(int32_t kind, const std::string& word) {
+    std::string ownerName, pinName;
+    if (!SplitAt(word, '.', &ownerName, &pinName)) return 0;
+    const int32_t owner = FindEither(kind, ownerName);
+    if (!owner) {
+        Verbose(kind == kQueryComp ? kTextNoComponent : kTextNoFootprint);
         return 0;
     }
-    const int32_t pin = SymPinNamed(fp, pinName);
+    const int32_t pin = SymPinNamed(kind == kQueryComp ? CompRef(owner)->symbol : owner, pinName);
     if (!pin) {
         Verbose(kTextNoPin);
         return 0;
     }
-    Show(kQueryFootprint, fp, pin, 1);
-    return 1;
-}
-
-int32_t FindCompPin(const std::string& word) {
-    std::string compName, pinName;
-    if (!SplitAt(word, '.', &compName, &pinName)) return 0;
-    const int32_t comp = FindEither(kQueryComp, compName);
-    if (!comp) {
-        Verbose(kTextNoComponent);
-        return 0;
-    }
-    const int32_t pin = SymPinNamed(CompRef(comp)->symbol, pinName);
-    if (!pin) {
-        Verbose(kTextNoPin);
-        return 0;
-    }
-    Show(kQueryComp, comp, pin, 1);
+    Show(kind, owner, pin, 1);
     return 1;
 }
 
@@ -305,7 +289,8 @@ int32_t findObject(const std::string& text, int32_t pos, int32_t show) {
     }
     if (!tried) {
         bool pinForm = word.find('.') != std::string::npos;
-        if (pinForm && (FindThruLayer(word) || FindFootprintPin(word) || FindCompPin(word)))
+        if (pinForm && (FindThruLayer(word) || FindPinOf(kQueryFootprint, word) ||
+                        FindPinOf(kQueryComp, word)))
             return 1;
         if (HasAny(word, "[,]") && FindPoint(word)) return 1;
     }
