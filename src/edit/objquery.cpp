@@ -354,6 +354,7 @@ int32_t prevObject() {
         EHost().alert(kTextNothingSelected);
         return 1;
     }
+    if (!ValidSelectKind(kind)) ErrReport(kErrNextKind, kind);
     const int32_t show = kind == kQueryNet || kind == kQueryComp ? 1 : 0;
     if (cur.sub < 1) {
         if (cur.number <= 1) return 0;

@@ -221,6 +221,10 @@ TEST_F(ObjQueryTest, NextAndPreviousStopAtTheEnds) {
     EXPECT_EQ(prevObject(), 1);
     EXPECT_EQ(edit.Count("ALERT Nothing selected"), 2);
     EXPECT_EQ(LastShown(), "");
+    // A kind the window never holds (a location) is an internal error.
+    Current(kQueryLocation, 1, 0);
+    EXPECT_FATAL(nextObject(), 57118);
+    EXPECT_FATAL(prevObject(), 57118);
 }
 
 TEST_F(ObjQueryTest, SelectingTheCurrentObjectSavesItAtOneNewLevel) {
