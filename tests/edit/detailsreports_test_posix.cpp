@@ -10,6 +10,7 @@
 #include "db/names.h"
 #include "db/nets.h"
 #include "db/obstacles.h"
+#include "db/plotrep.h"
 #include "db/symbols.h"
 #include "db/texts.h"
 #include "db/thru.h"
@@ -314,6 +315,45 @@ TEST_F(DetailsReportTest, TheDispatchEmptiesTheWindowAndRedrawsIt) {
     win()->current.kind = kQueryNet;
     win()->current.number = int16_t(NetCount() + 1);
     EXPECT_FATAL(UiQueryUpdate(), 50997);
+}
+
+TEST_F(DetailsReportTest, FootprintObstacleAndPlotReports) {
+    const int32_t dip = SymFind("DIP8");
+    FootprintReport(dip, 0);
+    EXPECT_EQ(edit.details[0], "Footprint \"DIP8\"");
+    EXPECT_EQ(edit.details[1], "8 pads in footprint");
+    EXPECT_EQ(From("Footprint used by Components:", 3),
+              (std::vector<std::string>{"Footprint used by Components:", "  \"U1\"", "  \"U2\""}));
+    edit.details.clear();
+    FootprintReport(SymFind("SMD0805"), 2);
+    const SymbolPin* pin = SymPinRef(SymFind("SMD0805"), 2);
+    EXPECT_EQ(std::vector<std::string>(edit.details.begin(), edit.details.begin() + 5),
+              (std::vector<std::string>{"Footprint: SMD0805", "Pad: 2",
+                                        formatLocation("Pad Location: ", pin->x, pin->y),
+                                        "Thrucode: \"SMD60X40\"", "Surface mount, layer \"TOP\""}));
+    // A board obstacle on one layer with its corners.
+    int32_t novia = 0;
+    for (int32_t o = 1; o <= ObsCount(); ++o)
+        if (ObsRef(o)->head.layer == 1 && ObsRef(o)->head.owner == 0) novia = o;
+    ASSERT_GT(novia, 0);
+    edit.details.clear();
+    ObstacleReport(novia);
+    const Obstacle* o = ObsRef(novia);
+    EXPECT_EQ(edit.details[1], "Layer \"TOP\"");
+    EXPECT_EQ(edit.details[2], "Width " + V(o->head.width));
+    EXPECT_EQ(edit.details[3], "Attached to Board");
+    EXPECT_EQ(edit.details[4], "");
+    EXPECT_EQ(edit.details[5], formatLocation("crn 0: ", o->pt[0].x, o->pt[0].y));
+    EXPECT_EQ(edit.details.size(), size_t(5 + o->head.count));
+    // A plot report through the dispatch.
+    const int32_t r = ReportAdd();
+    win()->current = ObjRef{};
+    win()->current.kind = kQueryReport;
+    win()->current.number = int16_t(r);
+    edit.details.clear();
+    UiQueryUpdate();
+    ASSERT_EQ(edit.details.size(), 4u);
+    EXPECT_EQ(edit.details[2], "Shift: Centered on page");
 }
 
 } // namespace
