@@ -679,9 +679,7 @@ void CompReport(int32_t comp) {
         for (int32_t k = ConnFindComp(comp); k; k = ConnFindCompBefore(comp, k)) {
             const Conn* r = ConnRef(k);
             if (!r) continue;
-            const bool at = (r->head.fromComp == comp && r->head.fromPin == p) ||
-                            (r->head.toComp == comp && r->head.toPin == p);
-            if (!at) continue;
+            if (!ConnEndsAt(r, comp, p)) continue;
             bool known = false;
             for (int32_t n : nets) known = known || n == r->head.net;
             if (known) continue;
@@ -743,9 +741,7 @@ void PinReport(int32_t comp, int32_t pin) {
     for (int32_t k = ConnFindComp(comp); k; k = ConnFindCompBefore(comp, k)) {
         const Conn* r = ConnRef(k);
         if (!r) continue;
-        const bool at = (r->head.fromComp == comp && r->head.fromPin == pin) ||
-                        (r->head.toComp == comp && r->head.toPin == pin);
-        if (!at) continue;
+        if (!ConnEndsAt(r, comp, pin)) continue;
         Empty();
         DetailsLine(formatPinName(r, comp));
         formatRouteCounts(r, nullptr, nullptr, nullptr, true);

@@ -143,9 +143,7 @@ void padInfo(int32_t comp, int32_t pin) {
     for (int32_t k = ConnFindComp(comp); k && !net; k = ConnFindCompBefore(comp, k)) {
         const Conn* r = ConnRef(k);
         if (!r) continue;
-        if ((r->head.fromComp == comp && r->head.fromPin == pin) ||
-            (r->head.toComp == comp && r->head.toPin == pin))
-            net = r->head.net;
+        if (ConnEndsAt(r, comp, pin)) net = r->head.net;
     }
     if (net >= 1 && net <= NetCount())
         DetailsLine("  Net: \"" + Name(NetRef(net)->name) + "\"");

@@ -228,6 +228,17 @@ int32_t Call(KindEditProc proc, int32_t command) {
     return proc ? proc(command) : 0;
 }
 
+// True (after the alert) when nothing is selected; a kind the window
+// never holds is an internal error.
+bool NothingToStep(int32_t kind) {
+    if (kind == kQueryNone) {
+        EHost().alert(kTextNothingSelected);
+        return true;
+    }
+    if (!ValidSelectKind(kind)) ErrReport(kErrNextKind, kind);
+    return false;
+}
+
 } // namespace
 
 int32_t queryToken(std::string* dest, const std::string& line, int32_t pos) {
@@ -325,11 +336,7 @@ int32_t QueryKindCount(int32_t kind) {
 int32_t nextObject() {
     const ObjRef cur = Win()->current;
     const int32_t kind = cur.kind;
-    if (kind == kQueryNone) {
-        EHost().alert(kTextNothingSelected);
-        return 1;
-    }
-    if (!ValidSelectKind(kind)) ErrReport(kErrNextKind, kind);
+    if (NothingToStep(kind)) return 1;
     const int32_t show = kind == kQueryNet || kind == kQueryComp ? 1 : 0;
     if (cur.sub > 0 && (kind == kQueryThru || kind == kQueryFootprint || kind == kQueryComp)) {
         int32_t top = DbHdr().layerCount;
@@ -350,11 +357,7 @@ int32_t nextObject() {
 int32_t prevObject() {
     const ObjRef cur = Win()->current;
     const int32_t kind = cur.kind;
-    if (kind == kQueryNone) {
-        EHost().alert(kTextNothingSelected);
-        return 1;
-    }
-    if (!ValidSelectKind(kind)) ErrReport(kErrNextKind, kind);
+    if (NothingToStep(kind)) return 1;
     const int32_t show = kind == kQueryNet || kind == kQueryComp ? 1 : 0;
     if (cur.sub < 1) {
         if (cur.number <= 1) return 0;

@@ -76,6 +76,11 @@ std::string SymPinName(int32_t symbol, int32_t pin) {
     return std::to_string(pin);
 }
 
+bool ConnEndsAt(const Conn* conn, int32_t comp, int32_t pin) {
+    const ConnHead& h = conn->head;
+    return (h.fromComp == comp && h.fromPin == pin) || (h.toComp == comp && h.toPin == pin);
+}
+
 std::string PinText(int32_t comp, int32_t pin) {
     if (comp < 1 || comp > CompCount()) return "Node";
     const Component* c = CompRef(comp);

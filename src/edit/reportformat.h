@@ -28,6 +28,8 @@ std::string formatPinName(const Conn* conn, int32_t comp);
 // argument may be null.
 void formatRouteCounts(const Conn* conn, double* routed, double* unrouted, int32_t* vias,
                        bool show);
+// Whether one end of the connection is the component's pin.
+bool ConnEndsAt(const Conn* conn, int32_t comp, int32_t pin);
 // A component's pin as "%s.%s", "Node" for component 0.
 std::string PinText(int32_t comp, int32_t pin);
 // The name of the symbol's pin, its number when it has none.
