@@ -4,6 +4,8 @@
 #include "edit/artcommand.h"
 #include "edit/edithost.h"
 #include "edit/netsmenu.h"
+#include "edit/objinfo.h"
+#include "edit/objquery.h"
 #include "edit/urtool.h"
 #include "shell/edithandlers.h"
 
@@ -14,4 +16,6 @@ void EditInstall(EditHost* host) {
     g_editHandlers.urCommand = &urCommand;
     g_editHandlers.NetsDialog = &NetsDialog;
     g_editHandlers.ReconnectNets = &ReconnectNets;
+    g_editHandlers.detailsCommand = &detailsCommand;
+    g_editHandlers.urObjInfo = &urObjInfo;
 }

@@ -31,6 +31,8 @@ constexpr Label kLabels[] = {
     {kCmdRotate, "&Rotate|R"},
     {kCmdAddTestPoint, "Add Test Point|P"},
     {kCmdFinishNext, "Finish &Next"},
+    {30354, "&Back|^B"}, // the Details window
+    {30118, "&Print..."},
 };
 
 constexpr Label kToolDescriptions[] = {

@@ -56,9 +56,13 @@ int32_t QueryAtMouse() {
     int32_t v = 0, h = 0;
     if (!Host().MouseInContent(g_shell.boardWindow, &v, &h) || !g_windowLoaded) return 1;
     setQueryPoint(v, h);
-    ViewInstall(kKindDetails);
+    // The window opened and emptied, the objects printed, then a repaint
+    // (a redraw command would replace them with the current object's report).
+    AppWindow* board = gCurWin;
+    DetailsShow(nullptr);
+    RestoreCurWin(board);
     if (gCurWin && g_editHandlers.urObjInfo) g_editHandlers.urObjInfo(gCurWin->queryX, gCurWin->queryY);
-    DetailsWindowRefresh();
+    if (DetailsWindowOpen()) DetailsRedraw();
     return 1;
 }
 
