@@ -360,8 +360,10 @@ TEST_F(StrategyTablesTest, NetsRefreshOnAChangedNet) {
     TableCommand(kKindNets, kCmdDataChanged);
     EXPECT_TRUE(host.Has("InvalidateWindow " + std::to_string(t->window)));
     EXPECT_EQ(TableCurrent(), t); // no reinstall for a plain change
+    EXPECT_FALSE(host.Has("SelectWindow " + std::to_string(g_shell.boardWindow)));
     AltFlagAll(0x10);
-    TableCommand(kKindNets, kCmdDataChanged);
+    TableCommand(kKindNets, kCmdDataChanged); // installed again
+    EXPECT_TRUE(host.Has("SelectWindow " + std::to_string(g_shell.boardWindow)));
     EXPECT_NE(TableCurrent(), nullptr);
     EXPECT_TRUE(TableCurrent()->open);
     AltPop(false);
