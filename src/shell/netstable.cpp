@@ -18,28 +18,30 @@
 #include "db/records.h"
 #include "db/shellsvc.h"
 #include "router/objvalidate.h"
+#include "shell/curobject.h"
 #include "shell/dispatch.h"
 #include "shell/edithandlers.h"
+#include "shell/menus.h"
 #include "shell/msgline.h"
+#include "shell/shellhost.h"
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
 #include "shell/tablewindow.h"
 #include "shell/tableviews.h"
+#include "shell/views.h"
 
 namespace {
 
 enum : int32_t {
-    kObjComponent = 9,
-    kObjNet = 10,
-    kObjConnection = 11,
     kNetsColumnsAll = 63,
     kNetsBusyEvery = 200,
     kNetsJournalFlag = 4,
 };
+// Journal item flags of a changed net that reinstall the view.
+constexpr uint16_t kNetsReinstallFlags = kAltCreated | kAltDeleted | 0x10;
 enum : uint16_t {
     kNetNotRouted = 0x0001,
     kNetNeedsLayer = 0x1000,
-    kLayerNotRouting = 0x02 | 0x04 | 0x20,
 };
 
 constexpr const char* kNetsTitles[] = {"Net|Name                   ", "|Width  ", "Routing |Enabled  "};
@@ -82,7 +84,7 @@ bool SelectCurrentObject() {
     };
     static Conn c;
     switch (o.kind) {
-    case kObjComponent:
+    case kObjComp:
         for (int32_t i = 1; i <= ConnCount(); ++i) {
             ConnGet(i, &c);
             bool from = c.head.fromComp == o.number && (o.sub <= 0 || c.head.fromPin == o.sub);
@@ -93,7 +95,7 @@ bool SelectCurrentObject() {
     case kObjNet:
         selectNet(o.number);
         break;
-    case kObjConnection:
+    case kObjConn:
         if (o.number >= 1 && o.number <= ConnCount()) {
             ConnGet(o.number, &c);
             selectNet(c.head.net);
@@ -125,6 +127,18 @@ int32_t JournalSelected() {
     }
     AltFlagAll(kNetsJournalFlag);
     return 1;
+}
+
+// Whether a net the journal changed carries an item flag that asks for the
+// view to be installed again.
+bool ChangedNetReinstalls() {
+    static uint8_t image[kRecordImageMax];
+    for (int32_t n = 1; n <= AltCount(); ++n) {
+        AltItemHeader h;
+        AltGet(n, &h, image);
+        if (h.type == kRecNet && (h.flags & kNetsReinstallFlags)) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -159,10 +173,23 @@ int32_t NetsTable(int32_t command) {
             if (row >= 0 && row < t->rows) PaintNetRow(row);
         }
         return 1;
+    case kCmdFind:
+        if (netPatternDialog()) {
+            NetsFindSelect();
+            Host().InvalidateWindow(t->window);
+        }
+        return 1;
+    case kCmdDataChanged:
+        if (AltFindType(kRecNet)) ViewRefresh(ChangedNetReinstalls());
+        return 1;
+    case kCmdMenuSetup:
+        menuAddCommand(kMenuEdit, kCmdTableHotLink);
+        return g_editHandlers.NetsDialog ? g_editHandlers.NetsDialog(command) : 1;
     case kCmdTableSelectionChanged: {
         int32_t first = 0, count = 0;
         TableSelection(&first, &count);
         if (count == 0) return 1;
+        ObjectInfoPrint(t->window, kObjNet, first + 1, 0);
         Net n;
         NetGet(first + 1, &n);
         char text[80];

@@ -19,6 +19,7 @@
 #include "router/objvalidate.h"
 #include "router/urstate.h"
 #include "shell/dispatch.h"
+#include "shell/menus.h"
 #include "shell/msgline.h"
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
@@ -156,19 +157,22 @@ void SelectionNote(const char* one, const char* many, const char* none, bool pas
     MessageLineNote(text);
 }
 
-void AfterEdit() {
+} // namespace
+
+void StrategyEditFinished(bool designToo) {
     AppWindow* board = g_shell.designView ? g_shell.designView->appWindow : nullptr;
-    if (board && board->kind == kKindRoute) {
-        board->routeView = 0;
+    bool route = board && board->kind == kKindRoute;
+    bool design = designToo && board && board->kind == kKindDesign;
+    if (route || design) {
+        board->routeView = design ? 1 : 0;
         AppWindow* saved = gCurWin;
         gCurWin = board;
         designCommand(kCmdViewSwitch);
         RestoreCurWin(saved);
     }
+    ViewRefresh(false);
     MessageLineNote("Modifications completed");
 }
-
-} // namespace
 
 bool SweepEditCheck(const SweepEditValues& v, uint64_t columns, char* message, int32_t size) {
     struct Range {
@@ -233,7 +237,7 @@ void SweepEditCommit(const SweepEditValues& v) {
     ShellBroadcastCommand(kCmdDataChanged);
     AltPop(true);
     menuEnableCommand(kCmdUndo, 1);
-    AfterEdit();
+    StrategyEditFinished(false);
 }
 
 void PassEditApply(Sweep* s, int32_t pass, uint64_t columns, const PassEditValues& v) {
@@ -251,10 +255,11 @@ void PassEditApply(Sweep* s, int32_t pass, uint64_t columns, const PassEditValue
         box(v.fast, kPassFast);
         if (v.type) flags = uint16_t((flags & ~kPassTypeMask) | (v.type & kPassTypeMask));
     }
-    if (Has(columns, kPassColVia)) s->via[pass] = uint8_t(v.via);
-    if (Has(columns, kPassColRetry)) s->retry[pass] = uint8_t(v.retry);
-    if (Has(columns, kPassColLimit)) s->limit[pass] = uint8_t(v.limit);
-    if (Has(columns, kPassColAttempts)) s->attempts[pass] = uint8_t(v.attempts);
+    // A number left empty in the dialog (negative) keeps the pass's own.
+    if (Has(columns, kPassColVia) && v.via >= 0) s->via[pass] = uint8_t(v.via);
+    if (Has(columns, kPassColRetry) && v.retry >= 0) s->retry[pass] = uint8_t(v.retry);
+    if (Has(columns, kPassColLimit) && v.limit >= 0) s->limit[pass] = uint8_t(v.limit);
+    if (Has(columns, kPassColAttempts) && v.attempts >= 0) s->attempts[pass] = uint8_t(v.attempts);
 }
 
 void PassEditCommit(const PassEditValues& v) {
@@ -272,7 +277,7 @@ void PassEditCommit(const PassEditValues& v) {
     DbHdr().sweep = saved;
     urObjInvalidate();
     DbSetModified();
-    AfterEdit();
+    StrategyEditFinished(false);
 }
 
 int32_t SweepTable(int32_t command) {
@@ -287,6 +292,7 @@ int32_t SweepTable(int32_t command) {
     case kCmdTableModify:
     case kCmdEdit:
         if (TableCurrent()->selectedRows == 0) MessageLineNote("No sweeps selected");
+        else SweepEditDialog();
         return 1;
     case kCmdDataChanged:
         if (AltFindType(kRecSweep)) Host().InvalidateWindow(TableCurrent()->window);
@@ -295,6 +301,8 @@ int32_t SweepTable(int32_t command) {
         SelectionNote("%s", "%d sweeps", "Select one or more sweeps", false);
         return 1;
     case kCmdMenuSetup:
+        menuAddCommand(kMenuEdit, kCmdTableModify);
+        return 1;
     case kCmdViewClosing:
         return 1;
     default:
@@ -314,11 +322,14 @@ int32_t PassTable(int32_t command) {
     case kCmdTableModify:
     case kCmdEdit:
         if (TableCurrent()->selectedRows == 0) MessageLineNote("No passes selected");
+        else PassEditDialog();
         return 1;
     case kCmdTableSelectionChanged:
         SelectionNote("%s Pass %d", "%d passes", "", true);
         return 1;
     case kCmdMenuSetup:
+        menuAddCommand(kMenuEdit, kCmdTableModify);
+        return 1;
     case kCmdViewClosing:
         return 1;
     default:

@@ -12,8 +12,10 @@
 #include "db/lang.h"
 #include "db/markers.h"
 #include "shell/dispatch.h"
+#include "shell/dlglayer.h"
 #include "shell/edithandlers.h"
 #include "shell/filemenu.h"
+#include "shell/menus.h"
 #include "shell/postcmd.h"
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
@@ -236,7 +238,7 @@ int32_t TableCommand(int32_t kind, int32_t command) {
         return 1;
     case kCmdMenuSetup:
         if (!IsOpen(t)) return 1;
-        TableViewCommand(kind, command);
+        TableMenuSetup(kind);
         return 1;
     case kCmdViewOpened:
         return TableOpen();
@@ -252,6 +254,7 @@ int32_t TableCommand(int32_t kind, int32_t command) {
         if (!IsOpen(t) || t->selectedRows == 0) host.Alert(LangString(kMsgTableNoItems));
         return 1;
     case kCmdSetupPrinter:
+        PrinterSetup();
         return 1;
     case kCmdTableSelect:
         if (IsOpen(t)) {
@@ -305,6 +308,14 @@ int32_t TableCommand(int32_t kind, int32_t command) {
     return answer;
 }
 
+void TableMenuSetup(int32_t kind) {
+    menuAddCommand(kMenuTool, kCmdInitColor);
+    menuAddCommand(kMenuTool, kCmdInitQuery);
+    menuAddCommand(kMenuEdit, kCmdTableSelect);
+    menuAddCommand(kMenuEdit, kCmdTableClear);
+    TableViewCommand(kind, kCmdMenuSetup);
+}
+
 int32_t TableViewCommand(int32_t kind, int32_t command) {
     switch (kind) {
     case kKindSweep:
@@ -315,6 +326,10 @@ int32_t TableViewCommand(int32_t kind, int32_t command) {
         return StatisticsTable(command);
     case kKindNets:
         return NetsTable(command);
+    case kKindLayerCosts:
+        return LayerCostsTable(command);
+    case kKindSpacing:
+        return SpacingTable(command);
     default:
         return 0;
     }

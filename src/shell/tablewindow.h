@@ -40,6 +40,8 @@ enum : int32_t {
     kKindObstaclesView = 30854,
     kKindTextView = 30856,
 };
+// The "&Tool" menu a table's menu set-up lists its Tool commands in.
+enum : int32_t { kMenuTool = 600 };
 // Catalogue numbers of the tables' messages.
 enum : int32_t {
     kMsgTableNoItems = 58501,     // "No items selected."
@@ -70,6 +72,9 @@ bool TableCloseRequest();
 // The window's disposal: the view lets go and the table is freed.
 void TableDispose();
 void TableFree();
+// The menu set-up (30030): the engine's Tool and Edit commands, then the
+// view's own.
+void TableMenuSetup(int32_t kind);
 // Sends a command to the table's view handler; 0 when unanswered.
 int32_t TableViewCommand(int32_t kind, int32_t command);
 // Paints every row of the table (the repaint range set to all rows).

@@ -250,8 +250,10 @@ void ViewRefresh(bool reinstall) {
     if (reinstall && view && view->appWindow) {
         gCurWin = view->appWindow;
         if (!view->window) ErrReport(kErrViewRecord, kErrViewRecordDetail);
+        // A table view is freed by its closing: its kind is read first.
+        int32_t kind = view->appWindow->kind;
         SendWindowCommand(kCmdViewClosing);
-        ViewInstall(view->appWindow->kind);
+        ViewInstall(kind);
     }
     if (g_shell.boardWindow) Host().InvalidateWindow(g_shell.boardWindow);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/dbheader.h"
+#include "db/layers.h"
 #include "db/sweeps.h"
 #include "router/urstate.h"
 #include "shell/samplefixture.h"
@@ -277,19 +278,27 @@ TEST_F(TablesTest, MenuStateAndHeaderTitles) {
 }
 
 TEST_F(TablesTest, ARefusingViewAlertsAndKeepsNoTable) {
-    // a view whose handler does not answer the open command
+    // a view that refuses with a message of its own: every layer a plane
+    for (int32_t l = 1; l <= LayerCount(); ++l) {
+        Layer layer;
+        LayerGet(l, &layer);
+        layer.flags |= 0x04;
+        LayerPut(l, &layer);
+    }
     EXPECT_EQ(ViewInstall(kKindSpacing), 1);
-    EXPECT_TRUE(host.Has("Alert Can't initialize Route Spacing window"));
+    EXPECT_TRUE(host.Has("Alert No layers defined"));
     TableRec* t = TableCurrent();
     ASSERT_NE(t, nullptr);
     EXPECT_FALSE(t->open);
-    EXPECT_EQ(TableCommand(kKindSpacing, kCmdTableSelect), 1); // ignored, no crash
-    // a view with a message id of its own shows that text once
-    gCurWin = t->appWindow;
-    t->appWindow->pendingMessage = 38290;
-    TableOpen();
-    EXPECT_TRUE(host.Has("Alert Not enough RAM"));
     EXPECT_EQ(t->appWindow->pendingMessage, 0);
+    EXPECT_EQ(TableCommand(kKindSpacing, kCmdTableSelect), 1); // ignored, no crash
+    // a view whose handler does not answer the open command
+    gCurWin = t->appWindow;
+    t->appWindow->kind = kKindLayersView;
+    TableOpen();
+    EXPECT_TRUE(host.Has("Alert Can't initialize Route Spacing window"));
+    EXPECT_FALSE(t->open);
+    t->appWindow->kind = kKindSpacing;
 }
 
 TEST_F(TablesTest, CloseRequestAsksAndEmptiesTheDatabase) {
