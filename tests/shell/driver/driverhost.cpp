@@ -4,9 +4,12 @@
 // also written to the transcript before it is passed on. Every other
 // call goes straight through, so the program behaves as pelvane.exe does.
 #include "shell/shellhost.h"
+#include "tests/shell/driver/beeps.h"
 #include "tests/shell/driver/driver.h"
 
 namespace {
+
+int32_t s_beeps = 0;
 
 class DriverHost : public ShellHost {
   public:
@@ -56,6 +59,7 @@ class DriverHost : public ShellHost {
     void SetFrameTimerInterval(int32_t ms) override { inner->SetFrameTimerInterval(ms); }
     void SetCursor(int32_t window, int32_t id) override { inner->SetCursor(window, id); }
     void Beep() override {
+        ++s_beeps;
         DriverLog("beep");
         inner->Beep();
     }
@@ -95,4 +99,8 @@ void DriverHostInstall() {
     if (!ShellHostInstalled() || &Host() == &s_host) return;
     s_host.inner = &Host();
     ShellHostInstall(&s_host);
+}
+
+int32_t DriverBeepCount() {
+    return s_beeps;
 }
