@@ -1,10 +1,12 @@
 // The driver's waits for the "Auto" menu's runs:
 //   wait task [SECONDS]          until an idle task is installed (a run
-//                                works)
+//                                works), or one ran since the last "wait
+//                                task" (a run shorter than the script's
+//                                tick)
 //   wait run-finished [SECONDS]  until the run is over: nothing left to do
 //                                (as "wait idle"), the Statistics view
 //                                installed in the board window, and a beep
-//                                since the last "wait task" (the run's end)
+//                                since the last run's end was seen
 // Each fails when its condition does not hold within the seconds given
 // (30 without a number).
 #include <windows.h>
@@ -23,7 +25,8 @@ namespace {
 
 constexpr uint32_t kMsPerSecond = 1000;
 
-int32_t s_beepsAtTask = 0; // the beep count when the last run was seen working
+int32_t s_beepsAtEnd = 0; // the beep count when the last run was seen finished
+int32_t s_taskTicksSeen = 0; // DriverTaskTicks at the last "wait task"
 
 bool Seconds(const DriverLine& line, int32_t* seconds) {
     *seconds = kDriverDefaultWaitSeconds;
@@ -54,10 +57,12 @@ bool EventQueued() {
 DriverStatus WaitTask(const DriverLine& line, DriverCall& call) {
     int32_t seconds = 0;
     if (!Seconds(line, &seconds)) return kDriverFailed;
-    const bool working = g_shell.idleTask != nullptr;
+    const bool installed = g_shell.idleTask != nullptr;
+    const bool ran = DriverTaskTicks() > s_taskTicksSeen;
+    const bool working = installed || ran;
     if (working) {
-        s_beepsAtTask = DriverBeepCount();
-        DriverLog("task installed");
+        s_taskTicksSeen = DriverTaskTicks();
+        DriverLog(installed ? "task installed" : "task ran");
     }
     return Until(line, call, seconds, working, "an idle task");
 }
@@ -69,8 +74,10 @@ DriverStatus WaitRunFinished(const DriverLine& line, DriverCall& call) {
                       StartupRequestCount() == 0;
     const AppWindow* board = BoardWindowAppWindow();
     const bool statistics = board && board->kind == kKindStatistics;
-    const bool beeped = DriverBeepCount() > s_beepsAtTask;
-    return Until(line, call, seconds, idle && statistics && beeped, "the run's end");
+    const bool beeped = DriverBeepCount() > s_beepsAtEnd;
+    const bool finished = idle && statistics && beeped;
+    if (finished) s_beepsAtEnd = DriverBeepCount();
+    return Until(line, call, seconds, finished, "the run's end");
 }
 
 const DriverCommandRegistration kWaitTask("wait task", &WaitTask);
