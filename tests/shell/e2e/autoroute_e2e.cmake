@@ -5,7 +5,9 @@
 # checks another copy with the board pane's content size. The transcript,
 # the dumps and the figures are then checked, and the two saved designs
 # compared (plv_e2e_compare). The screenshots before and after the run stay
-# in WORK as 24-bit BMPs (and PNGs when a converter is installed).
+# in WORK as 24-bit BMPs (and PNGs when a converter is installed); the
+# pixel check compares the whole board before the run (wholeboard.script on
+# a third copy) with the whole board after it, at one view.
 # Variables: PROGRAM, DRIVER, COMPARE, EMULATOR, PREFIX, SAMPLE, LONG_RUN,
 # SCRIPTS, WORK.
 cmake_minimum_required(VERSION 3.25)
@@ -14,7 +16,10 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/program ${WORK}/driver)
 file(COPY_FILE ${SAMPLE} ${WORK}/program/board.asc)
 file(COPY_FILE ${SAMPLE} ${WORK}/driver/board.asc)
+file(MAKE_DIRECTORY ${WORK}/pristine)
+file(COPY_FILE ${SAMPLE} ${WORK}/pristine/board.asc)
 file(COPY_FILE ${SCRIPTS}/autoroute.script ${WORK}/program/autoroute.script)
+file(COPY_FILE ${SCRIPTS}/wholeboard.script ${WORK}/pristine/wholeboard.script)
 set(failures 0)
 
 function(windows_path out path)
@@ -54,6 +59,16 @@ file(READ ${transcript_file} transcript)
 message(STATUS "pelvane-test exit ${code}, transcript:\n${transcript}")
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "pelvane-test ended with ${code}")
+endif()
+
+# The whole board before the run, from another copy.
+windows_path(pristine_win ${WORK}/pristine/board.asc)
+execute_process(
+  COMMAND ${EMULATOR} ${PREFIX} ${PROGRAM} --script=wholeboard.script ${pristine_win}
+  WORKING_DIRECTORY ${WORK}/pristine RESULT_VARIABLE code TIMEOUT ${RUN_TIMEOUT})
+if(NOT code EQUAL 0)
+  file(READ ${WORK}/pristine/wholeboard.script.transcript pristine_transcript)
+  message(FATAL_ERROR "the whole-board run ended with ${code}:\n${pristine_transcript}")
 endif()
 
 # ---- 2. the driver with the pane's content size --------------------------------
@@ -128,17 +143,34 @@ if(NOT table_routed STREQUAL route_routed OR NOT table_conns STREQUAL route_conn
   check_failed("Statistics routed ${table_routed} of ${table_conns}, the driver ${route_routed} of ${route_conns}")
 endif()
 
-# ---- 4. the two designs ---------------------------------------------------------
+# ---- 4. the two designs, 5. the screenshots --------------------------------------
 windows_path(driver_out_win ${WORK}/driver/out.ASC)
+windows_path(before_win ${WORK}/pristine/board-before.bmp)
+windows_path(after_win ${WORK}/program/board-after.bmp)
+windows_path(colours_win ${WORK}/program/colours.txt)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env WINEDEBUG=-all
           PLV_E2E_PROGRAM_ASC=${design_win}
           PLV_E2E_DRIVER_ASC=${driver_out_win}
+          PLV_E2E_BEFORE_BMP=${before_win} PLV_E2E_AFTER_BMP=${after_win}
+          PLV_E2E_COLOURS=${colours_win}
           ${EMULATOR} ${PREFIX} ${COMPARE} --gtest_color=no
   RESULT_VARIABLE compare_code OUTPUT_VARIABLE compared ERROR_VARIABLE compared_errors
   TIMEOUT ${RUN_TIMEOUT})
 if(NOT compare_code EQUAL 0)
-  check_failed("the saved designs differ:\n${compared}${compared_errors}")
+  check_failed("the saved designs or the screenshots differ:\n${compared}${compared_errors}")
+endif()
+string(FIND "${compared}" "[  SKIPPED" skipped)
+if(NOT skipped EQUAL -1)
+  check_failed("a comparison was skipped:\n${compared}")
+endif()
+# The screenshots for review, also as PNG when a converter is at hand.
+find_program(png_converter NAMES convert magick)
+if(png_converter)
+  foreach(shot program/before program/after program/board-after pristine/board-before)
+    execute_process(COMMAND ${png_converter} ${WORK}/${shot}.bmp ${WORK}/${shot}.png
+                    RESULT_VARIABLE converted OUTPUT_QUIET ERROR_QUIET)
+  endforeach()
 endif()
 
 if(failures GREATER 0)
