@@ -7,7 +7,9 @@
 # compared (plv_e2e_compare). The screenshots before and after the run stay
 # in WORK as 24-bit BMPs (and PNGs when a converter is installed); the
 # pixel check compares the whole board before the run (wholeboard.script on
-# a third copy) with the whole board after it, at one view.
+# a third copy) with the whole board after it, at one view. Last, a board
+# whose run lasts some seconds (LONG_RUN, long_run.script) is stopped while
+# the run works, resumed to its end and checked.
 # Variables: PROGRAM, DRIVER, COMPARE, EMULATOR, PREFIX, SAMPLE, LONG_RUN,
 # SCRIPTS, WORK.
 cmake_minimum_required(VERSION 3.25)
@@ -20,6 +22,9 @@ file(MAKE_DIRECTORY ${WORK}/pristine)
 file(COPY_FILE ${SAMPLE} ${WORK}/pristine/board.asc)
 file(COPY_FILE ${SCRIPTS}/autoroute.script ${WORK}/program/autoroute.script)
 file(COPY_FILE ${SCRIPTS}/wholeboard.script ${WORK}/pristine/wholeboard.script)
+file(MAKE_DIRECTORY ${WORK}/long)
+file(COPY_FILE ${LONG_RUN} ${WORK}/long/long_run.asc)
+file(COPY_FILE ${SCRIPTS}/long_run.script ${WORK}/long/long_run.script)
 set(failures 0)
 
 function(windows_path out path)
@@ -171,6 +176,73 @@ if(png_converter)
     execute_process(COMMAND ${png_converter} ${WORK}/${shot}.bmp ${WORK}/${shot}.png
                     RESULT_VARIABLE converted OUTPUT_QUIET ERROR_QUIET)
   endforeach()
+endif()
+
+# ---- 6. the long run: stopped while it works, resumed, checked ---------------------
+windows_path(long_win ${WORK}/long/long_run.asc)
+execute_process(
+  COMMAND ${EMULATOR} ${PREFIX} ${PROGRAM} --script=long_run.script ${long_win}
+  WORKING_DIRECTORY ${WORK}/long RESULT_VARIABLE long_code TIMEOUT ${RUN_TIMEOUT})
+set(long_transcript_file ${WORK}/long/long_run.script.transcript)
+if(EXISTS ${long_transcript_file})
+  file(READ ${long_transcript_file} long_transcript)
+  string(REPLACE "\r" "" long_transcript "${long_transcript}")
+else()
+  set(long_transcript "")
+endif()
+message(STATUS "long run exit ${long_code}, transcript:\n${long_transcript}")
+if(NOT long_code EQUAL 0)
+  check_failed("the long run ended with ${long_code}")
+else()
+  # The let-go reached the run while its task was installed (the trace
+  # lines of the run's steps left out).
+  string(REGEX REPLACE "trace [^\n]*\n" "" long_lines "${long_transcript}")
+  string(FIND "${long_lines}" "task installed\n> dump menus menus-run.txt\n> dump state state-run.txt\n> post 30026\n" stopped_at)
+  if(stopped_at EQUAL -1)
+    check_failed("the long run was not stopped while its task was installed")
+  endif()
+  foreach(bad "FAIL " "Error code " "Failed EXPECT" "\nalert ")
+    string(FIND "\n${long_transcript}" "${bad}" at)
+    if(NOT at EQUAL -1)
+      check_failed("the long run's transcript holds \"${bad}\"")
+    endif()
+  endforeach()
+  function(expect_long file key wanted)
+    state_value(value ${WORK}/long/${file} ${key})
+    if(NOT value STREQUAL wanted)
+      check_failed("long run ${file}: ${key}=${value}, expected ${wanted}")
+    endif()
+  endfunction()
+  expect_long(state-run.txt Quiet 1)
+  expect_long(state-stopped.txt Quiet 0)
+  expect_long(state-stopped.txt Sweep 0)
+  expect_long(state-end.txt Quiet 0)
+  expect_long(state-end.txt Sweep 0)
+  expect_long(state-end.txt GridDoubled 0)
+  expect_long(state-end.txt MapEnlarged 0)
+  # While the run works: the run commands disabled, "Design" enabled and
+  # checked.
+  file(READ ${WORK}/long/menus-run.txt long_menus)
+  foreach(item "30278 \"Start Sweep Router\" enabled=0" "30280 \"Resume Sweep Router\" enabled=0"
+               "30244 \"Run DFM Sweep\" enabled=0" "30286 \"Run DRC Sweep...\" enabled=0"
+               "30834 \"Design\" enabled=1 checked=1")
+    string(FIND "${long_menus}" "${item}" at)
+    if(at EQUAL -1)
+      check_failed("the menus during the long run lack ${item}")
+    endif()
+  endforeach()
+  # Every connection routed, no marker.
+  file(STRINGS ${WORK}/long/statistics.txt long_routed REGEX "^Routed\t")
+  file(STRINGS ${WORK}/long/statistics.txt long_conns REGEX "^Connections\t")
+  string(REGEX REPLACE "^Routed\t *([0-9]+)\t.*" "\\1" long_routed "${long_routed}")
+  string(REGEX REPLACE "^Connections\t *([0-9]+)\t.*" "\\1" long_conns "${long_conns}")
+  if(NOT long_routed STREQUAL long_conns OR long_conns STREQUAL "")
+    check_failed("the long run routed ${long_routed} of ${long_conns}")
+  endif()
+  file(READ ${WORK}/long/markers.txt long_markers)
+  if(NOT long_markers STREQUAL "")
+    check_failed("the long run's check left markers:\n${long_markers}")
+  endif()
 endif()
 
 if(failures GREATER 0)
