@@ -20,10 +20,6 @@ void PreferenceDialog(int32_t command) {
     Host().Placeholder("PreferenceDialog", int32_t(command));
 }
 
-void PlaceViewResetDrawState() {
-    Host().Placeholder("PlaceViewResetDrawState", 0);
-}
-
 void PickedRectToggle() {
     Host().Placeholder("PickedRectToggle", 0);
 }
