@@ -1,5 +1,6 @@
 // pelvane-run [--place] [--seed N] [--place-attempts N] [--place-cooling P]
-//             [--route [--resume]] [--abort-after N] [--verbose] INPUT OUTPUT_BASE
+//             [--route [--resume]] [--abort-after N] [--verbose]
+//             [--view WIDTHxHEIGHT] INPUT OUTPUT_BASE
 //
 // Loads a design (a binary design file, or else an ASCII board database),
 // recomputes its extent and validates it, then writes it back as
@@ -32,6 +33,11 @@
 // markers N" and one "check type T C "TEXT"" per marker type present (W
 // windows checked, S passed over, N markers in the table when the check
 // ends, C of them of type T, TEXT the type's name).
+// With --view the view arithmetic works on a content of WIDTH x HEIGHT
+// pixels (1,000 x 1,000 without it) and, after loading, the design's view
+// is zoomed to once, as the board window does when it opens the design,
+// so that the runs start from the zoom history the program has; without
+// --view the zoom history starts with the runs.
 // With --verbose the runs write their traces (the verbose flag's lines), one
 // to a line, to stderr, and after the routing run every connection left
 // incomplete ("incomplete conn N FROM TO corners C gaps G"); with --check
@@ -76,6 +82,7 @@
 #include "rules/checksweep.h"
 #include "place/plbatch.h"
 #include "routejob.h"
+#include "router/viewzoom.h"
 #include "rules/rulesinstall.h"
 
 namespace {
@@ -96,7 +103,7 @@ void EmergencySave() {
 int Usage() {
     std::fprintf(stderr, "usage: pelvane-run [--place] [--seed N] [--place-attempts N] "
                          "[--place-cooling P] [--route [--resume]] [--dfm] [--check] "
-                         "[--abort-after N] [--verbose] "
+                         "[--abort-after N] [--verbose] [--view WIDTHxHEIGHT] "
                          "INPUT OUTPUT_BASE\n");
     return 2;
 }
@@ -123,6 +130,8 @@ struct RunArgs {
     bool dfm = false;
     bool check = false;
     bool verbose = false;
+    int32_t viewWidth = 0; // --view: the content size in pixels (0 without)
+    int32_t viewHeight = 0;
 };
 
 void TraceToStderr(const char* text) {
@@ -217,6 +226,23 @@ bool ParseNumber(const char* text, long long lo, long long hi, long long* out) {
     return true;
 }
 
+constexpr long long kViewPixelsMax = 100000; // the largest content side --view takes
+
+// "WIDTHxHEIGHT", both whole numbers from 1 to kViewPixelsMax.
+bool ParseView(const char* text, RunArgs* a) {
+    if (!text) return false;
+    const std::string t = text;
+    const size_t x = t.find('x');
+    if (x == std::string::npos) return false;
+    long long w = 0, h = 0;
+    if (!ParseNumber(t.substr(0, x).c_str(), 1, kViewPixelsMax, &w) ||
+        !ParseNumber(t.substr(x + 1).c_str(), 1, kViewPixelsMax, &h))
+        return false;
+    a->viewWidth = int32_t(w);
+    a->viewHeight = int32_t(h);
+    return true;
+}
+
 // False on an unknown option, a missing or bad value, or not exactly two
 // names.
 bool ParseArgs(int argc, char** argv, RunArgs* a) {
@@ -245,6 +271,8 @@ bool ParseArgs(int argc, char** argv, RunArgs* a) {
             ++i;
         } else if (arg == "--place-cooling" && ParseNumber(value, INT32_MIN, INT32_MAX, &v)) {
             a->placeOptions.cooling = int32_t(v);
+            ++i;
+        } else if (arg == "--view" && ParseView(value, a)) {
             ++i;
         } else if (arg == "--abort-after" && ParseNumber(value, 0, INT32_MAX, &v)) {
             a->abortAfter = int32_t(v);
@@ -300,6 +328,12 @@ int main(int argc, char** argv) {
     }
     DbExtent();
     DbValidate();
+    if (args.viewWidth > 0) {
+        HeadlessSetContentSize(args.viewWidth, args.viewHeight);
+        ViewZoomPreviousClear();
+        const DbHeader& h = DbHdr();
+        ZoomTo(h.centreX, h.centreY, h.width, h.height);
+    }
     fs::path zid = base;
     zid += ".ZID";
     fs::path asc = base;

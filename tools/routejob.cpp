@@ -1,12 +1,10 @@
 // The driver's routing job. Time is the routing alone on the monotonic
-// clock; peak memory is the process's peak resident set. Routed means
+// clock; peak memory is the process's peak (peakmem.h). Routed means
 // complete (every segment routed, the ends on their pins): the sweeps'
 // routed counts and the connections complete at the start add up to the
 // routed figure. The display
 // stand-ins only count their calls while the run works.
 #include "routejob.h"
-
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -21,6 +19,7 @@
 #include "headless/ascio.h"
 #include "headless/headless.h"
 #include "headless/rundrive.h"
+#include "peakmem.h"
 #include "router/completion.h"
 #include "router/routeloop.h"
 #include "router/sweeprun.h"
@@ -97,9 +96,7 @@ bool RouteJobRun(const RouteJobOptions& options, const std::string& logPath,
     }
     report->seconds = std::chrono::duration<double>(stop - start).count();
     report->wavefrontSteps += WavePopCount();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    report->peakKb = usage.ru_maxrss;
+    report->peakKb = PeakMemoryKb();
     std::ifstream log(logPath, std::ios::binary);
     if (log) {
         log.seekg(logStart);

@@ -13,6 +13,7 @@
 #include "router/viewzoom.h"
 #include "rules/checkshell.h"
 #include "shell/alertlayer.h"
+#include "shell/automenu.h"
 #include "shell/curobject.h"
 #include "shell/details.h"
 #include "shell/dispatch.h"
@@ -31,10 +32,11 @@ namespace {
 class WinEditHost : public EditHost {
   public:
     void beep() override { UBeep(); }
+    // In quiet mode AlertMessage keeps the text for the "Auto" menu.
     int32_t alert(const std::string& text) override {
-        if (RunOptionsQuiet()) return 0;
+        const bool quiet = RunOptionsQuiet();
         AlertMessage(text.c_str());
-        return 1;
+        return quiet ? 0 : 1;
     }
     bool confirm(const std::string& text) override {
         if (RunOptionsQuiet()) return true;
@@ -70,8 +72,7 @@ class WinEditHost : public EditHost {
     void setIdle(IdleTaskProc task) override { SetIdleTask(task); }
     IdleTaskProc idle() override { return g_shell.idleTask; }
     void cancelTracking() override { CancelTracking(); }
-    // The "Auto" menu's runs are not in the shell yet.
-    int32_t autoMenu(int32_t command) override { return Host().Placeholder("autoMenuCommand", command); }
+    int32_t autoMenu(int32_t command) override { return autoMenuCommand(command); }
     void gridScaleRefresh() override { ::gridScaleRefresh(); }
 
     void showTrackPath(int32_t mode, const Conn* path) override { ShowTrackPath(mode, path); }

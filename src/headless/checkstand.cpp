@@ -32,8 +32,9 @@ void NotImplemented2() {
 void NotImplemented3() {
     s_steps.push_back("NotImplemented3");
 }
-void NotImplemented4() {
+int32_t NotImplemented4() {
     s_steps.push_back("NotImplemented4");
+    return 1;
 }
 void PaintMapCell(int32_t x, int32_t y, int32_t code) {
     s_painted.push_back(HeadlessPaintedCell{x, y, code});

@@ -11,6 +11,7 @@
 #include "db/lang.h"
 #include "db/memstat.h"
 #include "db/pool.h"
+#include "db/quietalert.h"
 #include "db/runopt.h"
 #include "db/shellsvc.h"
 
@@ -51,7 +52,10 @@ void FatalErrorAlert(ErrCode code, const char* detail) {
 }
 
 void AlertMessage(const char* text) {
-    if (RunOptionsQuiet()) return;
+    if (RunOptionsQuiet()) {
+        QuietAlertKeep(text);
+        return;
+    }
     std::fprintf(stderr, "Alert: %s\n", text);
     s_messages[kHeadlessAlert].push_back(text);
 }

@@ -87,6 +87,9 @@ void HeadlessVisibleArea(int32_t out[4]);
 // design file, no recorded calls. HeadlessReset calls it.
 void HeadlessShellReset();
 void HeadlessSetVisibleArea(const int32_t area[4]);
+// The content size in pixels ZoomTo works on (1,000 x 1,000 at the start;
+// a size below 1 puts the start size back).
+void HeadlessSetContentSize(int32_t width, int32_t height);
 
 // The emergency save: while a design is valid, rejects the edits of the
 // journal levels still open (an operation the error cut short) and writes

@@ -63,6 +63,13 @@ void PostAppCommand(int32_t command) {
     s_commands.push_back(command);
 }
 
+// The application's commands join the board window's in one queue: the
+// driver takes them in the order they were posted.
+int32_t PostFrameCommand(int32_t command) {
+    s_commands.push_back(command);
+    return 0;
+}
+
 void BroadcastCommand(int32_t command) {
     Record("BroadcastCommand(%d)", int(command));
 }

@@ -63,7 +63,8 @@ void CopyDirections(Sweep* s) {
 }
 
 // The run is over: back at the start origin, the statistics view asked
-// for, one beep.
+// for (of the application: the board window's views have no row for it),
+// one beep.
 void EndRun(DbHeader* h) {
     h->sweep = 0;
     h->centreX = h->value212[0];
@@ -73,7 +74,7 @@ void EndRun(DbHeader* h) {
     LoopSetQuiet(false);
     batchRefresh();
     ViewReinstall();
-    PostAppCommand(kCmdStatisticsView);
+    PostFrameCommand(kCmdStatisticsView);
     SystemBeep();
 }
 

@@ -2,6 +2,7 @@
 #include "router/windowwalk.h"
 
 #include <algorithm>
+#include <cstring>
 #include <climits>
 
 namespace {
@@ -12,8 +13,19 @@ void SetDir(uint8_t* current, uint8_t code) {
     *current = uint8_t((*current & ~kDirCodeMask) | code);
 }
 
+// The position may be a field of the packed design header: it is read and
+// written byte-wise, never through an aligned load.
+int32_t PosGet(const WalkAxis& a) {
+    int32_t v;
+    std::memcpy(&v, a.pos, sizeof v);
+    return v;
+}
+void PosSet(const WalkAxis& a, int32_t v) {
+    std::memcpy(a.pos, &v, sizeof v);
+}
+
 int32_t MoveBy(const WalkAxis& a, int64_t by) {
-    *a.pos = int32_t(std::clamp<int64_t>(int64_t(*a.pos) + by, INT32_MIN, INT32_MAX));
+    PosSet(a, int32_t(std::clamp<int64_t>(int64_t(PosGet(a)) + by, INT32_MIN, INT32_MAX)));
     return 1;
 }
 
@@ -21,10 +33,10 @@ int32_t MoveBy(const WalkAxis& a, int64_t by) {
 // the other side of the start is walked only when the start window does
 // not already reach the board's edge there.
 void BackToStart(WalkAxis* a) {
-    const int64_t shift = int64_t(a->start) - *a->pos;
+    const int64_t shift = int64_t(a->start) - PosGet(*a);
     a->winMin = int32_t(std::clamp<int64_t>(a->winMin + shift, INT32_MIN, INT32_MAX));
     a->winMax = int32_t(std::clamp<int64_t>(a->winMax + shift, INT32_MIN, INT32_MAX));
-    *a->pos = a->start;
+    PosSet(*a, a->start);
 }
 
 // The leg towards higher values, falling back to the lower side of the

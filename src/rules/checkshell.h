@@ -10,11 +10,11 @@
 void UBeep();
 // Invalidates the whole front window so that it repaints.
 void InvalidateFrontWindow();
-// The context-menu steps of a running tool.
+// The context-menu steps of a running tool (the last one answers 1).
 void NotImplemented();
 void NotImplemented2();
 void NotImplemented3();
-void NotImplemented4();
+int32_t NotImplemented4();
 // The DRC sweep options dialog: true when confirmed (it sets CheckOptions).
 bool DrcSweepOptionsDialog();
 // The test-point sweep dialog: true when confirmed (it sets CheckOptions).

@@ -7,6 +7,7 @@
 // the orderly shut-down follows it. A start that cannot complete answers 2
 // and runs no loop.
 #include "shell/appmain_win32.h"
+#include "shell/placehostshell.h"
 
 #include <windows.h>
 
@@ -112,6 +113,7 @@ int32_t AppInit() {
     DbRegisterBuiltins();
     FontLoad();
     RulesInstall();
+    PlaceHostShellInstall();
     ViewInstall(kKindDesign);
     ViewRefresh(true);
     DbFree();

@@ -1,14 +1,14 @@
 // The program's bodies of the board-window services the check sweeps and
 // the route copy call (rules/checkshell.h, rules/routecopyshell.h): the
 // front view's fields come from the view being served, the drawing from
-// the board display; the beep and the dialogs do for now what the native
-// stand-ins do.
+// the board display, the options dialogs from the editing tools' slots.
 #include <windows.h>
 
 #include "rules/checkshell.h"
 #include "rules/ruleadapt.h"
 #include "rules/routecopyshell.h"
 #include "shell/boarddraw.h"
+#include "shell/edithandlers.h"
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
 
@@ -31,15 +31,22 @@ void NotImplemented2() {
 void NotImplemented3() {
     OutputDebugStringA("Not implemented\n");
 }
-void NotImplemented4() {
+int32_t NotImplemented4() {
     OutputDebugStringA("Not implemented\n");
+    return 1;
 }
+// The two options dialogs run from the editing tools' slots; a slot not
+// filled yet answers as a confirmed dialog would.
 bool DrcSweepOptionsDialog() {
-    return true;
+    if (!g_editHandlers.drcSweepDialog) return true;
+    return EditDialog(g_editHandlers.drcSweepDialog) != 0;
 }
 bool TestPtOptionsDialog() {
-    CheckOptions = kTestPtDialogOptions;
-    return true;
+    if (!g_editHandlers.testPointDialog) {
+        CheckOptions = kTestPtDialogOptions;
+        return true;
+    }
+    return EditDialog(g_editHandlers.testPointDialog) != 0;
 }
 void PaintMapCell(int32_t x, int32_t y, int32_t code) {
     BoardPaintMapCell(x, y, code);

@@ -39,6 +39,12 @@ const DialogRow DialogTable[] = {
     {57502, 1005}, // "Add/Edit Net"
     // Draw Layer (the layer to draw by name or number)
     {57704, 1070}, // "Draw Layer"
+    // The placement tool's dialogs.
+    {52510, 1060}, // "Select Next"
+    {57059, 1061}, // "Component Selection Criteria"
+    {34830, 1062}, // "Select Data Window"
+    {34833, 1063}, // "Select Strategy Window"
+    {34850, 1064}, // "Select Graphic Window"
     {0, 0},
 };
 
@@ -148,6 +154,65 @@ const ControlRow ControlTable[] = {
     {50337, 6, C, 0}, // "Backup after each sweep  "
     // Draw Layer (1070)
     {57714, 3, E, 0}, // "Layer Name:"
+    // The placement tool's dialogs.
+    // Select Next (1060): the count, the name field, the candidates
+    {52519, 3, S, 0}, // "%d Components"
+    {52561, 5, E, 0}, // "Component name"
+    {52571, 6, R, 0},
+    {52572, 7, R, 0},
+    {52573, 8, R, 0},
+    {52574, 9, R, 0},
+    {52575, 10, R, 0},
+    {52576, 11, R, 0},
+    {52577, 12, R, 0},
+    {52578, 13, R, 0},
+    {52579, 14, R, 0},
+    {52580, 15, R, 0},
+    {52581, 16, R, 0},
+    {52582, 17, R, 0},
+    {52583, 18, R, 0},
+    {52584, 19, R, 0},
+    {52585, 20, R, 0},
+    {52586, 21, R, 0},
+    {52587, 22, R, 0},
+    {52588, 23, R, 0},
+    {52589, 24, R, 0},
+    {52590, 25, R, 0},
+    {52591, 26, R, 0},
+    {52592, 27, R, 0},
+    {52593, 28, R, 0},
+    {52594, 29, R, 0},
+    {52595, 30, R, 0},
+    {52596, 31, R, 0},
+    {52597, 32, R, 0},
+    {52598, 33, R, 0},
+    {52599, 34, R, 0},
+    {52600, 35, R, 0},
+    // Component Selection Criteria (1061)
+    {57001, 3, E, 0},  // "Comp Name"
+    {57011, 5, E, 0},  // "Footprint Name"
+    {57021, 7, E, 0},  // "Minimum Pins"
+    {57031, 9, E, 0},  // "Maximum Pins"
+    {57041, 11, C, 0}, // "Only Unplaced"
+    {57051, 12, C, 0}, // "Clear lock flag"
+    // Select Data, Strategy and Graphic Window (1062, 1063, 1064): the
+    // group and one radio button per view command
+    {34810, 3, S, 0}, // "Window Type"
+    {30830, 4, R, 0},
+    {30842, 5, R, 0},
+    {30844, 6, R, 0},
+    {30846, 7, R, 0},
+    {30848, 8, R, 0},
+    {30850, 9, R, 0},
+    {30852, 10, R, 0},
+    {30854, 11, R, 0},
+    {30874, 12, R, 0},
+    {30858, 4, R, 0},
+    {30862, 5, R, 0},
+    {30864, 6, R, 0},
+    {30866, 7, R, 0},
+    {30868, 8, R, 0},
+    {30834, 4, R, 0},
     {0, 0, 0, 0},
 };
 

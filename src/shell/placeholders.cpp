@@ -8,10 +8,6 @@
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
 
-void PlaceViewResetDrawState() {
-    Host().Placeholder("PlaceViewResetDrawState", 0);
-}
-
 void PickedRectToggle() {
     Host().Placeholder("PickedRectToggle", 0);
 }

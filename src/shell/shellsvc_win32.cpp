@@ -11,6 +11,7 @@
 #include "db/dbheader.h"
 #include "db/dblog.h"
 #include "db/err.h"
+#include "db/quietalert.h"
 #include "db/runopt.h"
 #include "db/shellsvc.h"
 #include "shell/alertlayer.h"
@@ -45,7 +46,10 @@ int16_t g_forceInstall = 0;
 }
 
 void AlertMessage(const char* text) {
-    if (RunOptionsQuiet()) return;
+    if (RunOptionsQuiet()) {
+        QuietAlertKeep(text);
+        return;
+    }
     if (DialogUiInstalled())
         DlgAlertMessage(text);
     else
@@ -92,9 +96,13 @@ void menuEnableCommand(int32_t command, int32_t state) {
     MenuEnableKeep(command, state);
 }
 
-// MessageBeep 0: the system's default sound.
+// MessageBeep 0: the system's default sound, through the host (which
+// sounds it so) when one is installed.
 void SystemBeep() {
-    MessageBeep(0);
+    if (ShellHostInstalled())
+        Host().Beep();
+    else
+        MessageBeep(0);
 }
 
 int32_t SetCursorKind(int32_t kind) {

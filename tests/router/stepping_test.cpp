@@ -61,7 +61,7 @@ class SteppingTest : public UrOpenTest {
             const auto [x, y] = out.back();
             g_mzGrid.window = MzBox{x - reach, y - reach, x + reach, y + reach};
             if (!nextWindow()) return out;
-            out.emplace_back(g_router.header.value212[2], g_router.header.value212[3]);
+            out.emplace_back(int32_t(g_router.header.value212[2]), int32_t(g_router.header.value212[3]));
             DbPutHeader(&g_router.header);
         }
         ADD_FAILURE() << "the walk does not end";

@@ -475,7 +475,7 @@ TEST_F(CheckSweepTest, ASmallExtentStillStepsOneGrid) {
     g_mzGrid.window = MzBox{0, 0, 1000, 1000};
     const int32_t x = DbHdr().centreX;
     EXPECT_EQ(nextCheckWindow(), 1);
-    EXPECT_EQ(g_router.header.centreX, x + DbHdr().routeGrid);
+    EXPECT_EQ(int32_t(g_router.header.centreX), x + DbHdr().routeGrid);
     SweepGet(&CurSweep());
 }
 

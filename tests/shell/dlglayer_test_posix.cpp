@@ -63,7 +63,13 @@ TEST_F(DlgLayerTest, EveryControlRowNamesAnItemOfItsKindInSomeTemplate) {
         if (r->item < 1) continue; // rows without an item act on nothing
         EXPECT_TRUE(present.count({r->item, r->kind})) << r->key << " item " << r->item;
         char label[LANG_TEXT_MAX + 1];
-        if (r->key != 57919) EXPECT_TRUE(LangGetString(r->key, LANG_TEXT_MAX, label)) << r->key;
+        // "Select Next" labels its candidate radios (52571..52600) at run
+        // time; the window choices' radios, keyed by view commands, carry
+        // their labels in the template.
+        const bool labelledAtRunTime = r->key >= 52571 && r->key <= 52600;
+        const bool viewRadio = r->kind == kItemRadioButton && r->key >= 30830 && r->key <= 30874;
+        if (r->key != 57919 && !labelledAtRunTime && !viewRadio)
+            EXPECT_TRUE(LangGetString(r->key, LANG_TEXT_MAX, label)) << r->key;
     }
     EXPECT_GE(rows, 84);
     int32_t dialogs = 0;

@@ -193,8 +193,12 @@ class RecordingPlaceHost : public PlaceHost {
     int32_t DlgGetRangedNumber(int32_t id, int32_t* out, int32_t min, int32_t max) override {
         const std::string& t = items[id].text;
         if (t.empty()) return 1; // the no-limit value stays
-        const long v = std::strtol(t.c_str(), nullptr, 10);
-        if (v < min || v > max) {
+        // As the shell's dialog layer: a text that is not a whole number is
+        // refused like one out of range.
+        char* end = nullptr;
+        const long v = std::strtol(t.c_str(), &end, 10);
+        const bool whole = end != t.c_str() && *end == 0;
+        if (!whole || v < min || v > max) {
             const char* label = LangLabel(id);
             char text[256];
             std::snprintf(text, sizeof text, "%s must be between %d and %d.", label ? label : "",

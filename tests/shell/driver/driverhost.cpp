@@ -4,9 +4,14 @@
 // also written to the transcript before it is passed on. Every other
 // call goes straight through, so the program behaves as pelvane.exe does.
 #include "shell/shellhost.h"
+#include "shell/shellstate.h"
+#include "tests/shell/driver/beeps.h"
 #include "tests/shell/driver/driver.h"
 
 namespace {
+
+int32_t s_beeps = 0;
+int32_t s_taskTicks = 0; // tick reads while an idle task was installed
 
 class DriverHost : public ShellHost {
   public:
@@ -47,7 +52,12 @@ class DriverHost : public ShellHost {
     bool InputQueued() override { return inner->InputQueued(); }
     bool ControlKeyDown() override { return inner->ControlKeyDown(); }
     bool ApplicationInFront() override { return inner->ApplicationInFront(); }
-    uint32_t Ticks() override { return inner->Ticks(); }
+    // The board window reads the ticks after every step of its idle task:
+    // a run too short for the script's ticks is still seen.
+    uint32_t Ticks() override {
+        if (g_shell.idleTask) ++s_taskTicks;
+        return inner->Ticks();
+    }
     int64_t LocalSeconds() override { return inner->LocalSeconds(); }
     bool FrontIsModalDialog() override { return inner->FrontIsModalDialog(); }
     void RunPendingEvents() override { inner->RunPendingEvents(); }
@@ -56,6 +66,7 @@ class DriverHost : public ShellHost {
     void SetFrameTimerInterval(int32_t ms) override { inner->SetFrameTimerInterval(ms); }
     void SetCursor(int32_t window, int32_t id) override { inner->SetCursor(window, id); }
     void Beep() override {
+        ++s_beeps;
         DriverLog("beep");
         inner->Beep();
     }
@@ -95,4 +106,12 @@ void DriverHostInstall() {
     if (!ShellHostInstalled() || &Host() == &s_host) return;
     s_host.inner = &Host();
     ShellHostInstall(&s_host);
+}
+
+int32_t DriverBeepCount() {
+    return s_beeps;
+}
+
+int32_t DriverTaskTicks() {
+    return s_taskTicks;
 }
