@@ -1,6 +1,6 @@
-// Find in the Nets table: the item-name pattern dialog and the selection of
-// the nets whose names match the pattern, exactly first and, when that
-// finds none, ignoring letter case with a trailing "*" for any rest.
+// Find in the Nets table: after the item-name pattern dialog (prefdialogs.h)
+// the nets whose names match the pattern are selected, exactly first and,
+// when that finds none, ignoring letter case with a trailing "*" for any rest.
 //
 // Guarantees: the pattern is kept for the next use (at most 31
 // characters); an empty pattern is refused and the dialog stays; a search
@@ -18,26 +18,8 @@
 namespace {
 
 enum : int32_t {
-    kDlgFindItem = 50362,  // "Find and Select Item"
-    kKeyItemName = 50301,  // "Item name: "
     kNetsColumnsAll = 63,
 };
-
-int32_t PatternHandler(DlgWindow* dialog, int32_t code, int32_t) {
-    if (code == kDlgCodeInit) {
-        DlgSetText(kKeyItemName, 0, NetPattern());
-        return 1;
-    }
-    if (code != kDlgCodeOk) return 1;
-    char text[kPatternMax + 1];
-    DlgGetItemText(dialog, kKeyItemName, text, sizeof text);
-    if (!text[0]) {
-        DlgBeep();
-        return 0;
-    }
-    NetPatternSet(text);
-    return 1;
-}
 
 int32_t SelectMatches(bool exact) {
     TableRec* t = TableCurrent();
@@ -53,13 +35,6 @@ int32_t SelectMatches(bool exact) {
 }
 
 } // namespace
-
-int32_t netPatternDialog() {
-    if (!DlgOpen(&PatternHandler, kDlgFindItem, nullptr)) return 0;
-    int32_t accepted = DlgRunModal();
-    DlgUi().ProcessPendingEvents();
-    return accepted;
-}
 
 int32_t NetsFindSelect() {
     TableRec* t = TableCurrent();
