@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "support/pointer_win32.h"
 #include "db/altjournal.h"
 #include "db/db.h"
 #include "db/dbheader.h"
@@ -118,16 +119,12 @@ class BoardWindowWineTest : public ::testing::Test {
         GetClientRect(board, &r);
         POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         ClientToScreen(board, &p);
-        SetCursorPos(p.x, p.y);
+        PointerMoveTo(p);
     }
     static void Buttons(DWORD down, DWORD up, int times) {
-        for (int i = 0; i < times; ++i) {
-            INPUT in[2] = {};
-            in[0].type = in[1].type = INPUT_MOUSE;
-            in[0].mi.dwFlags = down;
-            in[1].mi.dwFlags = up;
-            SendInput(2, in, sizeof(INPUT));
-        }
+        POINT at{};
+        GetCursorPos(&at);
+        PointerClickAt(at, down, up, times);
     }
     HWND board = nullptr;
 };

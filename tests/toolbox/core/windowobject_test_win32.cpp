@@ -11,6 +11,7 @@
 
 #include "child_process_win32.h"
 #include "native_fixture_win32.h"
+#include "support/pointer_win32.h"
 #include "toolbox/core/eventloop.h"
 #include "toolbox/core/growarray.h"
 #include "toolbox/core/panetree.h"
@@ -307,12 +308,7 @@ void ClickContent(TimerTask* task, void*) {
     }
     POINT p{50, 60}; // content point (h, v)
     ClientToScreen(HandleOf(g_window), &p);
-    SetCursorPos(p.x, p.y);
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, in, sizeof(INPUT));
+    PointerClickAt(p);
 }
 
 TEST(WineWindowObjectChild, ARealClickReachesACallbackThatDisposesItsWindow) {
@@ -548,23 +544,10 @@ struct DragPlan {
     POINT to;
 };
 
-// An absolute pointer event at the screen point: the display server's
-// pointer and the system's cursor then agree (a bare SetCursorPos can be
-// undone by a late pointer report under a virtual X display).
-INPUT PointerAt(POINT p, DWORD flags) {
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = LONG((int64_t(p.x) * 65535 + (w - 1) / 2) / (w - 1));
-    in.mi.dy = LONG((int64_t(p.y) * 65535 + (h - 1) / 2) / (h - 1));
-    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    return in;
-}
-
 DWORD WINAPI MoveThenRelease(LPVOID data) {
     auto* plan = static_cast<DragPlan*>(data);
     Sleep(300);
-    INPUT move = PointerAt(plan->to, 0);
+    INPUT move = AbsolutePointer(plan->to, 0);
     SendInput(1, &move, sizeof(move));
     POINT at{};
     for (int waited = 0; waited < 3000; waited += 10) {
@@ -573,7 +556,7 @@ DWORD WINAPI MoveThenRelease(LPVOID data) {
         Sleep(10);
     }
     Sleep(300);
-    INPUT up = PointerAt(plan->to, MOUSEEVENTF_LEFTUP);
+    INPUT up = AbsolutePointer(plan->to, MOUSEEVENTF_LEFTUP);
     SendInput(1, &up, sizeof(up));
     return 0;
 }
@@ -584,7 +567,7 @@ void DragSplitBar(WindowObject* window, PaneRecord* pane, POINT at, int dx, int 
     HWND handle = HandleOf(window);
     POINT screen = at;
     ClientToScreen(handle, &screen);
-    INPUT down = PointerAt(screen, MOUSEEVENTF_LEFTDOWN);
+    INPUT down = AbsolutePointer(screen, MOUSEEVENTF_LEFTDOWN);
     SendInput(1, &down, sizeof(down));
     // The tracking starts once the press is seen (the display server can
     // be slow to report it under load).

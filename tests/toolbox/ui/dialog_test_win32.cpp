@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/pointer_win32.h"
 #include "toolbox/core/alerts.h"
 #include "toolbox/core/child_process_win32.h"
 #include "toolbox/core/eventloop.h"
@@ -325,12 +326,7 @@ void CALLBACK ClickItemOne(HWND, UINT, UINT_PTR, DWORD) {
     RECT r{};
     GetWindowRect(static_cast<HWND>(item->control->nativeWindow), &r);
     SetForegroundWindow(DialogNativeWindow(dialog));
-    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, in, sizeof(INPUT));
+    PointerClickAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
 TEST(WineDialogChild, ARealClickPressesAButton) {

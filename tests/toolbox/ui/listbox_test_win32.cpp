@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/pointer_win32.h"
 #include "toolbox/core/menusinit.h"
 #include "toolbox/core/panetree.h"
 #include "toolbox/core/reclist.h"
@@ -75,12 +76,7 @@ void ClickRow(const Made& made, int32_t row) {
     SetForegroundWindow(native);
     Pump();
     ClientToScreen(native, &at);
-    SetCursorPos(at.x, at.y);
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, in, sizeof(INPUT));
+    PointerClickAt(at);
     Pump();
     Sleep(DWORD(GetDoubleClickTime()) + 20); // the next click is no double click
 }
