@@ -89,8 +89,10 @@ struct RouterState {
     int16_t secondRouterFlag = 0; // checked by mzInit without full; nothing sets it
     int16_t mapGeometryValid = 0; // checked by mzInit without full; nothing sets it
     int16_t noCheck = 0;          // set: the editing tools skip the design-rule check
-    DbHeader header;              // the router's copy of the design header
-    Sweep curSweep;               // CurSweep: the current sweep record
+    // The packed records start on an 8-byte boundary whatever words come
+    // before them: the walks take the address of their 32-bit fields.
+    alignas(8) DbHeader header;   // the router's copy of the design header
+    alignas(8) Sweep curSweep;    // CurSweep: the current sweep record
 };
 
 extern RouterState g_router;

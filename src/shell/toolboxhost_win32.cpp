@@ -134,7 +134,11 @@ class ToolboxShellHost : public ShellHost {
         CurrentMousePosition(&p);
         *v = p.v;
         *h = p.h;
-        return p.v >= 0 && p.h >= 0 && p.v < w->height && p.h < w->width;
+        // Inside the content as ContentSize measures it (the record's own
+        // size stays 0 for a native window).
+        int32_t width = 0, height = 0;
+        ContentSize(id, &width, &height);
+        return p.v >= 0 && p.h >= 0 && p.v < height && p.h < width;
     }
     void ToolPaletteShow(bool) override {}
     int32_t Post(const PostedCommand& record) override { return PostCommandEvent(record); }
