@@ -7,8 +7,9 @@
 //   move X Y                    the cursor to the point (SetCursorPos), then
 //                               the forced mouse-moved follow-up, which
 //                               reaches the board window as its idle event
-//                               and sets the query point; fails when the
-//                               window did not take the point
+//                               and sets the query point; the cursor is
+//                               placed again for up to 5 s while the window
+//                               has not taken the point, then the line fails
 //   click X Y [extend|second]   the cursor to the point, then a mouse-down
 //                               and a mouse-up event (extend: with Shift;
 //                               second: the secondary button)
@@ -136,37 +137,46 @@ DriverStatus Tool(const DriverLine& line, DriverCall&) {
 }
 
 struct Move {
+    Point32 pixel{};
     int32_t x = 0, y = 0; // the point the shell makes of the pixel
 };
 Move s_move;
 
+// The cursor is placed again while the board window has not taken the
+// point (the display may still move it back after the first placing).
+constexpr uint32_t kMoveRetryMs = 5000;
+
 DriverStatus MoveTo(const DriverLine& line, DriverCall& call) {
+    WindowObject* w = nullptr;
     if (call.repeat == 0) {
         int32_t x = 0, y = 0;
         if (line.words.size() != 3 || !PointWords(line, &x, &y)) {
             DriverFail(line, "expected: move X Y");
             return kDriverFailed;
         }
-        WindowObject* w = BoardOrFail(line);
-        Point32 p{};
-        if (!w || !PanePixel(line, x, y, &p)) return kDriverFailed;
-        PixelPoint(p, &s_move.x, &s_move.y);
-        CursorTo(w, p);
+        w = BoardOrFail(line);
+        if (!w || !PanePixel(line, x, y, &s_move.pixel)) return kDriverFailed;
+        PixelPoint(s_move.pixel, &s_move.x, &s_move.y);
+        CursorTo(w, s_move.pixel);
         ForceMouseMovedUpdate();
     }
+    const uint32_t elapsed = GetTickCount() - call.startedMs;
     if (MouseMovedUpdatePending()) {
-        if (GetTickCount() - call.startedMs < uint32_t(kDriverDefaultWaitSeconds) * kMsPerSecond)
-            return kDriverAgain;
+        if (elapsed < uint32_t(kDriverDefaultWaitSeconds) * kMsPerSecond) return kDriverAgain;
         DriverFail(line, "the mouse-moved follow-up was never sent");
         return kDriverFailed;
     }
     const AppWindow* board = BoardWindowAppWindow();
-    if (!board || board->queryX != s_move.x || board->queryY != s_move.y) {
-        DriverFail(line, "the board window did not take the point (query point [%d, %d])",
-                   board ? int(board->queryX) : 0, board ? int(board->queryY) : 0);
-        return kDriverFailed;
+    if (board && board->queryX == s_move.x && board->queryY == s_move.y) return kDriverDone;
+    w = BoardWindowObject();
+    if (w && BoardHwnd(w) && elapsed < kMoveRetryMs) {
+        CursorTo(w, s_move.pixel);
+        ForceMouseMovedUpdate();
+        return kDriverAgain;
     }
-    return kDriverDone;
+    DriverFail(line, "the board window did not take the point (query point [%d, %d])",
+               board ? int(board->queryX) : 0, board ? int(board->queryY) : 0);
+    return kDriverFailed;
 }
 
 OsEventRecord InputRecord(uint16_t what, uintptr_t message, uint16_t modifiers) {
