@@ -803,6 +803,12 @@ int32_t DbImagePieces(int32_t type, int32_t count, std::vector<DbImagePiece>& ou
     }
 }
 
+void DbDumpFields(std::string& out, DbPart part, const void* image, const char* prefix,
+                  const DbDumpOptions& options) {
+    Printer pr{options, out};
+    AppendFields(pr, part, image, prefix);
+}
+
 void DbDump(std::string& out, const DbDumpOptions& options) {
     Printer pr{options, out};
     DumpHeader(pr);

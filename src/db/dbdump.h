@@ -114,3 +114,7 @@ struct DbDumpOptions {
 
 // Appends the dump of the whole database to out.
 void DbDump(std::string& out, const DbDumpOptions& options = DbDumpOptions());
+// Appends the fields of one described part of a record image in the dump's
+// own form (" prefixfield=value" each).
+void DbDumpFields(std::string& out, DbPart part, const void* image, const char* prefix = "",
+                  const DbDumpOptions& options = DbDumpOptions());

@@ -89,9 +89,11 @@ struct RouterState {
     int16_t fatMap = 0;           // the enlarged-map state
     int16_t secondRouterFlag = 0; // checked by mzInit without full; nothing sets it
     int16_t mapGeometryValid = 0; // checked by mzInit without full; nothing sets it
-    DbHeader header;              // the router's copy of the design header
-    Sweep curSweep;               // CurSweep: the current sweep record
-    int16_t noCheck = 0; // set: the editing tools skip the design-rule check
+    int16_t noCheck = 0;          // set: the editing tools skip the design-rule check
+    // The packed records start on an 8-byte boundary whatever words come
+    // before them: the walks take the address of their 32-bit fields.
+    alignas(8) DbHeader header;   // the router's copy of the design header
+    alignas(8) Sweep curSweep;    // CurSweep: the current sweep record
 };
 // The header copy's 32-bit fields are reached through plain pointers.
 static_assert(offsetof(RouterState, header) % 4 == 0, "the header copy must stay 4-aligned");

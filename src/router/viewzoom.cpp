@@ -85,6 +85,13 @@ ViewMapping ViewZoomCompute(int32_t cx, int32_t cy, int32_t width, int32_t heigh
     if (g_verbose)
         DebugPrint("Visible = [%s,%s] to [%s,%s]", CoordText(m.visible[0]), CoordText(m.visible[1]),
                    CoordText(m.visible[2]), CoordText(m.visible[3]));
+    // The header keeps the visible area as its display box (x min, x max,
+    // y min, y max): the loading box, the pick tolerance and the paint's
+    // connection filter read it from there.
+    hdr.dispMinX = m.visible[0];
+    hdr.dispMaxX = m.visible[2];
+    hdr.dispMinY = m.visible[1];
+    hdr.dispMaxY = m.visible[3];
     s_last = m;
     s_lastWidth = Clamp32(viewW);
     s_lastHeight = Clamp32(viewH);

@@ -34,7 +34,8 @@ struct ViewMapping {
 // or height below 1, or a centre of INT32_MAX, gives the whole board 20 %
 // larger; the view is stored in the header and the previous one kept; a
 // second computation of the same view size keeps the origin on the old
-// pixel lattice. Answers the mapping (also kept as the last one).
+// pixel lattice; the visible area becomes the header's display box.
+// Answers the mapping (also kept as the last one).
 ViewMapping ViewZoomCompute(int32_t cx, int32_t cy, int32_t width, int32_t height,
                             int32_t contentWidth, int32_t contentHeight);
 // The mapping of the last computation and the view before the current one

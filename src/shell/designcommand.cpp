@@ -68,6 +68,9 @@ void SwitchViews(int32_t command) {
         forwardCommand(kCmdViewClosing);
         w->kind = command == kCmdViewSwitch ? kKindDesign : kKindPlace;
         forwardCommand(kCmdViewOpened);
+        // Out of the Route view the flag goes too: the next switch returns
+        // to Route and the menu's check follows the view.
+        w->routeView = 0;
     } else {
         setDesignView(kKindRoute);
         w->routeView = w->kind == kKindRoute ? 1 : 0;

@@ -229,13 +229,15 @@ TEST_F(DispatchTest, RouteToolInTheDesignViewSwitchesToRoute) {
     // 30446 again goes back to Design.
     EXPECT_EQ(designCommand(30446), 1);
     EXPECT_EQ(w->kind, 30834);
-    // In the Place view the Place switch runs with the route-view flag set.
+    EXPECT_EQ(w->routeView, 0);
+    // In the Place view the Place switch runs with the route-view flag set:
+    // the view opens again as Place, and the flag goes with the switch.
     w->kind = 30838;
     w->routeView = 0;
     w->toolState = 0;
     EXPECT_EQ(designCommand(30422), 1);
     EXPECT_EQ(w->kind, 30838);
-    EXPECT_EQ(w->routeView, 1);
+    EXPECT_EQ(w->routeView, 0);
 }
 
 TEST_F(DispatchTest, NoToolAndUnknownTool) {

@@ -71,7 +71,11 @@ class EditTest : public ShellTest {
         ASSERT_EQ(AscReadDatabase(&s, &errors), 1);
         DbExtent();
         DbValidate();
-        ShowEveryLayer();
+        // The sample has no colour entries: the program's display gives it
+        // the default per-layer entries of kind 1 (layers 0..2, gaps
+        // included) when it fills its tables, which the headless display
+        // does not do.
+        ColorSort();
     }
     // A colour entry of kind 1 for every layer (255): the router then takes
     // every layer, gaps included, as shown on the board.
@@ -89,16 +93,10 @@ class EditTest : public ShellTest {
         int32_t made = ViewInstall(kKindDesign);
         gCurWin = BoardWindowAppWindow();
         if (g_shell.boardView) g_shell.display = g_shell.boardView->display;
-        // The whole board in view, which places the routing box; the
-        // display keeps the visible area as the header's display box.
-        const ViewMapping m = ViewZoomCompute(INT32_MAX, INT32_MAX, 0, 0, kViewWidth, kViewHeight);
-        DbHdr().dispMinX = m.visible[0];
-        DbHdr().dispMinY = m.visible[1];
-        DbHdr().dispMaxX = m.visible[2];
-        DbHdr().dispMaxY = m.visible[3];
+        // The whole board in view, which places the routing box and the
+        // header's display box.
+        ViewZoomCompute(INT32_MAX, INT32_MAX, 0, 0, kViewWidth, kViewHeight);
         if (gCurWin && gCurWin->kind != kind) SendWindowCommand(kCmdViewSwitch);
-        // Back in the Design view the next switch goes to Route again.
-        if (gCurWin && kind == kKindDesign) gCurWin->routeView = 0;
         if (gCurWin) made = made && gCurWin->kind == kind;
         edit.lines.clear();
         host.lines.clear();

@@ -10,7 +10,12 @@
 // windows) and one Window.N=TITLE per visible window from the front,
 // BoardWindowTitle, FrameTitle,
 // FrameMaximised, GridDoubled, MapEnlarged, RouteTime (seconds),
-// RuleChecker (1 when the rule checker's services are installed), DrcMode.
+// RuleChecker (1 when the rule checker's services are installed), DrcMode;
+// for the editing tools: CurrentObject (kind, number and sub of the board
+// view's current object), QueryX/QueryY (its query point), RouteView (its
+// route-view flag), ToolHook (1 while a tool event hook is installed),
+// ConnInHand (the router's connection in hand, 0 none) with Crn1Index and
+// Crn2Index; RoutingBoxShown (1 while the routing box's outline is shown).
 #include <windows.h>
 
 #include <cstdio>
@@ -23,6 +28,7 @@
 #include "db/shellsvc.h"
 #include "router/rulesvc.h"
 #include "router/urstate.h"
+#include "shell/routingbox.h"
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
 #include "shell/views.h"
@@ -120,6 +126,19 @@ std::string StateText() {
     Add(out, "RuleChecker",
         g_ruleServices.DrcCheckConn != RuleServicesProvisional().DrcCheckConn ? 1 : 0);
     Add(out, "DrcMode", DrcMode);
+    Add(out, "CurrentObject",
+        board ? std::to_string(board->current.kind) + " " + std::to_string(board->current.number) +
+                    " " + std::to_string(board->current.sub)
+              : std::string("0 0 0"));
+    Add(out, "QueryX", board ? board->queryX : 0);
+    Add(out, "QueryY", board ? board->queryY : 0);
+    Add(out, "RouteView", board ? board->routeView : 0);
+    Add(out, "ToolHook", ToolEventHook ? 1 : 0);
+    const MzGoal* goal = Goal();
+    Add(out, "ConnInHand", goal ? goal->conn : 0);
+    Add(out, "Crn1Index", goal ? goal->crn1Index : 0);
+    Add(out, "Crn2Index", goal ? goal->crn2Index : 0);
+    Add(out, "RoutingBoxShown", RoutingBoxShown() ? 1 : 0);
     return out;
 }
 

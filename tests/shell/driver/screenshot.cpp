@@ -1,12 +1,13 @@
 // The driver's screenshot: "screenshot FILE" paints the board window's
 // content with the program's own paint code into an offscreen bitmap of
-// the pane's size (the view as the window shows it) and writes it as a
-// 24-bit BMP file.
+// the pane's size (the view as the window shows it, the routing box's
+// outline too while it is shown) and writes it as a 24-bit BMP file.
 #include <string>
 
 #include "db/dbheader.h"
 #include "shell/boardoffscreen_win32.h"
 #include "shell/boardpaint.h"
+#include "shell/placeholders.h"
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
 #include "tests/shell/driver/driver.h"
@@ -29,7 +30,9 @@ DriverStatus Screenshot(const DriverLine& line, DriverCall&) {
         DriverFail(line, "no bitmap of %d x %d", int(width), int(height));
         return kDriverFailed;
     }
-    board.Paint();
+    board.Begin();
+    PaintWindowArea();
+    board.End();
     const std::string path = DriverPath(line.words[1]);
     if (!board.WriteBmp(path.c_str())) {
         DriverFail(line, "cannot write %s", path.c_str());
