@@ -28,6 +28,7 @@
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
 #include "shell/toolboxevents_win32.h"
+#include "shell/tablewindow_win32.h"
 #include "shell/toolboxhost_win32.h"
 #include "shell/views.h"
 #include "toolbox/core/nativewindow_win32.h"
@@ -77,6 +78,7 @@ int32_t AppMain() {
     ToolboxDialogUiInstall();
     FileMenuDialogsInstall();
     BoardPanesInstall();
+    TableWindowsInstall();
     SetCommandHook(&FrameCommandCallback);
     SetMenuEnableCallback(nullptr, &FrameMenuEnable);
     InstallCoreEventHandlers(&OpenApplicationEvent, &OpenDocumentEvent, &PrintDocumentsEvent,

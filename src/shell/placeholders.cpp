@@ -27,7 +27,3 @@ void PlaceViewResetDrawState() {
 void PickedRectToggle() {
     Host().Placeholder("PickedRectToggle", 0);
 }
-
-int32_t ErrorMarkersOpen() {
-    return Host().Placeholder("ErrorMarkersOpen", 0);
-}

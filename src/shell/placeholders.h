@@ -25,5 +25,3 @@ void gotoLayerDialog();
 void PreferenceDialog(int32_t command);
 void PlaceViewResetDrawState();
 void PickedRectToggle();
-// Tables, Details, Error Markers.
-int32_t ErrorMarkersOpen();
