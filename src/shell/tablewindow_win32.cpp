@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <cstdio>
 
 #include "shell/boardwindow.h"
 #include "shell/dispatch.h"
