@@ -29,6 +29,7 @@
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
 #include "shell/toolboxevents_win32.h"
+#include "shell/tablewindow_win32.h"
 #include "shell/toolboxhost_win32.h"
 #include "shell/views.h"
 #include "toolbox/core/nativewindow_win32.h"
@@ -78,6 +79,7 @@ int32_t AppMain() {
     ToolboxDialogUiInstall();
     FileMenuDialogsInstall();
     BoardPanesInstall();
+    TableWindowsInstall();
     SetCommandHook(&FrameCommandCallback);
     SetMenuEnableCallback(nullptr, &FrameMenuEnable);
     InstallCoreEventHandlers(&OpenApplicationEvent, &OpenDocumentEvent, &PrintDocumentsEvent,

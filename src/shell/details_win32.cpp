@@ -11,6 +11,7 @@
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
 #include "toolbox/core/memblock.h"
+#include "toolbox/core/panehost.h"
 #include "toolbox/core/rect.h"
 #include "toolbox/core/shellcommands.h"
 #include "toolbox/core/windowevent.h"
@@ -106,7 +107,7 @@ void TextAppend(int32_t id, const char* text) {
 }
 
 void Invalidate(int32_t id) {
-    if (WindowObject* w = Find(id)) InvalidateWindowArea(w, nullptr, 0);
+    if (WindowObject* w = Find(id)) InvalidateWindowArea(w, nullptr, kAreaInvalidate);
 }
 
 void Select(int32_t id) {

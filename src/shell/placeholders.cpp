@@ -11,7 +11,3 @@
 void PickedRectToggle() {
     Host().Placeholder("PickedRectToggle", 0);
 }
-
-int32_t ErrorMarkersOpen() {
-    return Host().Placeholder("ErrorMarkersOpen", 0);
-}

@@ -24,5 +24,3 @@ void AboutBox();
 // Views, grids, highlighting, the undo of the other windows.
 void PlaceViewResetDrawState();
 void PickedRectToggle();
-// Tables, Details, Error Markers.
-int32_t ErrorMarkersOpen();

@@ -2,6 +2,7 @@
 // header title, closing and disposal (see the header).
 #include "shell/tablewindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,6 +31,7 @@ namespace {
 constexpr TableFontMeasures kFixedMeasures{10, 3, 1};
 constexpr uint32_t kTableAttachFlags = 0x10000000;
 TableFontMeasures g_measures = kFixedMeasures;
+TableWindowOps g_ops;
 
 bool IsOpen(const TableRec* t) {
     return t && t->open && t->selection;
@@ -51,7 +53,7 @@ int32_t CharUnit() {
 void SizeToWindow(TableRec* t) {
     int32_t width = 0, height = 0;
     if (!Host().ContentSize(t->window, &width, &height)) return;
-    TableSetWindowSize(t, width, height);
+    TableSetWindowSize(t, width, std::max(0, height - g_ops.paneHeight));
 }
 
 // The header titles of the view kinds.
@@ -86,6 +88,10 @@ bool In(const int32_t* list, size_t n, int32_t value) {
 
 } // namespace
 
+void TableSetWindowOps(const TableWindowOps* ops) {
+    g_ops = ops ? *ops : TableWindowOps{};
+}
+
 void TableSetFontMeasures(const TableFontMeasures* measures) {
     g_measures = measures ? *measures : kFixedMeasures;
 }
@@ -112,6 +118,7 @@ int32_t TableWindowOpen(AppView* view) {
     g_shell.display = nullptr;
     ShellHost& host = Host();
     host.BoardWindowAttach(window, view, kTableAttachFlags);
+    if (g_ops.attach) g_ops.attach(t);
     host.SetIdleInterval(window, -1);
     host.InvalidatePane(window);
     AppWindow* saved = gCurWin;
@@ -128,6 +135,7 @@ int32_t TableWindowOpen(AppView* view) {
 
 int32_t TableOpen() {
     TableRec* t = TableCurrent();
+    if (t && g_ops.attach) g_ops.attach(t);
     if (!t || !DbIsValid()) return 1;
     TableMeasure(t);
     AppWindow* w = t->appWindow;

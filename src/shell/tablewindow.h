@@ -54,6 +54,16 @@ struct TableFontMeasures {
 };
 void TableSetFontMeasures(const TableFontMeasures* measures); // null: the fixed ones
 
+// What the program's windows add to a table window (natively nothing):
+// attach takes the board window over for the table before its view is
+// asked to open (the event procedure, the cells' font, measures and
+// canvas); paneHeight is the board window's pane below the table.
+struct TableWindowOps {
+    void (*attach)(TableRec* t) = nullptr;
+    int32_t paneHeight = 0;
+};
+void TableSetWindowOps(const TableWindowOps* ops); // null: none
+
 // Opens the table of the view in the board window: 1 done, 0 without an
 // open board window.
 int32_t TableWindowOpen(AppView* view);

@@ -19,6 +19,7 @@
 #include "shell/toolboxevents_win32.h"
 #include "toolbox/core/alerts.h"
 #include "toolbox/core/mousefollow.h"
+#include "toolbox/core/panehost.h"
 #include "toolbox/core/nativewindow_win32.h"
 #include "toolbox/core/panehost.h"
 #include "toolbox/core/portrecord.h"
@@ -94,7 +95,7 @@ class ToolboxShellHost : public ShellHost {
         BoardWindowCanvasRemove();
     }
     void InvalidateWindow(int32_t id) override {
-        if (WindowObject* w = Find(id)) InvalidateWindowArea(w, nullptr, 0);
+        if (WindowObject* w = Find(id)) InvalidateWindowArea(w, nullptr, kAreaInvalidate);
     }
     void InvalidatePane(int32_t) override {}
     void EraseWindow(int32_t id) override {

@@ -17,6 +17,7 @@
 #include "shell/details.h"
 #include "shell/dispatch.h"
 #include "shell/msgline.h"
+#include "shell/errormarkers.h"
 #include "shell/placeholders.h"
 #include "shell/postcmd.h"
 #include "shell/shellhost.h"
