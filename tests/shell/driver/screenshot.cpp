@@ -31,7 +31,7 @@ DriverStatus Screenshot(const DriverLine& line, DriverCall&) {
         return kDriverFailed;
     }
     board.Begin();
-    PaintWindowArea();
+    PaintWindowArea(nullptr);
     board.End();
     const std::string path = DriverPath(line.words[1]);
     if (!board.WriteBmp(path.c_str())) {
