@@ -3,6 +3,7 @@
 
 #include "edit/artcommand.h"
 #include "edit/edithost.h"
+#include "edit/errtool.h"
 #include "edit/netsmenu.h"
 #include "edit/objinfo.h"
 #include "edit/objquery.h"
@@ -18,4 +19,5 @@ void EditInstall(EditHost* host) {
     g_editHandlers.ReconnectNets = &ReconnectNets;
     g_editHandlers.detailsCommand = &detailsCommand;
     g_editHandlers.urObjInfo = &urObjInfo;
+    g_editHandlers.errToolCommand = &errToolCommand;
 }
