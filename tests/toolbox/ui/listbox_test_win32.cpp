@@ -77,8 +77,14 @@ void ClickRow(const Made& made, int32_t row) {
     Pump();
     ClientToScreen(native, &at);
     PointerClickAt(at);
-    Pump();
+    // The display server can hand the press and release on late: the
+    // messages are read for a while before the case looks.
+    for (int i = 0; i < 20; ++i) {
+        Sleep(25);
+        Pump();
+    }
     Sleep(DWORD(GetDoubleClickTime()) + 20); // the next click is no double click
+    Pump();
 }
 
 // The hits reported by the item, as (part, row).
