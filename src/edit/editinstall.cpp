@@ -2,7 +2,9 @@
 #include "edit/editinstall.h"
 
 #include "edit/artcommand.h"
+#include "edit/compedit.h"
 #include "edit/edithost.h"
+#include "edit/errtool.h"
 #include "edit/netsmenu.h"
 #include "edit/objinfo.h"
 #include "edit/objquery.h"
@@ -18,4 +20,7 @@ void EditInstall(EditHost* host) {
     g_editHandlers.ReconnectNets = &ReconnectNets;
     g_editHandlers.detailsCommand = &detailsCommand;
     g_editHandlers.urObjInfo = &urObjInfo;
+    g_editHandlers.errToolCommand = &errToolCommand;
+    g_kindEdit.comp = &compEditCommand;
+    g_editHandlers.editCompDialogRun = [](int32_t) { return editCompDialogRun(); };
 }

@@ -24,10 +24,6 @@ class ObjQueryTest : public EditTest {
         ASSERT_EQ(open(kKindDesign), 1);
         edit.lines.clear();
     }
-    void TearDown() override {
-        FindFormRunnerInstall(nullptr);
-        EditTest::TearDown();
-    }
     static std::string Shown(int32_t kind, int32_t number, int32_t sub, int32_t show = 1) {
         return "OBJINFO " + std::to_string(kind) + " " + std::to_string(number) + " " +
                std::to_string(sub) + " " + std::to_string(show);
@@ -154,32 +150,22 @@ TEST_F(ObjQueryTest, APointSetsTheQueryPointOnTheBoardOnly) {
     EXPECT_EQ(findObject("LOCATION x,y", 0, 1), 0);
 }
 
-int32_t g_runs = 0;
-std::vector<std::string> g_typed;
-// Types each text in turn and presses OK until the dialog closes.
-int32_t ScriptedRunner(FindForm* form, int32_t (*onOk)(FindForm*)) {
-    EXPECT_STREQ(form->title, "Find and Select Item");
-    EXPECT_EQ(form->itemKey, 50301);
-    EXPECT_TRUE(form->text.empty());
-    for (const std::string& text : g_typed) {
-        ++g_runs;
-        form->text = text;
-        if (onOk(form)) return 1;
-    }
-    return 0; // cancelled
-}
-
 TEST_F(ObjQueryTest, TheFindDialogStaysOpenUntilSomethingIsFound) {
-    EXPECT_EQ(findDialog(), 0); // no runner: nothing happens
-    FindFormRunnerInstall(&ScriptedRunner);
-    g_runs = 0;
-    g_typed = {"", "NOSUCH", "U2", "U1"};
+    edit.script(kFormFind, {"Item name: ="});
+    edit.script(kFormFind, {"Item name: =NOSUCH"});
+    edit.script(kFormFind, {"Item name: =U2"});
     EXPECT_EQ(detailsCommand(kCmdFind), 1);
-    EXPECT_EQ(g_runs, 3); // closed by U2
-    EXPECT_EQ(edit.With("ALERT "), (std::vector<std::string>{"ALERT No object name entered",
-                                                            "ALERT Unable to interprete request."}));
+    ASSERT_EQ(edit.formsSeen.size(), 1u);
+    EXPECT_EQ(edit.formsSeen[0].title, "Find and Select Item");
+    EXPECT_EQ(FormField(edit.formsSeen[0], "Item name: ").controlKey, 50301);
+    EXPECT_TRUE(FormField(edit.formsSeen[0], "Item name: ").text.empty());
+    EXPECT_EQ(edit.With("REFUSE "),
+              (std::vector<std::string>{"REFUSE No object name entered @Item name: ",
+                                        "REFUSE Unable to interprete request. @Item name: "}));
+    EXPECT_TRUE(edit.Has("FORM 50362 -> ok")); // closed by U2
     EXPECT_EQ(LastShown(), Shown(kQueryComp, CompFind("U2"), 0));
-    g_typed = {"NOSUCH"};
+    edit.script(kFormFind, {"Item name: =NOSUCH"});
+    edit.script(kFormFind, {"cancel"});
     EXPECT_EQ(findDialog(), 0);
 }
 

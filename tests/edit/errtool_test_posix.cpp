@@ -1,0 +1,125 @@
+// The error-marker tool on the sample board through the tool driver: the
+// nearest-marker rule (limit, ties, layers), Next with its wrap, rectangle
+// select, abort and Delete with Undo.
+#include <gtest/gtest.h>
+
+#include "db/markers.h"
+#include "edit/errtool.h"
+#include "edit/support/editfixture.h"
+
+namespace {
+
+class ErrToolTest : public EditTest {
+  protected:
+    void SetUp() override {
+        EditTest::SetUp();
+        ASSERT_EQ(open(kKindDesign), 1);
+        while (MarkerCount() > 0) MarkerDelete(MarkerCount());
+        tool(kToolError);
+        edit.lines.clear();
+    }
+    int32_t addMarker(int32_t x, int32_t y, int32_t layer = 0) {
+        ErrorMarker m{};
+        m.x = x;
+        m.y = y;
+        m.type = 1;
+        m.layer = uint8_t(layer);
+        int32_t n = MarkerAdd();
+        MarkerPut(n, &m);
+        return n;
+    }
+    int32_t limit() const { return (DbHdr().extMaxX - DbHdr().extMinX) / 25; }
+    // The marker selected last, 0 when none.
+    int32_t selected() {
+        std::vector<std::string> shown = edit.With("OBJINFO 18 ");
+        return shown.empty() ? 0 : std::atoi(shown.back().c_str() + 11);
+    }
+};
+
+TEST_F(ErrToolTest, NearestMarkerKeepsTheLimitTiesAndLayers) {
+    const int32_t x = DbHdr().extMinX + 1000, y = DbHdr().extMinY + 1000;
+    addMarker(x + limit() + 1, y);
+    click(x, y);
+    EXPECT_TRUE(edit.Has("NOTE No Error Selected"));
+    EXPECT_EQ(AltDepth(), 0);
+    addMarker(x + limit(), y);
+    click(x, y);
+    EXPECT_EQ(selected(), 2);
+    cmd(kCmdLetGo);
+    EXPECT_EQ(AltDepth(), 0);
+    edit.lines.clear();
+    // A tie goes to the lower number; the active layer wins at equal distance.
+    const int32_t a = addMarker(x, y + 100), b = addMarker(x, y - 100);
+    click(x, y);
+    EXPECT_EQ(selected(), a);
+    cmd(kCmdLetGo);
+    MarkerDelete(a);
+    MarkerDelete(a);
+    const int32_t other = addMarker(x, y + 100, win()->activeLayer + 2);
+    const int32_t same = addMarker(x, y - 100, win()->activeLayer);
+    (void)b;
+    click(x, y);
+    EXPECT_EQ(selected(), same);
+    EXPECT_NE(selected(), other);
+    cmd(kCmdLetGo);
+}
+
+TEST_F(ErrToolTest, NextWrapsAndRectangleTakesTheEdges) {
+    EXPECT_EQ(cmd(kCmdMarkerNext), 1);
+    EXPECT_TRUE(edit.Has("NOTE No DRC Errors Found"));
+    const int32_t x = DbHdr().extMinX + 1000, y = DbHdr().extMinY + 1000;
+    addMarker(x, y);
+    addMarker(x + 500, y + 500);
+    cmd(kCmdMarkerNext);
+    EXPECT_EQ(selected(), 1);
+    cmd(kCmdLetGo);
+    cmd(kCmdMarkerNext);
+    EXPECT_EQ(selected(), 2);
+    cmd(kCmdLetGo);
+    cmd(kCmdMarkerNext);
+    EXPECT_EQ(selected(), 1);
+    cmd(kCmdLetGo);
+    win()->pickX1 = x;
+    win()->pickY1 = y;
+    win()->pickX2 = x + 500;
+    win()->pickY2 = y + 500;
+    cmd(kCmdButtonDown);
+    EXPECT_EQ(AltCount(), 2);
+    cmd(kCmdLetGo);
+}
+
+TEST_F(ErrToolTest, AbortKeepsAndDeleteUndoesTheMarkers) {
+    const int32_t x = DbHdr().extMinX + 1000, y = DbHdr().extMinY + 1000;
+    addMarker(x, y);
+    addMarker(x + 200, y);
+    const std::string before = EditDump();
+    click(x, y);
+    click(x + 200, y, kExtend);
+    EXPECT_EQ(AltCount(), 2);
+    cmd(kCmdLetGo);
+    EXPECT_EQ(AltDepth(), 0);
+    EXPECT_EQ(win()->highlightOff, 1);
+    EXPECT_EQ(EditDump(), before);
+    click(x, y);
+    cmd(kCmdDelete);
+    EXPECT_EQ(MarkerCount(), 1);
+    EXPECT_EQ(ToolEventHook, nullptr);
+    undo();
+    ASSERT_EQ(MarkerCount(), 2);
+    // Undo brings the deleted marker back (the journal re-adds it last).
+    ErrorMarker a{}, b{};
+    MarkerGet(1, &a);
+    MarkerGet(2, &b);
+    EXPECT_EQ(a.x + b.x, 2 * x + 200);
+}
+
+TEST_F(ErrToolTest, MenuAndRefusals) {
+    cmd(kCmdMenuSetup);
+    EXPECT_TRUE(edit.Has("MENU Modify"));
+    EXPECT_TRUE(edit.Has("MENU &Next"));
+    win()->noAutoPickup = 1;
+    EXPECT_EQ(cmd(kCmdDelete), 1);
+    EXPECT_TRUE(edit.Has("NOTE Use accelerator key for auto pickup"));
+}
+
+} // namespace
