@@ -23,6 +23,8 @@
 #include "edit/editids.h"
 #include "edit/edithost.h"
 #include "edit/forms.h"
+#include "edit/kindmodify.h"
+#include "edit/netwidthdialog.h"
 #include "place/plaltattr.h"
 #include "router/objtable.h"
 #include "router/objvalidate.h"
@@ -476,7 +478,6 @@ void AddNewConn(int32_t net, int32_t fromComp, int32_t fromPin, const Crn& from,
 NetsSelectProc g_netsSelect = &DefaultSelect;
 
 int32_t NetsDialog(int32_t command) {
-    EditHost& host = EHost();
     if (const Row* row = RowOf(command)) return RunRow(*row);
     switch (command) {
     case kCmdEnableDisable:
@@ -486,16 +487,15 @@ int32_t NetsDialog(int32_t command) {
     case kCmdNetsMincon:
         return Mincon();
     case kCmdEdit:
-    case kCmdModify:
-        // The net edit form comes with the object edit dialogs.
-        if (!Select()) {
-            host.note(kTextNoNets);
-            return 1;
-        }
-        host.prompt(kTextModifyPrompt);
-        host.result(kTextNoModifications);
-        RejectAll();
-        return 1;
+    case kCmdModify: {
+        KindModify modify;
+        modify.select = &Select;
+        modify.refusal = kTextNoNets;
+        modify.dialog = &netWidthDialog;
+        modify.showAgain = false;
+        modify.broadcast = false; // the dialog broadcasts its change
+        return KindModifyRun(modify);
+    }
     case kCmdMenuSetup:
         MenuSetup();
         return 1;

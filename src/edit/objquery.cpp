@@ -217,11 +217,10 @@ bool ValidSelectKind(int32_t kind) {
            kind == kQueryMarker;
 }
 
+// The net handler takes the command itself (menu set-up, Modify, the Nets
+// menu's operations); it selects the current net through 30048.
 int32_t NetEdit(int32_t command) {
-    if (command != kCmdModify && command != kCmdEdit) return 0;
-    if (!g_editHandlers.NetsDialog) return 0;
-    g_editHandlers.NetsDialog(Win()->current.number);
-    return 1;
+    return g_editHandlers.NetsDialog ? g_editHandlers.NetsDialog(command) : 0;
 }
 
 int32_t Call(KindEditProc proc, int32_t command) {

@@ -167,6 +167,7 @@ TEST_F(NetsMenuTest, RefusalsChangeNothing) {
     EXPECT_EQ(NetsDialog(30366), 1);
     EXPECT_EQ(AltDepth(), 0);
     EXPECT_TRUE(DumpsEqual(before, EditDump()));
+    edit.script(57502, {"cancel"}); // the net edit dialog, cancelled
     EXPECT_EQ(NetsDialog(30204), 1);
     EXPECT_TRUE(edit.Has("RESULT No modifications"));
     EXPECT_EQ(AltDepth(), 0);
