@@ -1,8 +1,9 @@
 // The thrucode edit dialog. A pad here is a layer block of a thrucode
 // with at least one shape element; the dialog reshapes only pads of one
 // element (a pad of several is "Custom"). The length fields show the
-// edited pads' common value and stay empty where the pads differ, so that
-// OK on untouched fields never resizes one pad to another's size.
+// edited pads' common value and stay empty where the pads differ (or
+// where there is no pad), so that OK on untouched fields never resizes
+// one pad to another's size.
 #include "edit/thrudialog.h"
 
 #include <algorithm>
@@ -362,7 +363,9 @@ int32_t editThrucodeDialog() {
     const bool custom = d.pads == 1 && shown.shapeCount > 1;
     // The lengths every edited pad agrees on (the shown pad's when none).
     PadLengths common = LengthsOf(shown);
-    bool agree[4] = {true, true, true, true};
+    // With no pad there is nothing to show: the fields start empty.
+    const bool some = d.pads > 0;
+    bool agree[4] = {some, some, some, some};
     for (const ThruLayer& b : pads) {
         const PadLengths p = LengthsOf(b);
         agree[0] = agree[0] && p.width == common.width;
