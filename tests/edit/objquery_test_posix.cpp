@@ -280,10 +280,10 @@ TEST_F(ObjQueryTest, TheMenuSetUpAndTheCommandsOfTheWindow) {
     EXPECT_EQ(detailsCommand(kCmdToolStart), 1);
     EXPECT_EQ(LastShown(), "");
     AltPop(false);
-    // The kind handlers: a connection takes every command, others none yet.
+    // The kind handlers: a connection takes every command, a package none.
     Current(kQueryConn, 1, 0);
     EXPECT_EQ(editCurrentObject(kCmdModify), 1);
-    Current(kQueryLayer, 1, 0);
+    Current(kQueryPackage, 1, 0);
     EXPECT_EQ(editCurrentObject(kCmdModify), 0);
     EXPECT_EQ(detailsCommand(kCmdDataChanged), 0);
 }
