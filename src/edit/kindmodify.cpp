@@ -3,6 +3,7 @@
 #include "edit/kindmodify.h"
 
 #include "db/altjournal.h"
+#include "db/records.h"
 #include "edit/edithost.h"
 #include "edit/objquery.h"
 #include "shell/shellids.h"
@@ -42,6 +43,18 @@ int32_t KindModifyRun(const KindModify& modify) {
     }
     if (modify.broadcast) host.broadcast(kCmdDataChanged);
     return 1;
+}
+
+std::vector<JournalRecord> JournalRecordsOf(int32_t type) {
+    std::vector<JournalRecord> out;
+    std::vector<uint8_t> image(kRecordImageMax);
+    for (int32_t n = 1; n <= AltCount(); ++n) {
+        AltItemHeader h{};
+        AltGet(n, &h, image.data());
+        if (h.type != type || (h.flags & kAltDeleted)) continue;
+        out.push_back({n, h.index, h.word1, (h.flags & kAltCreated) != 0});
+    }
+    return out;
 }
 
 uint64_t EditColumns() {

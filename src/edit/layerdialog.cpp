@@ -76,28 +76,10 @@ constexpr TypeEntry kTypes[] = {
     {"Documentation", kLayerTypeDoc},
 };
 
-struct JournalLayer {
-    int32_t index;
-    bool created;
-};
-
 struct LayerDialog {
-    std::vector<JournalLayer> layers;
+    std::vector<JournalRecord> layers;
     uint64_t columns = 0;
 };
-
-// The layer images of the open level, in item order.
-std::vector<JournalLayer> JournalLayers() {
-    std::vector<JournalLayer> out;
-    std::vector<uint8_t> image(kRecordImageMax);
-    for (int32_t n = 1; n <= AltCount(); ++n) {
-        AltItemHeader h{};
-        AltGet(n, &h, image.data());
-        if (h.type != kRecLayer || (h.flags & kAltDeleted)) continue;
-        out.push_back({h.index, (h.flags & kAltCreated) != 0});
-    }
-    return out;
-}
 
 Layer LayerOf(int32_t n) {
     Layer r{};
@@ -155,7 +137,7 @@ void RememberName(int32_t layer, const Layer& old) {
 }
 
 // One layer's changes; kFormAccepted or the refusal.
-int32_t EditOne(EditForm& form, const LayerDialog& d, const JournalLayer& jl, uint16_t type) {
+int32_t EditOne(EditForm& form, const LayerDialog& d, const JournalRecord& jl, uint16_t type) {
     Layer r = LayerOf(jl.index);
     const bool one = d.layers.size() == 1;
     const bool nameColumns = EditHasColumn(d.columns, kColumnName) &&
@@ -197,7 +179,7 @@ int32_t LayerOk(EditForm* form) {
     const LayerDialog& d = *static_cast<LayerDialog*>(form->context);
     const uint16_t type = ChosenType(*form);
     AltPush();
-    for (const JournalLayer& jl : d.layers) {
+    for (const JournalRecord& jl : d.layers) {
         if (EditOne(*form, d, jl, type) != kFormAccepted) {
             AltPop(false);
             return kFormRefused;
@@ -215,7 +197,7 @@ void JumpersPressed(EditForm*) {
 // ---- jumper lengths ----
 
 struct JumperDialog {
-    std::vector<JournalLayer> layers;
+    std::vector<JournalRecord> layers;
 };
 
 std::string Label(const char* format, int32_t n) {
@@ -273,7 +255,7 @@ int32_t JumperOk(EditForm* form) {
                                : way == kLabelVertical ? kLayerVerticalOnly
                                                        : 0;
     AltPush();
-    for (const JournalLayer& jl : d.layers) {
+    for (const JournalRecord& jl : d.layers) {
         Layer r = LayerOf(jl.index);
         r.flags = uint16_t((r.flags & ~kLayerDirectionBits) | direction);
         AltPut(kRecLayer, jl.index, 0, &r);
@@ -296,7 +278,7 @@ int32_t FirstJumperLayer() {
 
 int32_t editLayerDialog() {
     LayerDialog d;
-    d.layers = JournalLayers();
+    d.layers = JournalRecordsOf(kRecLayer);
     if (d.layers.empty()) ErrReport(kErrLayerDialogEmpty, AltCount());
     d.columns = EditColumns();
     const bool one = d.layers.size() == 1;
@@ -345,7 +327,7 @@ int32_t jumperLengthsDialog() {
         AltPut(kRecLayer, jumper, 0, &r);
     }
     JumperDialog d;
-    d.layers = JournalLayers();
+    d.layers = JournalRecordsOf(kRecLayer);
     const Layer first = d.layers.empty() ? Layer{} : LayerOf(d.layers.front().index);
     if (d.layers.empty() || !(first.flags & kLayerTypeJumper)) {
         host.alert(kTextNotJumperLayer);

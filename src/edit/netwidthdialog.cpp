@@ -58,28 +58,11 @@ enum : int32_t {
     kTitleRoom = 160,
 };
 
-struct JournalNet {
-    int32_t index;
-    bool created;
-};
-
 struct NetDialog {
-    std::vector<JournalNet> nets;
+    std::vector<JournalRecord> nets;
     uint64_t columns = 0;
     bool addMode = false;
 };
-
-std::vector<JournalNet> JournalNets() {
-    std::vector<JournalNet> out;
-    std::vector<uint8_t> image(kRecordImageMax);
-    for (int32_t n = 1; n <= AltCount(); ++n) {
-        AltItemHeader h{};
-        AltGet(n, &h, image.data());
-        if (h.type != kRecNet || (h.flags & kAltDeleted)) continue;
-        out.push_back({h.index, (h.flags & kAltCreated) != 0});
-    }
-    return out;
-}
 
 Net NetOf(int32_t n) {
     Net r{};
@@ -119,7 +102,7 @@ int32_t NetOk(EditForm* form) {
     const int32_t cursor = host.cursor(kCursorBusy);
     AltPush();
     std::vector<bool> edited(size_t(NetCount()) + 2, false);
-    for (const JournalNet& jn : d.nets) {
+    for (const JournalRecord& jn : d.nets) {
         if (jn.index >= 0 && size_t(jn.index) < edited.size()) edited[size_t(jn.index)] = true;
         Net r = NetOf(jn.index);
         if (routing && routed != kCheckMixed) {
@@ -165,10 +148,10 @@ int32_t ReconnectEntry(uint8_t type) {
 
 int32_t netWidthDialog() {
     NetDialog d;
-    d.nets = JournalNets();
+    d.nets = JournalRecordsOf(kRecNet);
     if (d.nets.empty()) ErrReport(kErrNetDialogEmpty, AltCount());
-    JournalNet shown = d.nets.front();
-    for (const JournalNet& jn : d.nets)
+    JournalRecord shown = d.nets.front();
+    for (const JournalRecord& jn : d.nets)
         if (jn.created && !d.addMode) {
             d.addMode = true;
             shown = jn;

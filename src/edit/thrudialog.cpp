@@ -74,15 +74,8 @@ constexpr ShapeEntry kShapes[] = {
     {"Annular", kPadAnnular}, {"Undefined", kPadUndef},
 };
 
-struct ThruItem {
-    int32_t item;
-    int32_t index;
-    int32_t selector;
-    bool created;
-};
-
 struct ThruDialog {
-    std::vector<ThruItem> items;
+    std::vector<JournalRecord> items;
     int32_t pads = 0;
     bool allEnabled = false;
 };
@@ -93,7 +86,7 @@ struct Given {
     int32_t value = 0;
 };
 
-ThruCode ImageOf(const ThruItem& t) {
+ThruCode ImageOf(const JournalRecord& t) {
     std::vector<uint8_t> image(kRecordImageMax, 0);
     AltItemHeader h{};
     AltGet(t.item, &h, image.data());
@@ -108,18 +101,14 @@ ThruCode Saved(int32_t index) {
     return rec;
 }
 
-std::vector<ThruItem> JournalThrucodes() {
-    std::vector<ThruItem> out;
-    std::vector<uint8_t> image(kRecordImageMax);
-    const int32_t layers = LayerCount();
-    for (int32_t n = 1; n <= AltCount(); ++n) {
-        AltItemHeader h{};
-        AltGet(n, &h, image.data());
-        if (h.type != kRecThruCode || (h.flags & kAltDeleted)) continue;
-        const bool created = (h.flags & kAltCreated) != 0;
-        if (h.word1 < kThruSelectFlagged || h.word1 > layers) ErrReport(kErrThruSelector, h.word1);
-        if (h.index < 1 || h.index > ThruCount() + (created ? 1 : 0)) ErrReport(kErrThruIndex, h.index);
-        out.push_back({n, h.index, h.word1, created});
+// The journal's thrucodes, their selectors and numbers checked.
+std::vector<JournalRecord> JournalThrucodes() {
+    std::vector<JournalRecord> out = JournalRecordsOf(kRecThruCode);
+    for (const JournalRecord& t : out) {
+        if (t.selector < kThruSelectFlagged || t.selector > LayerCount())
+            ErrReport(kErrThruSelector, t.selector);
+        if (t.index < 1 || t.index > ThruCount() + (t.created ? 1 : 0))
+            ErrReport(kErrThruIndex, t.index);
     }
     return out;
 }
@@ -280,7 +269,7 @@ void JumperPadRule(const ThruDialog& d) {
     const int32_t j1 = JumperPadstack();
     if (!j1) return;
     bool first = false, jumper = false;
-    for (const ThruItem& t : d.items) {
+    for (const JournalRecord& t : d.items) {
         first = first || t.index == 1;
         jumper = jumper || t.index == j1;
     }
@@ -312,7 +301,7 @@ int32_t ThruOk(EditForm* form) {
         AltPop(false);
         return FormRefuse(*form, text, field);
     };
-    for (const ThruItem& item : d.items) {
+    for (const JournalRecord& item : d.items) {
         ThruCode rec = ImageOf(item);
         const bool isVia = item.index <= DbHdr().viaCount;
         if (nonPlated && isVia) return refuse(kTextViaPlated, kLabelNonPlated);
@@ -346,7 +335,7 @@ int32_t editThrucodeDialog() {
     d.items = JournalThrucodes();
     if (d.items.empty()) ErrReport(kErrThruDialogEmpty, AltCount());
     std::vector<ThruLayer> pads;
-    for (const ThruItem& item : d.items) {
+    for (const JournalRecord& item : d.items) {
         const ThruCode rec = ImageOf(item);
         d.allEnabled = d.allEnabled || item.created;
         for (int32_t l : Taken(rec, item.selector))
@@ -354,7 +343,7 @@ int32_t editThrucodeDialog() {
     }
     d.pads = int32_t(pads.size());
     d.allEnabled = d.allEnabled || d.pads == 0;
-    const ThruItem& firstItem = d.items.front();
+    const JournalRecord& firstItem = d.items.front();
     const ThruCode first = ImageOf(firstItem);
     int32_t shownLayer = firstItem.selector > 0 ? firstItem.selector : 1;
     if (firstItem.selector == kThruSelectFlagged)
