@@ -352,6 +352,9 @@ int32_t jumperLengthsDialog() {
         FormText(form, Label(kLabelFootprint, n), has && a.value1 ? NameOf(NameId(a.value1)) : kNoFootprint);
     }
     const int32_t ok = host.runForm(&form, &JumperOk) ? 1 : 0;
-    if (ownLevel) AltPop(ok != 0);
+    if (ownLevel) {
+        AltPop(ok != 0);
+        if (ok) host.declare(kCmdUndo, true);
+    }
     return ok;
 }

@@ -294,7 +294,6 @@ int32_t ThruOk(EditForm* form) {
         if (!ReadLength(*form, t.label, t.out)) return FormRefuse(*form, t.refusal, t.label);
     q.shape = ChosenShape(*form);
     const bool nonPlated = FormField(*form, kLabelNonPlated).value != 0;
-    const bool grows = d.pads == 0 || d.allEnabled;
     const bool givesPad = q.shape != kNoShape || q.width.has || q.height.has;
     AltPush();
     auto refuse = [form](const char* text, const char* field) {
@@ -306,11 +305,13 @@ int32_t ThruOk(EditForm* form) {
         const bool isVia = item.index <= DbHdr().viaCount;
         if (nonPlated && isVia) return refuse(kTextViaPlated, kLabelNonPlated);
         rec.word8 = int16_t(nonPlated ? (rec.word8 | kThruNonPlated) : (rec.word8 & ~kThruNonPlated));
+        // A new thrucode, or an edit without any pad, takes its pads from
+        // the form.
+        const bool grows = item.created || d.pads == 0;
         const std::vector<int32_t> taken = Taken(rec, item.selector);
         if (taken.empty()) ErrReport(kErrThruNoLayerTaken, item.index);
         for (int32_t l : taken) {
             ThruLayer& b = rec.layer[l];
-            // A thrucode without pads takes one from the form.
             if (b.shapeCount == 0 && grows && givesPad) {
                 b.shapeCount = 1;
                 b.shape[0] = PadShape{};
