@@ -28,7 +28,6 @@ int32_t KindModifyRun(const KindModify& modify) {
     }
     host.prompt(kTextModifyPrompt);
     const bool ok = modify.dialog && modify.dialog() != 0;
-    if (modify.refreshAfter) host.viewRefresh(true);
     if (ok) {
         host.result(kTextModified);
         while (AltDepth() > 0) AltPop(true);
@@ -41,6 +40,8 @@ int32_t KindModifyRun(const KindModify& modify) {
         host.result(kTextNoModifications);
         while (AltDepth() > 0) AltPop(false);
     }
+    // The display follows what the tables now hold.
+    if (modify.refreshAfter) host.viewRefresh(true);
     if (modify.broadcast) host.broadcast(kCmdDataChanged);
     return 1;
 }

@@ -6,6 +6,8 @@
 // jumper pad rule, and one Undo putting each edit back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "db/dbheader.h"
 #include "db/layers.h"
 #include "db/names.h"
@@ -142,7 +144,10 @@ TEST_F(ThruDialogTest, ShapesAndSizesAreStoredAndUndone) {
         const std::string before = EditDump();
         details.lines.clear();
         EXPECT_EQ(edit(*c.thru, 1, c.steps), 1);
-        EXPECT_TRUE(details.Has("RESULT Modifications completed")) << c.steps[0];
+        // The display is refreshed once the change is in the tables.
+        const auto& l = details.lines;
+        const auto done = std::find(l.begin(), l.end(), "RESULT Modifications completed");
+        EXPECT_NE(std::find(done, l.end(), "REFRESH 1"), l.end()) << c.steps[0];
         const PadShape s = Pad(*c.thru, 1);
         EXPECT_EQ(s.code, c.code) << c.steps[0];
         for (int32_t k = 0; k < 4; ++k) EXPECT_EQ(s.ext[k], c.ext[k]) << c.steps[0] << " " << k;
