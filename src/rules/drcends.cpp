@@ -57,8 +57,10 @@ int32_t JumperLengths(int32_t layer, int32_t out[kJumperLengthsMax]) {
     int32_t n = 0;
     AttrScanStart(kAttrJumperLength, kAttrKeyLayer, layer, 0);
     Attribute a;
+    // A jumper type record holds its footprint name, 0 and its length; a
+    // length of 0 disables the type.
     while (AttrScanNext(&a))
-        if (n < kJumperLengthsMax) out[n++] = a.value1;
+        if (a.value3 > 0 && n < kJumperLengthsMax) out[n++] = a.value3;
     return n;
 }
 

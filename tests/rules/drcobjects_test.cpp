@@ -289,7 +289,7 @@ TEST_F(DrcObjectsTest, JumperSegmentsRunBetweenViasAlongAnAxisAtAListedLength) {
     at.key1Type = kAttrKeyLayer;
     at.key1 = 2;
     at.key2 = 1;
-    at.value1 = 3000;
+    at.value3 = 3000;
     AttrPut(&at);
     EXPECT_EQ(Check(0, &good, kDrcFail), 0);
     EXPECT_EQ(Check(0, &good, kDrcRecord), 0);

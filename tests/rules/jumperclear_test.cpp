@@ -34,7 +34,7 @@ class JumperTest : public ClearTest {
         a.key1Type = kAttrKeyLayer;
         a.key1 = 2;
         a.key2 = int16_t(length);
-        a.value1 = length;
+        a.value3 = length;
         AttrPut(&a);
     }
     // A path of net 1 with a jumper on layer 2 between vias at (x1, 30,000)
