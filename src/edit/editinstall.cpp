@@ -5,6 +5,7 @@
 #include "edit/compedit.h"
 #include "edit/edithost.h"
 #include "edit/errtool.h"
+#include "edit/kindhandlers_obj.h"
 #include "edit/netsmenu.h"
 #include "edit/objinfo.h"
 #include "edit/objquery.h"
@@ -22,5 +23,7 @@ void EditInstall(EditHost* host) {
     g_editHandlers.urObjInfo = &urObjInfo;
     g_editHandlers.errToolCommand = &errToolCommand;
     g_kindEdit.comp = &compEditCommand;
+    g_kindEdit.obstacle = &obsEditCommand;
+    g_kindEdit.text = &textEditCommand;
     g_editHandlers.editCompDialogRun = [](int32_t) { return editCompDialogRun(); };
 }
