@@ -153,4 +153,21 @@ TEST_F(CompSymTest, ABottomSideComponentKeepsItsFootprintsInBottomSideOrder) {
     EXPECT_EQ(EditDump(), before);
 }
 
+TEST_F(CompSymTest, TheComponentsOwnObstaclesAndTextsAreGatheredWithIt) {
+    const int32_t j1 = CompFind("J1");
+    const int32_t own = AddObstacle(kObsDetail, 1, kObsNoNet, {{0, 0}, {100, 0}}, int16_t(-j1));
+    AddObstacle(kObsDetail, 1, kObsNoNet, {{0, 0}, {100, 0}}); // the board's
+    Select({j1});
+    compGatherObjects();
+    std::vector<int32_t> obstacles;
+    std::vector<uint8_t> image(kRecordImageMax);
+    for (int32_t n = 1; n <= AltCount(); ++n) {
+        AltItemHeader h{};
+        AltGet(n, &h, image.data());
+        if (h.type == kRecObstacle) obstacles.push_back(h.index);
+    }
+    EXPECT_EQ(obstacles, std::vector<int32_t>{own});
+    AltPop(false);
+}
+
 } // namespace

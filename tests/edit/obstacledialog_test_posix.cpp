@@ -6,6 +6,8 @@
 // component's frame.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "db/nets.h"
 #include "db/value.h"
 #include "edit/compattach.h"
@@ -217,6 +219,51 @@ TEST_F(ObstacleDialogTest, SeveralObstaclesKeepWhatIsNotChosen) {
     EXPECT_EQ(Obs(2).head.layer, 1);
     EXPECT_EQ(Obs(2).head.width, 2 * DbHdr().userUnit);
     EXPECT_EQ(Obs(copper).head.width, 2 * DbHdr().userUnit);
+}
+
+TEST_F(ObstacleDialogTest, TheHandlersOfferModifyAndShowTheObjectAgain) {
+    struct Case {
+        int32_t kind, number;
+        bool footprint;
+    };
+    const Case cases[] = {{kQueryComp, 1, true}, {kQueryObstacle, 1, false}, {kQueryText, 1, false}};
+    for (const Case& c : cases) {
+        current(c.kind, c.number);
+        details.lines.clear();
+        EXPECT_EQ(detailsCommand(kCmdMenuSetup), 1);
+        EXPECT_TRUE(details.Has("MENU Modify")) << c.kind;
+        EXPECT_EQ(details.Has("MENU Select F&ootprint"), c.footprint) << c.kind;
+    }
+    current(kQueryObstacle, copper);
+    details.lines.clear();
+    details.script(kFormEditObstacle, {Script(kObsLabelWidth, "2")});
+    modify();
+    const std::vector<std::string> flow = {"SEND 30048",
+                                           "PROMPT Select OK to Modify or Cancel to abort"};
+    ASSERT_GE(details.lines.size(), 2u);
+    EXPECT_EQ(details.lines[0], flow[0]);
+    EXPECT_TRUE(details.Has(flow[1]));
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "OBJINFO %d %d 0 1", int(kQueryObstacle), int(copper));
+    EXPECT_TRUE(details.Has(shown));
+}
+
+TEST_F(ObstacleDialogTest, ANewObstacleWithoutPointsCannotBeAttached) {
+    AltPush();
+    Obstacle r{};
+    r.head.kind = kObsCopper;
+    r.head.layer = 1;
+    r.head.net = kObsNoNet;
+    const int32_t id = AltPut(kRecObstacle, ObsCount() + 1, 0, &r);
+    AltItemHeader h{};
+    AltGet(id, &h, &r);
+    h.flags |= kAltCreated;
+    AltItemPut(&h, &r);
+    details.script(kFormEditObstacle, {"press Comp attachment..", "cancel"});
+    EXPECT_EQ(editObstacleDialog(kDetailsColumnsAll), 0);
+    EXPECT_TRUE(details.Has("ALERT New obstacles must be started before attachment."));
+    EXPECT_EQ(details.formsSeen.size(), 1u);
+    AltPop(false);
 }
 
 // ---- attachment ----------------------------------------------------------
