@@ -235,7 +235,7 @@ int32_t ObstacleOk(EditForm* form) {
     Choices c;
     if (Column(d, kObsColumnKind)) c.kind = Chosen(*form, kObsLabelType, d.kindValues);
     if (c.kind != kNoChoice && (c.kind < 0 || c.kind > kObsKindLast))
-        ErrReport(kErrObsDialogItem, c.kind);
+        ErrReport(kErrObsDialogKind, c.kind);
     if (Column(d, kObsColumnWidth)) {
         const std::string text = FormField(*form, kObsLabelWidth).text;
         if (!text.empty()) {

@@ -30,6 +30,7 @@ enum : int32_t {
 
 enum : ErrCode {
     kErrObsDialogItem = 57640, // the dialog's first journal item is not an obstacle
+    kErrObsDialogKind = 57641, // the type popup gave a kind outside 0..20
 };
 
 inline constexpr char kObsLabelName[] = "Obstacle name";
