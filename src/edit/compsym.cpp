@@ -51,6 +51,7 @@ std::vector<Slot> Alternates(int32_t comp) {
             keys.insert(b->key2);
     }
     std::vector<Slot> out;
+    keys.erase(0); // slots count from 1 on either side
     for (int32_t k : keys)
         if (AltAttrFind(kAttrAltFootprint, kRecComponent, comp, k, &a) && a.value1 != 0)
             out.push_back({k, NameId(a.value1)});
@@ -143,12 +144,11 @@ void assignAltSym(int32_t comp, Component* record, int32_t newSym) {
             break;
         }
     if (!found || s == 0) ErrReport(kErrAltNoSlot, comp);
+    // A twin named by the design file but missing from it is taken as no
+    // twin: the file's content never stops the program.
     int32_t twin = 0;
     for (const Slot& a : alternates)
-        if (a.slot == -s) {
-            twin = SymFind(NameText(a.name));
-            if (twin <= 0) ErrReport(kErrAltNoTwin, comp);
-        }
+        if (a.slot == -s) twin = std::max(SymFind(NameText(a.name)), 0);
     const bool bottom = (record->flags & kCompBottomSide) != 0;
     const int32_t k = std::abs(s);
     const int32_t present = bottom ? -k : k;

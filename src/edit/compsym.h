@@ -23,8 +23,7 @@ enum : int32_t {
 };
 
 enum : ErrCode {
-    kErrAltNoSlot = 64492,   // the component's alternates do not name the footprint
-    kErrAltNoTwin = 64493,   // the opposite slot names a footprint the design lacks
+    kErrAltNoSlot = 64492, // the component's alternates do not name the footprint
 };
 
 inline constexpr char kCompSymTitle[] = "Footprint Selection";

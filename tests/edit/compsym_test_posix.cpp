@@ -135,6 +135,16 @@ TEST_F(CompSymTest, ATopSideAlternateKeepsTheFormerFootprintInItsSlot) {
     EXPECT_EQ(Alt(u1, 2), "CONN3");
 }
 
+TEST_F(CompSymTest, ATwinTheDesignLacksIsTakenAsNone) {
+    PutAlt(u1, 1, "CONN3");
+    PutAlt(u1, -1, "GHOST");
+    details.script(kFormFootprintSelect, {"Select New Footprint=CONN3"});
+    selectFootprint();
+    EXPECT_EQ(CompRef(u1)->symbol, kConn);
+    EXPECT_EQ(CompRef(u1)->otherSymbol, 0);
+    EXPECT_EQ(Alt(u1, 1), "DIP8");
+}
+
 TEST_F(CompSymTest, ABottomSideComponentKeepsItsFootprintsInBottomSideOrder) {
     SetSides(u1, kSmd, kDip, true); // SMD0805 below, DIP8 its top twin
     PutAlt(u1, 2, "CONN3");
