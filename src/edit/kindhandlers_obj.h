@@ -2,6 +2,9 @@
 // their menu set-up and their Modify, which runs the kind's dialog over
 // the current object; the component handler also runs the footprint
 // selection.
+//
+// Guarantees: a handler answers 1 only for the commands it serves; every
+// Modify ends with no journal level open and 30050 broadcast.
 #pragma once
 #include <cstdint>
 
