@@ -124,6 +124,24 @@ TEST_F(ObstacleDialogTest, RefusalsKeepTheDialogOpenAndChangeNothing) {
     }
 }
 
+TEST_F(ObstacleDialogTest, OnlyTheSelectedColumnsChange) {
+    AltPush();
+    Obstacle r{};
+    AltSave(kRecObstacle, 2, &r);
+    AltPut(kRecObstacle, 2, 0, &r);
+    // Column 1 only: the width; name, type and layer stay closed.
+    details.script(kFormEditObstacle, {Script(kObsLabelWidth, "4")});
+    EXPECT_EQ(editObstacleDialog(1 << kObsColumnWidth), 1);
+    AltPop(true);
+    EditForm f = details.formsSeen.back();
+    EXPECT_FALSE(FormField(f, kObsLabelName).enabled);
+    EXPECT_FALSE(FormField(f, kObsLabelType).enabled);
+    EXPECT_FALSE(FormField(f, kObsLabelLayer).enabled);
+    EXPECT_EQ(Obs(2).head.width, 4 * DbHdr().userUnit);
+    EXPECT_EQ(Obs(2).head.kind, kObsNoVia);
+    EXPECT_EQ(Obs(2).head.layer, 1);
+}
+
 TEST_F(ObstacleDialogTest, NetAttachmentByNameAndItsRemoval) {
     // Looked up as typed, then upper-cased.
     details.script(kFormEditObstacle, {Script(kNet, "gnd")});

@@ -150,6 +150,28 @@ TEST_F(TextDialogTest, ThreeTextsWithAnEmptyStringKeepTheirStrings) {
     EXPECT_EQ(Text(1).flags & kTextFlagMirrored, 0);
 }
 
+TEST_F(TextDialogTest, OnlyTheSelectedColumnsChange) {
+    AltPush();
+    BoardText r{};
+    AltSave(kRecBoardText, 1, &r);
+    AltPut(kRecBoardText, 1, 0, &r);
+    const BoardText before = Text(1);
+    // Column 3 only: the layer changes, the rest is shown but closed.
+    details.script(kFormEditText, {Set(kTextLabelLayer, "2")});
+    EXPECT_EQ(editTextDialog(1 << kTextColumnLayer), 1);
+    AltPop(true);
+    EditForm f = details.formsSeen.back();
+    EXPECT_FALSE(FormField(f, kTextLabelString).enabled);
+    EXPECT_FALSE(FormField(f, kTextLabelAttach).enabled);
+    EXPECT_FALSE(FormField(f, "Static          ").enabled);
+    EXPECT_TRUE(FormField(f, kTextLabelLayer).enabled);
+    const BoardText after = Text(1);
+    EXPECT_EQ(after.layer, 2);
+    EXPECT_STREQ(after.text, before.text);
+    EXPECT_EQ(after.height, before.height);
+    EXPECT_EQ(after.kind, before.kind);
+}
+
 TEST_F(TextDialogTest, AttachingMakesThePositionRelativeToTheComponent) {
     const int32_t c1 = CompFind("C1");
     MoveComp(c1, 1000, 300, 0);
