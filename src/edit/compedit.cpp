@@ -40,13 +40,8 @@ inline constexpr char kTextBadX[] = "Cannot convert X";
 inline constexpr char kTextBadY[] = "Cannot convert Y";
 inline constexpr char kTextBadRotation[] = "Illegal Rotation entry";
 inline constexpr char kTextNameTaken[] = "Comp name already exists!";
-inline constexpr char kTextNoComps[] = "No components selected";
-inline constexpr char kTextModifyPrompt[] = "Select OK to Modify or Cancel to abort";
-inline constexpr char kTextModified[] = "Modifications completed";
-inline constexpr char kTextNoModifications[] = "No modifications";
 
 enum : int32_t {
-    kCmdSelectFootprint = 30176,
     kNameMax = 100, // characters of a component name
 };
 
@@ -151,21 +146,6 @@ int32_t CompOk(EditForm* form) {
     return kFormAccepted;
 }
 
-void RejectAll() {
-    while (AltDepth() > 0) AltPop(false);
-}
-
-void CommitAll() {
-    while (AltDepth() > 0) AltPop(true);
-}
-
-void MenuSetup() {
-    EditHost& host = EHost();
-    host.menuAdd(kToolMenuEdit, kCmdSelectFootprint, "Select F&ootprint");
-    host.menuAdd(kToolMenuWindow, kCmdModify, "Modify");
-    host.declare(kCmdFind, true);
-}
-
 } // namespace
 
 int32_t editCompDialogRun() {
@@ -194,35 +174,6 @@ int32_t editCompDialogRun() {
     FormText(form, kLabelX, "");
     FormText(form, kLabelY, "");
     FormText(form, kLabelRotation, "");
-    FormCheck(form, kLabelRouting, firstEnabled);
+    FormCheck(form, kLabelRouting, firstEnabled, kCtlCompRouting);
     return EHost().runForm(&form, &CompOk) ? 1 : 0;
-}
-
-int32_t compEditCommand(int32_t command) {
-    EditHost& host = EHost();
-    switch (command) {
-    case kCmdMenuSetup:
-        MenuSetup();
-        return 1;
-    case kCmdEdit:
-    case kCmdModify: {
-        if (!host.sendWindowCommand(kCmdSelectCurrent)) {
-            host.note(kTextNoComps);
-            return 1;
-        }
-        host.prompt(kTextModifyPrompt);
-        if (editCompDialogRun()) {
-            host.result(kTextModified);
-            CommitAll();
-            host.declare(kCmdUndo, true);
-        } else {
-            host.result(kTextNoModifications);
-            RejectAll();
-        }
-        host.broadcast(kCmdDataChanged);
-        return 1;
-    }
-    default:
-        return 0;
-    }
 }

@@ -6,6 +6,7 @@
 #include "edit/edithost.h"
 #include "edit/errtool.h"
 #include "edit/kindhandlers_layer.h"
+#include "edit/kindhandlers_obj.h"
 #include "edit/netsmenu.h"
 #include "edit/objinfo.h"
 #include "edit/objquery.h"
@@ -26,5 +27,7 @@ void EditInstall(EditHost* host) {
     g_kindEdit.layer = &layerEditCommand;
     g_kindEdit.thru = &thruEditCommand;
     g_kindEdit.footprint = &fpEditCommand;
+    g_kindEdit.obstacle = &obsEditCommand;
+    g_kindEdit.text = &textEditCommand;
     g_editHandlers.editCompDialogRun = [](int32_t) { return editCompDialogRun(); };
 }

@@ -26,6 +26,7 @@ int32_t KindModifyRun(const KindModify& modify) {
         if (modify.refusal) host.note(modify.refusal);
         return 1;
     }
+    if (modify.gather) modify.gather();
     host.prompt(kTextModifyPrompt);
     const bool ok = modify.dialog && modify.dialog() != 0;
     if (ok) {

@@ -18,11 +18,15 @@ enum : uint64_t {
 typedef int32_t (*KindSelectProc)();
 // The kind's dialog over the selection: 1 on OK.
 typedef int32_t (*KindDialogProc)();
+// Called between the selection and the dialog (gathers records the dialog
+// edits beside the selection).
+typedef void (*KindGatherProc)();
 
 struct KindModify {
     KindSelectProc select = nullptr; // null: 30048 to the window
     const char* refusal = nullptr;   // the note when nothing was selected (null: none further)
     KindDialogProc dialog = nullptr;
+    KindGatherProc gather = nullptr;
     bool showAgain = true;    // after OK the current object is shown again
     bool refreshAfter = false; // the display is refreshed after the dialog
     bool broadcast = true;    // 30050 at the end

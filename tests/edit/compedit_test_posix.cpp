@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "db/comps.h"
+#include "db/dbheader.h"
 #include "db/names.h"
 #include "edit/compedit.h"
 #include "edit/forms.h"
@@ -106,6 +107,7 @@ TEST_F(CompEditTest, RenameRemembersTheFormerName) {
     Attribute a{};
     EXPECT_TRUE(AttrFind(kAttrNameKind3, kAttrSubComp, u1, 0, &a));
     EXPECT_EQ(a.value1, int32_t(old));
+    EXPECT_NE(DbHdr().flags & kHdrAttrKind3, 0);
 }
 
 } // namespace
