@@ -51,7 +51,7 @@ enum : int32_t {
 
 // Working records of one thread: the saved goal and path of steerPoint's
 // layer tries, and the stored connection read for the Latched marks.
-Conn s_bestPath, s_savedPath, s_work;
+Conn s_bestPath, s_savedPath, s_work, s_latched;
 
 MzGoal& G() {
     return *Goal();
@@ -132,13 +132,49 @@ int32_t PrepareGap() {
     return steerSeed();
 }
 
+// Clears the Latched marks of the record; true when it had any.
+bool Unlatch(Conn* rec) {
+    bool had = false;
+    for (int32_t k = 0; k < rec->head.count; ++k) {
+        if (!(rec->crn[k].flags & kCrnLatched)) continue;
+        rec->crn[k].flags = uint8_t(rec->crn[k].flags & ~kCrnLatched);
+        had = true;
+    }
+    return had;
+}
+
+// Installs ConnPath (again from the nearest attempt when that fails); 1
+// when installed. The Latched marks stored on the copper before the gap
+// are the tool's, not the design's: for the install they stand in an
+// outer journal level over the unmarked record, so that Undo of the
+// install gives back the connection without them.
+int32_t SteerInstall() {
+    const MzGoal& g = G();
+    Conn* path = g_router.connPath;
+    bool outer = false;
+    if (Win()->toolState == kToolLatchedPath && ConnGet(g.conn, &s_work)) {
+        ConnCopy(&s_latched, &s_work);
+        if (Unlatch(&s_work)) {
+            ConnPut(g.conn, &s_work);
+            AltPush();
+            AltPut(kRecConn, g.conn, 0, &s_latched);
+            outer = true;
+        }
+    }
+    int32_t ok = InstallPath();
+    if (!ok && NearestRestore(path)) ok = InstallPath();
+    if (outer) {
+        AltPop(ok != 0);
+        if (!ok) LatchBeforeGap();
+    }
+    return ok;
+}
+
 // A click once a path is shown: install, then the next gap or the end.
 void SteerClick() {
     EditHost& host = EHost();
     MzGoal& g = G();
-    Conn* path = g_router.connPath;
-    int32_t ok = InstallPath();
-    if (!ok && NearestRestore(path)) ok = InstallPath();
+    const int32_t ok = SteerInstall();
     if (!ok) {
         EraseOverlay();
         MazeReset(kMazeResetKeep, kMazeResetKeep);
@@ -384,13 +420,7 @@ void steerEnd(int32_t clear) {
     EraseOverlay();
     WaveReset();
     if (goal && goal->conn && path && ConnGet(goal->conn, path)) {
-        bool latched = false;
-        for (int32_t k = 0; k < path->head.count; ++k) {
-            if (!(path->crn[k].flags & kCrnLatched)) continue;
-            path->crn[k].flags = uint8_t(path->crn[k].flags & ~kCrnLatched);
-            latched = true;
-        }
-        if (latched) ConnPut(goal->conn, path);
+        if (Unlatch(path)) ConnPut(goal->conn, path);
         host.drawConn(path, goal->crn1Index, goal->crn2Index, kDrawNormal);
         if (goal->objIndex && ObjTableValid())
             ConnMap(path, goal->objIndex, goal->crn1Index, goal->crn2Index, 0);

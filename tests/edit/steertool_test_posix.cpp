@@ -532,4 +532,22 @@ TEST_F(SteerTest, AClickOnAPartOfThePathRestartsOnTheRestOfTheGap) {
     EXPECT_TRUE(DumpsEqual(before, EditDump()));
 }
 
+TEST_F(SteerTest, UndoOfALatchedPathInstallLeavesNoLatch) {
+    RoutedUpTo(kSig1, 5, 3); // corners 0..3 routed, the gap 3-4
+    const std::string before = EditDump();
+    Start(kToolLatchedPath, kSig1, 3);
+    ASSERT_TRUE(Steering());
+    ASSERT_EQ(Latched(kSig1), 2);
+    GrowToPath();
+    edit.lines.clear();
+    cmd(kCmdClick);
+    ASSERT_TRUE(edit.Has("DECLARE &Undo|U on"));
+    EXPECT_EQ(Routed(kSig1), conn(kSig1).head.count - 1);
+    EXPECT_EQ(Latched(kSig1), 0);
+    EXPECT_EQ(AltDepth(), 0);
+    undo();
+    EXPECT_EQ(Latched(kSig1), 0);
+    EXPECT_TRUE(DumpsEqual(before, EditDump()));
+}
+
 } // namespace
