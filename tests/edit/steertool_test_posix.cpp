@@ -10,9 +10,11 @@
 #include "edit/editids.h"
 #include "edit/steertool.h"
 #include "edit/urtool.h"
+#include "edit/viaedit.h"
 #include "router/layertab.h"
 #include "router/maze.h"
 #include "router/mzgrid.h"
+#include "router/viamap.h"
 #include "router/wave.h"
 #include "edit/support/editfixture.h"
 
@@ -428,7 +430,9 @@ TEST_F(SteerTest, ALayerCommandSeedsAViaAtTheDragPoint) {
     EXPECT_EQ(g_edit.steerPathShown, 0);
     EXPECT_TRUE(edit.Has("IDLE set"));
     EXPECT_EQ(goal().dragLayer, 0); // the seeding cleared it
-    // The via seed is the first thing the wave takes at the drag point.
+    // One seed more than the ends have: the via at the drag point, the
+    // first thing the wave takes there.
+    const int32_t withVia = WaveEntryCount();
     idle(1);
     EXPECT_EQ(MazeGet(mx, my, n) & kCellLow6, LayerMazeIndex(m) | kDirSide);
     EXPECT_FALSE(SteerCellReached(MazeGet(mx, my, m)) &&
@@ -442,6 +446,31 @@ TEST_F(SteerTest, ALayerCommandSeedsAViaAtTheDragPoint) {
     const int32_t shownOn = g_edit.steerShownLayer;
     cmd(kCmdAlternateLevel);
     EXPECT_EQ(g_edit.steerDragLayer, shownOn == n ? m : n);
+    MazeReset(0, 0);
+    ASSERT_EQ(steerSeed(), 1);
+    EXPECT_EQ(WaveEntryCount() + 1, withVia);
+}
+
+TEST_F(SteerTest, NoViaIsSeededOnAPadTheViaMapKeepsViasOff) {
+    const int32_t gnd = Start();
+    GrowToPath();
+    // The pointer on the first end's pin: its seed cell, on a pad.
+    const Crn pin = conn(gnd).crn[0];
+    int32_t mx = 0, my = 0;
+    MoveTo(pin.x, pin.y, &mx, &my);
+    const int32_t m = goal().dragLayer;
+    ASSERT_GE(m, 1);
+    ASSERT_EQ(goal().dragX, pin.x);
+    const int32_t n = m == 1 ? 2 : 1;
+    cmd(kCmdLayerFirst + n);
+    EXPECT_EQ(g_edit.steerDragLayer, n);
+    // A seed cell on the old layer, on a pad the via map keeps vias off.
+    ASSERT_EQ(MazeGet(mx, my, m) & kCellCodeMask, kCellSeedMove);
+    ASSERT_TRUE(ViaMapGet(mx, my, 1) & kViaOnPad);
+    const int32_t entries = WaveEntryCount();
+    MazeReset(0, 0);
+    ASSERT_EQ(steerSeed(), 1);
+    EXPECT_EQ(WaveEntryCount(), entries); // the ends' seeds only
 }
 
 TEST_F(SteerTest, AutoViaPathOnlySwitchesTheDragLayer) {
@@ -548,6 +577,59 @@ TEST_F(SteerTest, UndoOfALatchedPathInstallLeavesNoLatch) {
     undo();
     EXPECT_EQ(Latched(kSig1), 0);
     EXPECT_TRUE(DumpsEqual(before, EditDump()));
+}
+
+TEST_F(SteerTest, AGapThePreparationRefusesEndsTheToolAtOnce) {
+    Net net{};
+    const int32_t n = conn(kSig1).head.net;
+    NetGet(n, &net);
+    net.netLevel = 0; // no layer for the net: its ends can't be entered
+    NetPut(n, &net);
+    const std::string before = EditDump();
+    Start(kToolAutoPath, kSig1);
+    EXPECT_FALSE(Steering());
+    EXPECT_FALSE(Growing());
+    EXPECT_EQ(goal().conn, 0);
+    EXPECT_FALSE(edit.Has("DECLARE Change &Width|W on"));
+    EXPECT_TRUE(edit.Has("DECLARE Change &Width|W off"));
+    EXPECT_TRUE(edit.With("HOOK set").empty());
+    EXPECT_TRUE(DumpsEqual(before, EditDump()));
+}
+
+TEST_F(SteerTest, ARefusedInstallSeedsAgainAndChangesNothing) {
+    // On the sample the GND path the wave finds first does not shove in.
+    Start();
+    GrowToPath();
+    ASSERT_EQ(g_edit.steerPathShown, 1);
+    const std::string before = EditDump();
+    edit.lines.clear();
+    EXPECT_EQ(cmd(kCmdClick), 1);
+    ASSERT_FALSE(edit.Has("DECLARE &Undo|U on")) << "the path went in after all";
+    EXPECT_TRUE(DumpsEqual(before, EditDump()));
+    EXPECT_EQ(AltDepth(), 0);
+    EXPECT_TRUE(Steering());
+    EXPECT_TRUE(Growing());
+    EXPECT_TRUE(edit.Has("IDLE set"));
+    EXPECT_FALSE(edit.trackShown);
+    EXPECT_EQ(g_edit.steerPathShown, 0);
+    EXPECT_GT(WaveEntryCount(), 0); // seeded afresh
+    // The wave grows again to a path; Esc leaves the design as it was.
+    GrowToPath();
+    EXPECT_EQ(g_edit.steerPathShown, 1);
+    key(kKeyEscape);
+    EXPECT_TRUE(DumpsEqual(before, EditDump()));
+    EXPECT_FALSE(Steering());
+}
+
+TEST_F(SteerTest, ChangeWidthRunsTheFormAndShowsThePathAgain) {
+    Start();
+    GrowToPath();
+    edit.script(kFormTrackWidth, {"cancel"});
+    edit.lines.clear();
+    EXPECT_EQ(cmd(kCmdChangeWidth), 1);
+    EXPECT_TRUE(edit.Has("FORM 56315 Track Width"));
+    EXPECT_EQ(edit.cursorKind, 3);
+    EXPECT_TRUE(Steering());
 }
 
 } // namespace
