@@ -31,24 +31,6 @@ class SteerTest : public EditTest {
         MzFlags = 0;
         EditTest::TearDown();
     }
-    // The connection of the net whose corners reach furthest right (the
-    // GND gap U1.4-U2.4 for "GND").
-    static int32_t ConnOfNet(const char* name) {
-        int32_t best = 0, bestX = 0;
-        for (int32_t n = 1; n <= ConnCount(); ++n) {
-            const Conn c = conn(n);
-            Net net{};
-            NetGet(c.head.net, &net);
-            if (std::string(NameText(net.name)) != name) continue;
-            const int32_t x0 = c.crn[0].x, x1 = c.crn[c.head.count - 1].x;
-            const int32_t x = x0 > x1 ? x0 : x1;
-            if (!best || x > bestX) {
-                best = n;
-                bestX = x;
-            }
-        }
-        return best;
-    }
     // Steering with the tool on the middle of gap k of connection n (the
     // GND gap U1.4-U2.4 by default).
     int32_t Start(int32_t which = kToolAutoPath, int32_t n = 0, int32_t k = 0) {
@@ -69,24 +51,6 @@ class SteerTest : public EditTest {
         move(x, y);
         *mx = MzX(win()->snapX);
         *my = MzY(win()->snapY);
-    }
-    // Connection n made a line of corners from its first pin to its last,
-    // segments 0 .. gap - 1 routed on layer 1, the rest unrouted.
-    void RoutedUpTo(int32_t n, int32_t corners, int32_t gap) {
-        Conn c = conn(n);
-        const Crn a = c.crn[0], b = c.crn[c.head.count - 1];
-        for (int32_t k = 0; k < corners; ++k) {
-            Crn& r = c.crn[k];
-            r = k == corners - 1 ? b : a;
-            r.x = a.x + int32_t((int64_t(b.x) - a.x) * k / (corners - 1));
-            r.y = a.y + int32_t((int64_t(b.y) - a.y) * k / (corners - 1));
-            r.layer = k < gap ? 1 : 0;
-            r.via = 0;
-            r.flags = 0;
-        }
-        c.head.count = int16_t(corners);
-        ConnPut(n, &c);
-        urObjInvalidate();
     }
     static int32_t Latched(int32_t n) {
         const Conn c = conn(n);
@@ -219,7 +183,7 @@ TEST_F(SteerTest, InternalErrorsOfTheStartAndTheDrag) {
 
 TEST_F(SteerTest, LatchedPathLatchesTheCopperBeforeTheGapUntilTheEnd) {
     const int32_t gnd = ConnOfNet("GND");
-    RoutedUpTo(gnd, 5, 3); // corners 0..3 routed, the gap 3-4
+    Straight(gnd, 5, {3}); // segments 0..2 routed, the gap 3-4
     const std::string before = EditDump();
     Start(kToolLatchedPath, gnd, 3);
     ASSERT_TRUE(Steering());
@@ -562,7 +526,7 @@ TEST_F(SteerTest, AClickOnAPartOfThePathRestartsOnTheRestOfTheGap) {
 }
 
 TEST_F(SteerTest, UndoOfALatchedPathInstallLeavesNoLatch) {
-    RoutedUpTo(kSig1, 5, 3); // corners 0..3 routed, the gap 3-4
+    Straight(kSig1, 5, {3}); // segments 0..2 routed, the gap 3-4
     const std::string before = EditDump();
     Start(kToolLatchedPath, kSig1, 3);
     ASSERT_TRUE(Steering());
