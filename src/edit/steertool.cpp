@@ -25,6 +25,7 @@
 #include "router/nearest.h"
 #include "router/objmap.h"
 #include "router/objtable.h"
+#include "router/objvalidate.h"
 #include "router/path.h"
 #include "router/pickroute.h"
 #include "router/prep.h"
@@ -93,6 +94,14 @@ void DeclareTools(bool enabled) {
 
 bool IdleInstalled() {
     return EHost().idle() == &steerIdle;
+}
+
+// Whether the router still holds what the wave was seeded on: the loaded
+// objects and the connection's entry (a zoom or a pass edit makes them
+// stale under the tool).
+bool RouterLive() {
+    const MzGoal& g = G();
+    return g_windowLoaded && ObjTableValid() && WaveQueueReady() && g.conn && g.objIndex;
 }
 
 // "Latc&hed Path": the copper before the gap (corners 0 .. crn1Index - 2)
@@ -288,7 +297,7 @@ void steerIdle() {
 
 int32_t steerWaveStep(int32_t budget) {
     MzGoal& g = G();
-    if (!ObjTableValid() || !WaveQueueReady()) {
+    if (!RouterLive()) {
         // The router's objects went stale under the tool: nothing to grow.
         if (IdleInstalled()) EHost().setIdle(nullptr);
         return 0;
@@ -421,9 +430,12 @@ void steerEnd(int32_t clear) {
     WaveReset();
     if (goal && goal->conn && path && ConnGet(goal->conn, path)) {
         if (Unlatch(path)) ConnPut(goal->conn, path);
-        host.drawConn(path, goal->crn1Index, goal->crn2Index, kDrawNormal);
-        if (goal->objIndex && ObjTableValid())
-            ConnMap(path, goal->objIndex, goal->crn1Index, goal->crn2Index, 0);
+        // An install may have left fewer corners than the gap's indexes.
+        const int32_t last = path->head.count - 1;
+        const int32_t first = goal->crn1Index < last ? goal->crn1Index : last;
+        const int32_t second = goal->crn2Index < last ? goal->crn2Index : last;
+        host.drawConn(path, first, second, kDrawNormal);
+        if (goal->objIndex && ObjTableValid()) ConnMap(path, goal->objIndex, first, second, 0);
     }
     if (clear && goal) {
         goal->conn = 0;
@@ -438,6 +450,16 @@ void steerEnd(int32_t clear) {
 
 int32_t steerTrack(int32_t command) {
     EditHost& host = EHost();
+    const bool pointerWork = command == kCmdTrack || command == kCmdButtonDown ||
+                             command == kCmdClick || command == kCmdChangeWidth ||
+                             command == kCmdAlternateLevel ||
+                             (command > kCmdLayerFirst && command <= kCmdLayerFirst + LayerCount());
+    if (pointerWork && !RouterLive()) {
+        // Nothing left to steer on: the tool ends and the view serves the
+        // command as without it.
+        steerEnd(1);
+        return 0;
+    }
     switch (command) {
     case kCmdTrack:
         host.cursor(kCursorTrack2);

@@ -596,4 +596,19 @@ TEST_F(SteerTest, ChangeWidthRunsTheFormAndShowsThePathAgain) {
     EXPECT_TRUE(Steering());
 }
 
+TEST_F(SteerTest, ObjectsGoneStaleEndTheTool) {
+    Start();
+    idle(3);
+    const std::string before = EditDump();
+    urObjInvalidate(); // as before a zoom
+    idle(1);
+    EXPECT_FALSE(Growing());
+    EXPECT_TRUE(Steering());
+    move(win()->snapX + 2 * DbHdr().routeGrid, win()->snapY);
+    EXPECT_FALSE(Steering());
+    EXPECT_EQ(goal().conn, 0);
+    EXPECT_TRUE(DumpsEqual(before, EditDump()));
+    EXPECT_EQ(AltDepth(), 0);
+}
+
 } // namespace
