@@ -315,6 +315,36 @@ TEST_F(SteerTest, ThePointerShowsThePathToAReachedCell) {
     EXPECT_EQ(goal().meetX, inside.meetX);
 }
 
+TEST_F(SteerTest, WithADragLayerOnlyThatLayerTakesThePointer) {
+    Start();
+    GrowToPath();
+    const Crn a = g_router.connPath->crn[1], b = g_router.connPath->crn[2];
+    const int32_t x = (a.x + b.x) / 2, y = (a.y + b.y) / 2;
+    int32_t mx = 0, my = 0;
+    MoveTo(x, y, &mx, &my);
+    const int32_t m = g_edit.steerShownLayer;
+    ASSERT_GE(m, 1);
+    const int32_t n = m == 1 ? 2 : 1;
+    // The cell unreached on layer n: a drag onto n takes nothing there.
+    const int32_t was = MazeGet(mx, my, n);
+    MazeSet(mx, my, n, 0);
+    const MzGoal before = goal();
+    g_edit.steerDragLayer = int16_t(n);
+    g_edit.steerPathShown = 0;
+    edit.lines.clear();
+    steerPoint(); // the pointer where it was
+    EXPECT_TRUE(edit.With("TRACK 2").empty());
+    EXPECT_EQ(g_edit.steerPathShown, 0);
+    EXPECT_EQ(goal().dragLayer, before.dragLayer);
+    // Reached on n: taken there even where m is reached too.
+    MazeSet(mx, my, n, was);
+    if (!SteerCellReached(was)) MazeSet(mx, my, n, MazeGet(mx, my, m));
+    steerPoint();
+    EXPECT_EQ(g_edit.steerPathShown, 1);
+    EXPECT_EQ(g_edit.steerShownLayer, n);
+    EXPECT_EQ(goal().dragLayer, n);
+}
+
 TEST_F(SteerTest, ACellIsRefusedOnALayerTheSweepOrItsFlagsKeepOut) {
     Start();
     GrowToPath();
@@ -401,10 +431,6 @@ TEST_F(SteerTest, ALayerCommandSeedsAViaAtTheDragPoint) {
     EXPECT_EQ(MazeGet(mx, my, n) & kCellLow6, LayerMazeIndex(m) | kDirSide);
     EXPECT_FALSE(SteerCellReached(MazeGet(mx, my, m)) &&
                  (MazeGet(mx, my, m) & kCellLow6) == (LayerMazeIndex(n) | kDirSide));
-    // Now only layer n takes the pointer.
-    GrowToPath();
-    MoveTo((a.x + b.x) / 2 + 2 * DbHdr().routeGrid, (a.y + b.y) / 2, &mx, &my);
-    if (g_edit.steerPathShown) EXPECT_EQ(g_edit.steerShownLayer, n);
     // "Alternate &Level": back to the previous layer when the path is on
     // the active one, else onto the active one.
     const int32_t shownOn = g_edit.steerShownLayer;
