@@ -42,10 +42,10 @@ enum : int32_t {
     kCodeReachedLast = 25, // codes 1..25: reached from the side without 0x20
     kCodeSideFirst = 32,   // codes 32..63: reached from the side with 0x20
     kCodeSideLast = 63,
-    kCodeSeed = 25,        // a seeded cell
-    kDragViaType = 1,      // the via type whose map may forbid the drag via
+    kCodeSeed = 25,   // a seeded cell
+    kDragViaType = 1, // the via type whose map may forbid the drag via
     kDragViaCost = 0,
-    kSeedFreeVias = 0,     // waveAddSeed: the goal's full via allowance
+    kSeedFreeVias = 0, // waveAddSeed: the goal's full via allowance
     kMazeResetKeep = 0,
     kMazeResetDropRules = 1,
 };
@@ -200,8 +200,9 @@ void SteerClick() {
         steerEnd(1);
         return;
     }
-    if (g_verbose) DebugPrint("Restarting steering on conn %d gap %d-%d", int(g.conn),
-                              int(g.crn1Index), int(g.crn2Index));
+    if (g_verbose)
+        DebugPrint("Restarting steering on conn %d gap %d-%d", int(g.conn), int(g.crn1Index),
+                   int(g.crn2Index));
     if (!PrepareGap()) steerEnd(1);
 }
 
@@ -209,7 +210,8 @@ void SteerClick() {
 
 bool SteerCellReached(int32_t code) {
     code &= kCellLow6;
-    return (code >= 1 && code <= kCodeReachedLast) || (code >= kCodeSideFirst && code <= kCodeSideLast);
+    return (code >= 1 && code <= kCodeReachedLast) ||
+           (code >= kCodeSideFirst && code <= kCodeSideLast);
 }
 
 void SteerMeetDirs(int32_t code, uint8_t dirs[2]) {
@@ -231,12 +233,12 @@ int32_t SteerCheapestLayer(const int32_t* cost, int32_t count) {
 }
 
 const char* SteerLayerRefusal(int32_t layer) {
-    if (layer == 0) return kTextNoLayerSpecified;
-    if (!CurSweep().enable[layer]) return kTextLayerNotEnabled;
-    if (!LayerRoutable(layer)) return kTextNotRoutingLayer;
+    if (layer == 0) return kSteerNoLayer;
+    if (!CurSweep().enable[layer]) return kSteerLayerNotEnabled;
+    if (!LayerRoutable(layer)) return kSteerNotRoutingLayer;
     const int32_t net = ConnNet(G().conn);
     if (net >= 1 && net <= NetCount() && !NetAllowsLayer(NetRef(net), layer))
-        return kTextNetNotOnLayer;
+        return kSteerNetNotOnLayer;
     return nullptr;
 }
 
@@ -256,7 +258,7 @@ int32_t SteerInit() {
     w->gridStepY = half;
     host.userAbortReset();
     g.attemptCount = 0;
-    g.forceFast = (MzFlags & kMzFailFirstBit) ? 1 : 0;
+    g.forceFast = (MzFlags & kSteerFailFirst) ? 1 : 0;
     if (g.pass != 0) PrepCost(0);
     MazeReset(kMazeResetKeep, kMazeResetDropRules);
     ViaReset();
@@ -268,7 +270,7 @@ int32_t SteerInit() {
     HighlightGap();
     g.autoVia = w->toolState == kToolAutoViaPath ? 1 : 0;
     if (!steerSeed()) {
-        if (g_verbose) WarnPrint("%s", kTextUnableToSeed);
+        if (g_verbose) WarnPrint("%s", kSteerUnableToSeed);
         steerEnd(1);
         return 0;
     }
@@ -291,7 +293,7 @@ int32_t steerSeed() {
 }
 
 void steerIdle() {
-    if (MzFlags & kMzSlowMotion) return;
+    if (MzFlags & kSteerSlowMotion) return;
     steerWaveStep(kSteerIdleBudget);
 }
 
@@ -378,7 +380,7 @@ void steerPoint() {
 void DragThru(int32_t n) {
     EditHost& host = EHost();
     MzGoal& g = G();
-    if (n < 0 || n > LayerCount()) ErrReport(kErrDragLayer, n);
+    if (n < 0 || n > LayerCount()) ErrReport(kErrSteerDragLayer, n);
     if (const char* refusal = SteerLayerRefusal(n)) {
         host.note(refusal);
         return;
@@ -450,10 +452,10 @@ void steerEnd(int32_t clear) {
 
 int32_t steerTrack(int32_t command) {
     EditHost& host = EHost();
-    const bool pointerWork = command == kCmdTrack || command == kCmdButtonDown ||
-                             command == kCmdClick || command == kCmdChangeWidth ||
-                             command == kCmdAlternateLevel ||
-                             (command > kCmdLayerFirst && command <= kCmdLayerFirst + LayerCount());
+    const bool pointerWork =
+        command == kCmdTrack || command == kCmdButtonDown || command == kCmdClick ||
+        command == kCmdChangeWidth || command == kSteerCmdAlternateLevel ||
+        (command > kSteerCmdLayerBase && command <= kSteerCmdLayerBase + LayerCount());
     if (pointerWork && !RouterLive()) {
         // Nothing left to steer on: the tool ends and the view serves the
         // command as without it.
@@ -482,14 +484,14 @@ int32_t steerTrack(int32_t command) {
         host.cursor(kCursorTrack2);
         steerPoint();
         return 1;
-    case kCmdAlternateLevel: {
+    case kSteerCmdAlternateLevel: {
         const AppWindow* w = Win();
         DragThru(w->activeLayer == g_edit.steerShownLayer ? w->previousLayer : w->activeLayer);
         return 1;
     }
     default:
-        if (command > kCmdLayerFirst && command <= kCmdLayerFirst + LayerCount()) {
-            const int32_t n = command - kCmdLayerFirst;
+        if (command > kSteerCmdLayerBase && command <= kSteerCmdLayerBase + LayerCount()) {
+            const int32_t n = command - kSteerCmdLayerBase;
             setActiveLayer(n);
             DragThru(n);
             return 1;

@@ -17,30 +17,30 @@
 #include "db/err.h"
 
 enum : int32_t {
-    kSteerIdleBudget = 100, // wave steps of one idle call
-    kSteerMoveBudget = 2,   // wave steps of one pointer move while the idle task runs
-    kSteerOverlay = 2,      // the overlay mode of the shown path
-    kCmdAlternateLevel = 30250, // "Alternate &Level"
-    kCmdLayerFirst = 30640,     // 30640 + n: layer n
+    kSteerIdleBudget = 100,          // wave steps of one idle call
+    kSteerMoveBudget = 2,            // wave steps of one pointer move while the idle task runs
+    kSteerOverlay = 2,               // the overlay mode of the shown path
+    kSteerCmdAlternateLevel = 30250, // "Alternate &Level"
+    kSteerCmdLayerBase = 30640,      // 30640 + n: layer n
 };
 
 // MzFlags bits the steering reads.
 enum : uint16_t {
-    kMzSlowMotion = 0x0002, // the idle task does not grow the wave
-    kMzFailFirstBit = 0x4000,
+    kSteerSlowMotion = 0x0002, // the idle task does not grow the wave
+    kSteerFailFirst = 0x4000,
 };
 
 enum : ErrCode {
-    kErrDragLayer = 53654,   // DragThru with a layer outside 0..layer count
-    kErrSteerNoObj = 53691,  // SteerInit without the map-object index
-    kErrSteerConn = 53692,   // SteerInit with a connection index out of range
+    kErrSteerDragLayer = 53654, // DragThru with a layer outside 0..layer count
+    kErrSteerNoObj = 53691,     // SteerInit without the map-object index
+    kErrSteerConn = 53692,      // SteerInit with a connection index out of range
 };
 
-inline constexpr char kTextNoLayerSpecified[] = "No layer was specified";
-inline constexpr char kTextLayerNotEnabled[] = "Layer is not enabled for routing";
-inline constexpr char kTextNotRoutingLayer[] = "Layer is not a routing layer";
-inline constexpr char kTextNetNotOnLayer[] = "Net not enabled on that layer";
-inline constexpr char kTextUnableToSeed[] = "Unable to seed end-points";
+inline constexpr char kSteerNoLayer[] = "No layer was specified";
+inline constexpr char kSteerLayerNotEnabled[] = "Layer is not enabled for routing";
+inline constexpr char kSteerNotRoutingLayer[] = "Layer is not a routing layer";
+inline constexpr char kSteerNetNotOnLayer[] = "Net not enabled on that layer";
+inline constexpr char kSteerUnableToSeed[] = "Unable to seed end-points";
 
 int32_t steerTrack(int32_t command);
 void steerIdle();

@@ -43,7 +43,8 @@ class SteerTest : public EditTest {
     // Idle steps until the first path is shown; the calls made.
     int32_t GrowToPath() {
         int32_t calls = 0;
-        while (Growing() && !g_edit.steerPathShown && calls < kCallsMax) calls += idle(1);
+        while (Growing() && !g_edit.steerPathShown && calls < kCallsMax)
+            calls += idle(1);
         return calls;
     }
     // The maze cell under the pointer after moving it to (x, y).
@@ -55,13 +56,15 @@ class SteerTest : public EditTest {
     static int32_t Latched(int32_t n) {
         const Conn c = conn(n);
         int32_t count = 0;
-        for (int32_t k = 0; k < c.head.count; ++k) count += (c.crn[k].flags & kCrnLatched) ? 1 : 0;
+        for (int32_t k = 0; k < c.head.count; ++k)
+            count += (c.crn[k].flags & kCrnLatched) ? 1 : 0;
         return count;
     }
     static int32_t Routed(int32_t n) {
         const Conn c = conn(n);
         int32_t count = 0;
-        for (int32_t k = 0; k + 1 < c.head.count; ++k) count += c.crn[k].layer ? 1 : 0;
+        for (int32_t k = 0; k + 1 < c.head.count; ++k)
+            count += c.crn[k].layer ? 1 : 0;
         return count;
     }
     enum : int32_t { kCallsMax = 100000, kSig1 = 3 }; // SIG1: a short gap that installs
@@ -76,11 +79,12 @@ TEST(SteerRules, ReachedCells) {
         int32_t code;
         bool reached;
     } cases[] = {
-        {0, false},     {1, true},      {0x11, true},  {25, true},   {26, false},
-        {27, false},    {29, false},    {30, false},   {31, false},  {32, true},
-        {0x31, true},   {0x39, true},   {63, true},    {0x80 | 0x14, true}, {0xC0 | 29, false},
+        {0, false},   {1, true},    {0x11, true}, {25, true},          {26, false},
+        {27, false},  {29, false},  {30, false},  {31, false},         {32, true},
+        {0x31, true}, {0x39, true}, {63, true},   {0x80 | 0x14, true}, {0xC0 | 29, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(SteerCellReached(c.code), c.reached) << c.code;
+    for (const Case& c : cases)
+        EXPECT_EQ(SteerCellReached(c.code), c.reached) << c.code;
 }
 
 TEST(SteerRules, MeetingDirectionsFollowTheSide) {
@@ -88,10 +92,10 @@ TEST(SteerRules, MeetingDirectionsFollowTheSide) {
         int32_t code;
         uint8_t first, second;
     } cases[] = {
-        {0x31, 0x31, 0},    // the side marked 0x20 traces back, the other goes straight
-        {0x39, 0x39, 0},    // a seed of that side
-        {0x11, 0x20, 0x11}, // the other side
-        {0x02, 0x20, 0x02}, // a via from maze layer 2
+        {0x31, 0x31, 0},        // the side marked 0x20 traces back, the other goes straight
+        {0x39, 0x39, 0},        // a seed of that side
+        {0x11, 0x20, 0x11},     // the other side
+        {0x02, 0x20, 0x02},     // a via from maze layer 2
         {0x80 | 0x34, 0x34, 0}, // route marks do not count
     };
     for (const Case& c : cases) {
@@ -107,8 +111,8 @@ TEST(SteerRules, TheCheapestLayerWinsAndTiesKeepTheLower) {
         std::vector<int32_t> cost; // layers 1..
         int32_t layer;
     } cases[] = {
-        {{-1, -1}, 0}, {{5, 3}, 2},      {{3, 3}, 1},       {{-1, 4}, 2},
-        {{4, -1}, 1},  {{0, 7, 0}, 1},   {{9, 8, 8}, 2},    {{}, 0},
+        {{-1, -1}, 0}, {{5, 3}, 2},    {{3, 3}, 1},    {{-1, 4}, 2},
+        {{4, -1}, 1},  {{0, 7, 0}, 1}, {{9, 8, 8}, 2}, {{}, 0},
     };
     for (const Case& c : cases) {
         std::vector<int32_t> cost{-1};
@@ -120,7 +124,7 @@ TEST(SteerRules, TheCheapestLayerWinsAndTiesKeepTheLower) {
 // ---- the start ----
 
 TEST_F(SteerTest, TheStartInstallsTheHookAndTheIdleTask) {
-    MzFlags = kMzFailFirstBit;
+    MzFlags = kSteerFailFirst;
     const std::string before = EditDump();
     Start();
     ASSERT_TRUE(Steering());
@@ -167,8 +171,8 @@ TEST_F(SteerTest, WithoutAMazePassTheStartOnlyBeeps) {
 TEST_F(SteerTest, InternalErrorsOfTheStartAndTheDrag) {
     Start();
     ASSERT_TRUE(Steering());
-    EXPECT_FATAL(DragThru(DbHdr().layerCount + 1), kErrDragLayer);
-    EXPECT_FATAL(DragThru(-1), kErrDragLayer);
+    EXPECT_FATAL(DragThru(DbHdr().layerCount + 1), kErrSteerDragLayer);
+    EXPECT_FATAL(DragThru(-1), kErrSteerDragLayer);
     key(kKeyEscape);
     goal().conn = int16_t(ConnOfNet("GND"));
     goal().objIndex = 0;
@@ -197,7 +201,7 @@ TEST_F(SteerTest, LatchedPathLatchesTheCopperBeforeTheGapUntilTheEnd) {
     GrowToPath();
     int32_t mx = 0, my = 0;
     MoveTo(c.crn[4].x, c.crn[4].y, &mx, &my);
-    cmd(kCmdLayerFirst + 2);
+    cmd(kSteerCmdLayerBase + 2);
     idle(3);
     key(kKeyEscape);
     EXPECT_EQ(Latched(gnd), 0);
@@ -236,7 +240,8 @@ TEST_F(SteerTest, IdleStepsGrowTheWaveAndTheFirstMeetingShowsThePath) {
     // The path joins the two ends of the gap on routed layers.
     const Conn& p = *g_router.connPath;
     ASSERT_GE(p.head.count, 2);
-    for (int32_t k = 0; k + 1 < p.head.count; ++k) EXPECT_NE(p.crn[k].layer, 0) << k;
+    for (int32_t k = 0; k + 1 < p.head.count; ++k)
+        EXPECT_NE(p.crn[k].layer, 0) << k;
     // Later meetings keep the path; the exhausted wave removes the idle
     // task and steering goes on.
     const int32_t calls = idle(kCallsMax);
@@ -259,7 +264,7 @@ TEST_F(SteerTest, PointerMovesGrowTheWaveByTwoSteps) {
     EXPECT_GE(WavePopCount(), 1);
     EXPECT_LE(WavePopCount(), kSteerMoveBudget);
     // Slow Motion: the idle task grows nothing, moves still do.
-    MzFlags = kMzSlowMotion;
+    MzFlags = kSteerSlowMotion;
     WavePopCountClear();
     idle(5);
     EXPECT_EQ(WavePopCount(), 0);
@@ -309,7 +314,8 @@ TEST_F(SteerTest, ThePointerShowsThePathToAReachedCell) {
     // Outside the routing box: nothing changes.
     const MzGoal inside = goal();
     edit.lines.clear();
-    move(g_mzGrid.window.maxX + 4 * DbHdr().routeGrid, g_mzGrid.window.maxY + 4 * DbHdr().routeGrid);
+    move(g_mzGrid.window.maxX + 4 * DbHdr().routeGrid,
+         g_mzGrid.window.maxY + 4 * DbHdr().routeGrid);
     EXPECT_TRUE(edit.With("TRACK 2").empty());
     EXPECT_EQ(goal().dragX, inside.dragX);
     EXPECT_EQ(goal().meetX, inside.meetX);
@@ -377,10 +383,10 @@ TEST_F(SteerTest, DragRefusalsAreNotes) {
         int32_t layer;
         const char* note;
     } cases[] = {
-        {0, kTextNoLayerSpecified},
-        {2, kTextLayerNotEnabled},
-        {1, kTextNotRoutingLayer},
-        {2, kTextNetNotOnLayer},
+        {0, kSteerNoLayer},
+        {2, kSteerLayerNotEnabled},
+        {1, kSteerNotRoutingLayer},
+        {2, kSteerNetNotOnLayer},
     };
     Net net{};
     NetGet(conn(gnd).head.net, &net);
@@ -417,7 +423,7 @@ TEST_F(SteerTest, ALayerCommandSeedsAViaAtTheDragPoint) {
     const int32_t n = m == 1 ? 2 : 1;
     win()->activeLayer = int16_t(m);
     edit.lines.clear();
-    EXPECT_EQ(cmd(kCmdLayerFirst + n), 1);
+    EXPECT_EQ(cmd(kSteerCmdLayerBase + n), 1);
     EXPECT_EQ(win()->previousLayer, m);
     EXPECT_EQ(win()->activeLayer, n);
     EXPECT_EQ(g_edit.steerDragLayer, n);
@@ -434,7 +440,7 @@ TEST_F(SteerTest, ALayerCommandSeedsAViaAtTheDragPoint) {
     // "Alternate &Level": back to the previous layer when the path is on
     // the active one, else onto the active one.
     const int32_t shownOn = g_edit.steerShownLayer;
-    cmd(kCmdAlternateLevel);
+    cmd(kSteerCmdAlternateLevel);
     EXPECT_EQ(g_edit.steerDragLayer, shownOn == n ? m : n);
     MazeReset(0, 0);
     ASSERT_EQ(steerSeed(), 1);
@@ -452,7 +458,7 @@ TEST_F(SteerTest, NoViaIsSeededOnAPadTheViaMapKeepsViasOff) {
     ASSERT_GE(m, 1);
     ASSERT_EQ(goal().dragX, pin.x);
     const int32_t n = m == 1 ? 2 : 1;
-    cmd(kCmdLayerFirst + n);
+    cmd(kSteerCmdLayerBase + n);
     EXPECT_EQ(g_edit.steerDragLayer, n);
     // A seed cell on the old layer, on a pad the via map keeps vias off.
     ASSERT_EQ(MazeGet(mx, my, m) & kCellCodeMask, kCellSeedMove);
@@ -477,7 +483,7 @@ TEST_F(SteerTest, AutoViaPathOnlySwitchesTheDragLayer) {
     DragThru(n);
     EXPECT_EQ(g_edit.steerDragLayer, n);
     EXPECT_FALSE(edit.Has("IDLE set"));
-    EXPECT_EQ(WaveEntryCount(), entries); // no reseed, no via
+    EXPECT_EQ(WaveEntryCount(), entries);       // no reseed, no via
     EXPECT_FALSE(edit.With("TRACK 0").empty()); // the overlay erased first
 }
 
