@@ -15,4 +15,3 @@ int32_t NotYet() {
 
 int32_t MoveInit() { return NotYet(); }
 int32_t SplitInit() { return NotYet(); }
-int32_t SteerInit() { return NotYet(); }

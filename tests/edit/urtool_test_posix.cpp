@@ -22,49 +22,10 @@ class UrToolTest : public EditTest {
         tool(kToolManualRoute);
         edit.lines.clear();
     }
-    // The connection of the net whose corners reach furthest right (the
-    // GND gap U1.4-U2.4 for "GND").
-    static int32_t ConnOfNet(const char* name, bool rightmost = true) {
-        int32_t best = 0, bestX = 0;
-        for (int32_t n = 1; n <= ConnCount(); ++n) {
-            const Conn c = conn(n);
-            Net net{};
-            NetGet(c.head.net, &net);
-            if (std::string(NameText(net.name)) != name) continue;
-            const int32_t x0 = c.crn[0].x, x1 = c.crn[c.head.count - 1].x;
-            const int32_t x = x0 > x1 ? x0 : x1;
-            if (!best || (rightmost ? x > bestX : x < bestX)) {
-                best = n;
-                bestX = x;
-            }
-        }
-        return best;
-    }
     // A click on the middle of segment k of connection n.
     void ClickOn(int32_t n, int32_t k) {
         Conn c = conn(n);
         click((c.crn[k].x + c.crn[k + 1].x) / 2, (c.crn[k].y + c.crn[k + 1].y) / 2);
-    }
-    // Connection n with corners along a straight line on x, every segment
-    // routed on layer 1 unless listed in unrouted; corner flags as given.
-    void Straight(int32_t n, int32_t corners, std::vector<int32_t> unrouted = {},
-                  std::vector<uint8_t> flags = {}) {
-        Conn c = conn(n);
-        const Crn a = c.crn[0], b = c.crn[c.head.count - 1];
-        for (int32_t k = 0; k < corners; ++k) {
-            Crn& r = c.crn[k];
-            r = k == corners - 1 ? b : a;
-            r.x = a.x + int32_t((int64_t(b.x) - a.x) * k / (corners - 1));
-            r.y = a.y + int32_t((int64_t(b.y) - a.y) * k / (corners - 1));
-            r.layer = 1;
-            r.via = 0;
-            r.flags = k < int32_t(flags.size()) ? flags[k] : 0;
-        }
-        c.crn[corners - 1].layer = 0;
-        for (int32_t k : unrouted) c.crn[k].layer = 0;
-        c.head.count = int16_t(corners);
-        ConnPut(n, &c);
-        urObjInvalidate();
     }
 };
 

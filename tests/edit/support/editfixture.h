@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "db/altjournal.h"
 #include "db/attrs.h"
@@ -17,6 +18,8 @@
 #include "db/dbdump.h"
 #include "db/dbextent.h"
 #include "db/dbheader.h"
+#include "db/names.h"
+#include "db/nets.h"
 #include "db/runopt.h"
 #include "edit/editids.h"
 #include "edit/editinstall.h"
@@ -152,6 +155,45 @@ class EditTest : public ShellTest {
         Conn c{};
         ConnGet(n, &c);
         return c;
+    }
+    // The connection of the net whose corners reach furthest right (the
+    // GND gap U1.4-U2.4 for "GND").
+    static int32_t ConnOfNet(const char* name, bool rightmost = true) {
+        int32_t best = 0, bestX = 0;
+        for (int32_t n = 1; n <= ConnCount(); ++n) {
+            const Conn c = conn(n);
+            Net net{};
+            NetGet(c.head.net, &net);
+            if (std::string(NameText(net.name)) != name) continue;
+            const int32_t x0 = c.crn[0].x, x1 = c.crn[c.head.count - 1].x;
+            const int32_t x = x0 > x1 ? x0 : x1;
+            if (!best || (rightmost ? x > bestX : x < bestX)) {
+                best = n;
+                bestX = x;
+            }
+        }
+        return best;
+    }
+    // Connection n with corners along a straight line on x, every segment
+    // routed on layer 1 unless listed in unrouted; corner flags as given.
+    void Straight(int32_t n, int32_t corners, std::vector<int32_t> unrouted = {},
+                  std::vector<uint8_t> flags = {}) {
+        Conn c = conn(n);
+        const Crn a = c.crn[0], b = c.crn[c.head.count - 1];
+        for (int32_t k = 0; k < corners; ++k) {
+            Crn& r = c.crn[k];
+            r = k == corners - 1 ? b : a;
+            r.x = a.x + int32_t((int64_t(b.x) - a.x) * k / (corners - 1));
+            r.y = a.y + int32_t((int64_t(b.y) - a.y) * k / (corners - 1));
+            r.layer = 1;
+            r.via = 0;
+            r.flags = k < int32_t(flags.size()) ? flags[k] : 0;
+        }
+        c.crn[corners - 1].layer = 0;
+        for (int32_t k : unrouted) c.crn[k].layer = 0;
+        c.head.count = int16_t(corners);
+        ConnPut(n, &c);
+        urObjInvalidate();
     }
     enum : int32_t { kColorKindLayer = 1 };
     enum : int32_t { kKeyEscape = 27, kKeySpace = 32, kViewWidth = 1000, kViewHeight = 800 };
