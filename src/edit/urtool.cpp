@@ -33,7 +33,9 @@ AppWindow* Win() {
     return FrontAppWindowOf();
 }
 
-void NetNameToLine(int32_t net) {
+} // namespace
+
+void UrNetInfoLine(int32_t net) {
     const char* name = "";
     if (net >= 1 && net <= DbHdr().netCount) {
         Net n{};
@@ -44,8 +46,6 @@ void NetNameToLine(int32_t net) {
     std::snprintf(text, sizeof text, kTextNetName, name ? name : "");
     EHost().info(text);
 }
-
-} // namespace
 
 bool UrBoxSet() {
     const MzBox& b = g_mzGrid.window;
@@ -149,7 +149,7 @@ void urToolDown(int32_t command) {
     // Stored records lie packed: the head is read by copy.
     ConnHead head{};
     if (const Conn* c = ConnRef(goal->conn)) std::memcpy(&head, c, sizeof head);
-    NetNameToLine(head.net);
+    UrNetInfoLine(head.net);
     switch (command) {
     case kToolManualRoute:
     case kToolShoveRoute:

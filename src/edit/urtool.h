@@ -22,6 +22,8 @@ void urFinishTrack();
 void urEndTool();
 int32_t urCommitPath();
 void urAfterUndo();
+// The info line `Net "%s"  ` with the net's name (empty when out of range).
+void UrNetInfoLine(int32_t net);
 
 // Opens the router for a view (UrAlloc) leaving the design's modified word
 // as it was; 1, or 0 when it can't be opened.

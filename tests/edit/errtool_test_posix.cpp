@@ -105,12 +105,18 @@ TEST_F(ErrToolTest, AbortKeepsAndDeleteUndoesTheMarkers) {
     EXPECT_EQ(MarkerCount(), 1);
     EXPECT_EQ(ToolEventHook, nullptr);
     undo();
+    // Undo brings the deleted marker back at its old place.
     ASSERT_EQ(MarkerCount(), 2);
-    // Undo brings the deleted marker back (the journal re-adds it last).
-    ErrorMarker a{}, b{};
-    MarkerGet(1, &a);
-    MarkerGet(2, &b);
-    EXPECT_EQ(a.x + b.x, 2 * x + 200);
+    EXPECT_EQ(EditDump(), before);
+    // Two of three, the later ones moving down: each comes back to its place.
+    addMarker(x + 400, y);
+    const std::string three = EditDump();
+    click(x, y);
+    click(x + 400, y, kExtend);
+    cmd(kCmdDelete);
+    ASSERT_EQ(MarkerCount(), 1);
+    undo();
+    EXPECT_EQ(EditDump(), three);
 }
 
 TEST_F(ErrToolTest, MenuAndRefusals) {
