@@ -8,8 +8,6 @@
 // "Change &Via" leave the interaction they start running.
 #include "edit/arttool.h"
 
-#include <cstring>
-
 #include "db/altjournal.h"
 #include "db/conns.h"
 #include "db/dbheader.h"
@@ -75,30 +73,16 @@ void InsertVia() {
     }
 }
 
-// Reverses the connection in hand and mirrors the picked corner range, so
-// that the same piece stays in hand.
 void ExchangeEnds() {
-    MzGoal* goal = Goal();
     urFinishTrack();
-    Conn* path = g_router.connPath;
-    if (!ConnGet(goal->conn, path)) return;
-    const int32_t n = path->head.count;
-    const int32_t first = goal->crn1Index, second = goal->crn2Index;
-    ConnReverse(path);
-    goal->crn1Index = int16_t(n - second - 1);
-    goal->crn2Index = int16_t(n - first - 1);
-    ConnPut(goal->conn, path);
+    UrReverseInHand();
     artToolDown(Win()->toolState);
 }
 
 void Next() {
     MzGoal* goal = Goal();
     urFinishTrack();
-    mzPickNext();
-    if (!goal->conn) {
-        EHost().alert(kTextBoardFullyRouted);
-        return;
-    }
+    if (!UrPickNext()) return;
     goal->deleteEntire = 0;
     if (const Conn* c = ConnRef(goal->conn)) {
         const Crn& a = c->crn[goal->crn1Index];
@@ -114,20 +98,7 @@ int32_t artGrabSomething() {
     MzGoal* goal = Goal();
     if (!goal) return 0;
     if (goal->conn) return 1;
-    AppWindow* w = Win();
-    if (w->noAutoPickup) return 0;
-    int32_t x = 0, y = 0;
-    EHost().mouseDownPoint(&x, &y);
-    mzPickSegmentDb(x, y, w->activeLayer);
-    if (!goal->conn) {
-        EHost().beep();
-        return 0;
-    }
-    EHost().objectInfo(kObjKindConn, goal->conn, goal->crn1Index, 1);
-    if (!grabLockCheck()) {
-        LetGoPick();
-        return 0;
-    }
+    if (!UrPickAtMouse(&mzPickSegmentDb)) return 0;
     // A map loaded meanwhile (by a paint) must know the piece in hand.
     if (g_windowLoaded && ObjTableValid()) goal->objIndex = int16_t(ObjFindConn(goal->conn));
     goal->work = 0;
@@ -138,9 +109,7 @@ void artToolDown(int32_t command) {
     urFinishTrack();
     if (!artGrabSomething()) return;
     MzGoal* goal = Goal();
-    ConnHead head{};
-    if (const Conn* c = ConnRef(goal->conn)) std::memcpy(&head, c, sizeof head);
-    UrNetInfoLine(head.net);
+    UrNetInfoLine(goal->conn);
     switch (command) {
     case kToolManualRoute:
     case kToolGridlessRoute:

@@ -29,21 +29,13 @@ class ArtToolTest : public EditTest {
         tool(kToolManualRoute);
         ASSERT_EQ(win()->kind, kKindDesign);
         ASSERT_EQ(win()->toolState, kToolManualRoute);
-        sig2 = ConnOf("SIG2");
+        sig2 = FirstConnOfNet("SIG2");
         ASSERT_EQ(conn(sig2).head.count, 5);
         edit.lines.clear();
     }
     void TearDown() override {
         DbHdr().sweep = 0;
         EditTest::TearDown();
-    }
-    static int32_t ConnOf(const char* name) {
-        for (int32_t n = 1; n <= ConnCount(); ++n) {
-            Net net{};
-            NetGet(conn(n).head.net, &net);
-            if (std::string(NameText(net.name)) == name) return n;
-        }
-        return 0;
     }
     void Pick(int32_t x, int32_t y) {
         edit.mouseX = x;

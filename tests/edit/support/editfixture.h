@@ -17,6 +17,8 @@
 #include "db/dbdump.h"
 #include "db/dbextent.h"
 #include "db/dbheader.h"
+#include "db/names.h"
+#include "db/nets.h"
 #include "db/runopt.h"
 #include "edit/editids.h"
 #include "edit/editinstall.h"
@@ -147,6 +149,15 @@ class EditTest : public ShellTest {
     }
 
     // ---- readers ----
+    // The first connection of the named net, 0 when none.
+    static int32_t FirstConnOfNet(const char* name) {
+        for (int32_t n = 1; n <= ConnCount(); ++n) {
+            Net net{};
+            NetGet(conn(n).head.net, &net);
+            if (std::string(NameText(net.name)) == name) return n;
+        }
+        return 0;
+    }
     static MzGoal& goal() { return *Goal(); }
     static Conn conn(int32_t n) {
         Conn c{};
