@@ -1,13 +1,17 @@
 // Running pelvane-test.exe from a Windows test: Unix paths as Wine's Z:
-// paths, a file's whole text, a state dump's numbers, and one run of the driver on a script and a
-// design in a folder (the process's exit code, its transcript).
+// paths, file specs, a file's whole text, a state dump's numbers, and one
+// run of the driver on a script and a design in a folder (the process's
+// exit code, its transcript).
 #pragma once
 #include <windows.h>
 
 #include <fstream>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
+
+#include "toolbox/core/filespec.h"
 
 namespace driverrun {
 
@@ -26,6 +30,14 @@ inline std::string Slurp(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The file spec of a file in a folder.
+inline FileSpec Spec(const std::string& folder, const std::string& name) {
+    FileSpec f{};
+    std::snprintf(f.folder, sizeof f.folder, "%s", folder.c_str());
+    std::snprintf(f.name, sizeof f.name, "%s", name.c_str());
+    return f;
 }
 
 // The "key=number" lines of a state dump; other lines are left out.

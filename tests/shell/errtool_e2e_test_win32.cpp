@@ -28,13 +28,6 @@ namespace {
 
 using namespace driverrun;
 
-FileSpec Spec(const std::string& folder, const std::string& name) {
-    FileSpec f{};
-    std::snprintf(f.folder, sizeof f.folder, "%s", folder.c_str());
-    std::snprintf(f.name, sizeof f.name, "%s", name.c_str());
-    return f;
-}
-
 // The sample with one marker of type 2 at the board's middle, saved whole;
 // the marker.
 bool WriteDesign(const std::string& folder, ErrorMarker* marker) {

@@ -29,13 +29,6 @@ namespace {
 
 using namespace driverrun;
 
-FileSpec Spec(const std::string& folder, const std::string& name) {
-    FileSpec f{};
-    std::snprintf(f.folder, sizeof f.folder, "%s", folder.c_str());
-    std::snprintf(f.name, sizeof f.name, "%s", name.c_str());
-    return f;
-}
-
 // The sample with two markers, saved whole; the rows' expected text.
 std::string WriteDesign(const std::string& folder) {
     LangInit();
