@@ -50,6 +50,7 @@ struct Item {
     uint8_t* image;
     int32_t size;
     uint16_t check;
+    bool restore; // created by an undone delete: goes back to its old index
     AltItemHeader h;
 };
 
@@ -339,7 +340,7 @@ void Install() {
             attr->value3 = 0;
             DbPutRecord(type, it->h.index, scratch);
         } else if (created && type != kRecAttribute) {
-            int32_t index = DbNewRecord(type);
+            int32_t index = it->restore ? DbRestoreRecord(type, it->h.index) : DbNewRecord(type);
             IndexErase(it);
             it->h.index = int16_t(index);
             g_index.emplace(Key(type, index), it);
@@ -572,6 +573,7 @@ void AltUndo() {
     g_cursor = nullptr;
     for (Item* it = g_head; it; it = it->next) {
         uint16_t both = it->h.flags & (kAltCreated | kAltDeleted);
+        it->restore = both == kAltDeleted;
         if (both == kAltCreated || both == kAltDeleted) it->h.flags ^= kAltCreated | kAltDeleted;
     }
     RebuildIndex();

@@ -232,6 +232,13 @@ int32_t DbNewRecord(int32_t type) {
     return g_modules[type].add();
 }
 
+int32_t DbRestoreRecord(int32_t type, int32_t index) {
+    EnsureBuiltins();
+    if (NewType(type) && g_modules[type].insert)
+        if (int32_t at = g_modules[type].insert(index)) return at;
+    return DbNewRecord(type);
+}
+
 void DbDeleteRecord(int32_t type, int32_t index) {
     EnsureBuiltins();
     if (!DeleteType(type)) ErrReport(kErrDeleteType, type);

@@ -15,6 +15,10 @@ struct DbModuleOps {
     void (*free)() = nullptr;                                 // from DbFree
     int32_t (*add)() = nullptr;                               // DbNewRecord
     void (*del)(int32_t index) = nullptr;                     // DbDeleteRecord
+    // DbRestoreRecord: an empty record at the index, the later ones moved
+    // up; the index, or 0 when it can't. Only for tables whose records
+    // nothing refers to by number.
+    int32_t (*insert)(int32_t index) = nullptr;
     void (*get)(int32_t index, void* out) = nullptr;          // DbGetRecord
     void (*put)(int32_t index, const void* record) = nullptr; // DbPutRecord
     const void* (*ref)(int32_t index) = nullptr;              // read-only record (AltRef)
@@ -47,6 +51,10 @@ int32_t DbValidate();
 
 int32_t DbNewRecord(int32_t type);
 void DbDeleteRecord(int32_t type, int32_t index);
+// A new record for one deleted from the index coming back (an undone
+// delete): at its old place when the table can insert there, else at the
+// end as DbNewRecord; its index.
+int32_t DbRestoreRecord(int32_t type, int32_t index);
 void DbGetRecord(int32_t type, int32_t index, void* out);
 void DbPutRecord(int32_t type, int32_t index, const void* record);
 

@@ -97,6 +97,15 @@ int32_t MarkerAdd() {
     return n;
 }
 
+int32_t MarkerInsert(int32_t n) {
+    if (n < 1 || n > g_count + 1) return 0;
+    const int32_t last = MarkerAdd();
+    if (!last) return 0;
+    for (int32_t i = last; i > n; --i) g_slots[size_t(i)] = g_slots[size_t(i - 1)];
+    g_slots[size_t(n)] = nullptr;
+    return n;
+}
+
 void MarkerDelete(int32_t n) {
     if (n < 1 || n > g_count) ErrReport(kErrDeleteIndex, n);
     RemoveSlot(n);
@@ -204,6 +213,7 @@ void MarkerRegister() {
     ops.free = &MarkerReset;
     ops.add = &MarkerAdd;
     ops.del = &MarkerDelete;
+    ops.insert = &MarkerInsert;
     ops.get = [](int32_t n, void* out) { MarkerGet(n, static_cast<ErrorMarker*>(out)); };
     ops.put = [](int32_t n, const void* rec) {
         MarkerPut(n, static_cast<const ErrorMarker*>(rec));

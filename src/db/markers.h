@@ -50,6 +50,9 @@ void MarkerInit();
 void MarkerReset();
 // Appends an empty slot and answers its index; 0 when 8,000 markers exist.
 int32_t MarkerAdd();
+// An empty marker at n (1..count + 1), the later ones moved up; n, or 0
+// when n is out of range or the table is full.
+int32_t MarkerInsert(int32_t n);
 // Removes marker n; later markers move down and the list loses row n - 1.
 void MarkerDelete(int32_t n);
 // Copies marker n; a slot never stored gives zeros.

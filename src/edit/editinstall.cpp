@@ -2,6 +2,7 @@
 #include "edit/editinstall.h"
 
 #include "edit/artcommand.h"
+#include "edit/arttool.h"
 #include "edit/compedit.h"
 #include "edit/edithost.h"
 #include "edit/errtool.h"
@@ -23,6 +24,7 @@ void EditInstall(EditHost* host) {
     g_editHandlers.detailsCommand = &detailsCommand;
     g_editHandlers.urObjInfo = &urObjInfo;
     g_editHandlers.errToolCommand = &errToolCommand;
+    g_editHandlers.artToolCommand = &artToolCommand;
     g_kindEdit.comp = &compEditCommand;
     g_kindEdit.layer = &layerEditCommand;
     g_kindEdit.thru = &thruEditCommand;

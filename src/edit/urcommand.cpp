@@ -102,16 +102,9 @@ int32_t OpenCurrent() {
 }
 
 void ExchangeEnds() {
-    MzGoal* goal = Goal();
     urFinishTrack();
     while (AltDepth() > 0) AltPop(false);
-    Conn* path = g_router.connPath;
-    if (ConnGet(goal->conn, path)) {
-        ConnReverse(path);
-        ConnPut(goal->conn, path);
-        goal->crn1Index = int16_t(path->head.count - goal->crn1Index - 2);
-        goal->crn2Index = int16_t(goal->crn1Index + 1);
-    }
+    UrReverseInHand();
     urEndTool();
     urToolDown(Win()->toolState);
 }
@@ -119,11 +112,7 @@ void ExchangeEnds() {
 void Next() {
     MzGoal* goal = Goal();
     urEndTool();
-    mzPickNext();
-    if (!goal->conn) {
-        EHost().alert(kTextBoardFullyRouted);
-        return;
-    }
+    if (!UrPickNext()) return;
     goal->autoAdvance = 0;
     UrShowCurrentConn();
     UrObjValidate(0);

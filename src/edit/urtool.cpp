@@ -33,19 +33,22 @@ AppWindow* Win() {
     return FrontAppWindowOf();
 }
 
-void NetNameToLine(int32_t net) {
+} // namespace
+
+void UrNetInfoLine(int32_t conn) {
+    // Stored records lie packed: the head is read by copy.
+    ConnHead head{};
+    if (const Conn* c = ConnRef(conn)) std::memcpy(&head, c, sizeof head);
     const char* name = "";
-    if (net >= 1 && net <= DbHdr().netCount) {
+    if (head.net >= 1 && head.net <= DbHdr().netCount) {
         Net n{};
-        NetGet(net, &n);
+        NetGet(head.net, &n);
         name = NameText(n.name);
     }
     char text[kNetLineMax];
     std::snprintf(text, sizeof text, kTextNetName, name ? name : "");
     EHost().info(text);
 }
-
-} // namespace
 
 bool UrBoxSet() {
     const MzBox& b = g_mzGrid.window;
@@ -111,6 +114,45 @@ int32_t grabLockCheck() {
     return 1;
 }
 
+int32_t UrPickAtMouse(UrPickProc pick) {
+    MzGoal* goal = Goal();
+    AppWindow* w = Win();
+    if (w->noAutoPickup) return 0;
+    int32_t x = 0, y = 0;
+    EHost().mouseDownPoint(&x, &y);
+    pick(x, y, w->activeLayer);
+    if (!goal->conn) {
+        EHost().beep();
+        return 0;
+    }
+    EHost().objectInfo(kObjKindConn, goal->conn, goal->crn1Index, 1);
+    if (!grabLockCheck()) {
+        goal->conn = 0;
+        goal->objIndex = 0;
+        return 0;
+    }
+    return 1;
+}
+
+void UrReverseInHand() {
+    MzGoal* goal = Goal();
+    Conn* path = g_router.connPath;
+    if (!ConnGet(goal->conn, path)) return;
+    const int32_t n = path->head.count;
+    const int32_t first = goal->crn1Index, second = goal->crn2Index;
+    ConnReverse(path);
+    goal->crn1Index = int16_t(n - second - 1);
+    goal->crn2Index = int16_t(n - first - 1);
+    ConnPut(goal->conn, path);
+}
+
+int32_t UrPickNext() {
+    mzPickNext();
+    if (Goal()->conn) return 1;
+    EHost().alert(kTextBoardFullyRouted);
+    return 0;
+}
+
 int32_t grabSomething() {
     MzGoal* goal = Goal();
     if (!goal) return 0;
@@ -120,23 +162,7 @@ int32_t grabSomething() {
             return 0;
         }
     }
-    if (!goal->conn) {
-        AppWindow* w = Win();
-        if (w->noAutoPickup) return 0;
-        int32_t x = 0, y = 0;
-        EHost().mouseDownPoint(&x, &y);
-        mzPickSegment(x, y, w->activeLayer);
-        if (!goal->conn) {
-            EHost().beep();
-            return 0;
-        }
-        EHost().objectInfo(kObjKindConn, goal->conn, goal->crn1Index, 1);
-        if (!grabLockCheck()) {
-            goal->conn = 0;
-            goal->objIndex = 0;
-            return 0;
-        }
-    }
+    if (!goal->conn && !UrPickAtMouse(&mzPickSegment)) return 0;
     if (goal->objIndex) return 1;
     goal->objIndex = int16_t(ObjFindConn(goal->conn));
     return goal->objIndex ? 1 : 0;
@@ -146,10 +172,7 @@ void urToolDown(int32_t command) {
     urFinishTrack();
     if (!grabSomething()) return;
     MzGoal* goal = Goal();
-    // Stored records lie packed: the head is read by copy.
-    ConnHead head{};
-    if (const Conn* c = ConnRef(goal->conn)) std::memcpy(&head, c, sizeof head);
-    NetNameToLine(head.net);
+    UrNetInfoLine(goal->conn);
     switch (command) {
     case kToolManualRoute:
     case kToolShoveRoute:

@@ -15,6 +15,18 @@ int32_t urWindowProc(int32_t command);
 int32_t urCommand(int32_t command);
 void urToolDown(int32_t command);
 int32_t grabSomething();
+// The pick under the mouse-down point by the given search, with its beep
+// when nothing is near, the connection's information and the lock check;
+// 1 when a connection is in hand (not with the no-auto-pickup flag set).
+typedef void (*UrPickProc)(int32_t x, int32_t y, int32_t curLayer);
+int32_t UrPickAtMouse(UrPickProc pick);
+// Reverses the connection in hand and mirrors its picked corner range
+// (a, b) of n corners to (n - b - 1, n - a - 1): the same piece stays in
+// hand.
+void UrReverseInHand();
+// The next connection with an unrouted gap, round robin, into MzGoal; 1,
+// or 0 after the alert "Board is fully routed".
+int32_t UrPickNext();
 // 1 when the piece in hand may be taken (asking when it is locked).
 int32_t grabLockCheck();
 void urLockRoute();
@@ -22,6 +34,9 @@ void urFinishTrack();
 void urEndTool();
 int32_t urCommitPath();
 void urAfterUndo();
+// The info line `Net "%s"  ` with the name of the connection's net (empty
+// when out of range).
+void UrNetInfoLine(int32_t conn);
 
 // Opens the router for a view (UrAlloc) leaving the design's modified word
 // as it was; 1, or 0 when it can't be opened.

@@ -8,6 +8,7 @@
 #include "db/attrs.h"
 #include "db/err.h"
 #include "db/lang.h"
+#include "db/altjournal.h"
 #include "db/markers.h"
 #include "dbfixture.h"
 
@@ -138,6 +139,34 @@ TEST_F(MarkerTest, DeletingMovesLaterMarkersDown) {
     EXPECT_EQ(DbHdr().markerCount, 3);
     EXPECT_FATAL(MarkerDelete(4), 22060);
     EXPECT_FATAL(MarkerDelete(0), 22060);
+}
+
+TEST_F(MarkerTest, InsertingMovesLaterMarkersUpAndUndoneDeletesComeBackInPlace) {
+    for (int32_t x : {1, 2, 3, 4, 5})
+        AddPut(Marker(x));
+    EXPECT_EQ(MarkerInsert(0), 0);
+    EXPECT_EQ(MarkerInsert(7), 0);
+    AltPush();
+    for (int32_t n : {2, 4}) {
+        ErrorMarker m{};
+        AltSave(kRecErrorMarker, n, &m);
+        AltPut(kRecErrorMarker, n, 0, &m);
+    }
+    AltFlagAll(kAltDeleted);
+    AltPop(true);
+    EXPECT_EQ(Xs(), (std::vector<int32_t>{1, 3, 5}));
+    AltUndo();
+    AltPop(true);
+    EXPECT_EQ(Xs(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    // Redone, the same two go again.
+    AltUndo();
+    AltPop(true);
+    EXPECT_EQ(Xs(), (std::vector<int32_t>{1, 3, 5}));
+    EXPECT_EQ(MarkerInsert(4), 4);
+    EXPECT_EQ(MarkerCount(), 4);
+    ErrorMarker empty{};
+    MarkerGet(4, &empty);
+    EXPECT_EQ(empty.x, 0);
 }
 
 TEST_F(MarkerTest, TypeNamesAndClearanceTypes) {

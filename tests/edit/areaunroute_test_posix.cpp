@@ -24,14 +24,7 @@ class AreaUnrouteTest : public EditTest {
         ASSERT_EQ(conn(sig2).head.count, 5);
         edit.lines.clear();
     }
-    static int32_t ConnOf(const char* name) {
-        for (int32_t n = 1; n <= ConnCount(); ++n) {
-            Net net{};
-            NetGet(conn(n).head.net, &net);
-            if (std::string(NameText(net.name)) == name) return n;
-        }
-        return 0;
-    }
+    static int32_t ConnOf(const char* name) { return FirstConnOfNet(name); }
     // Only layer 2 shown as editable.
     static void OnlyLayerTwoEditable() {
         for (int32_t n = 1; n <= ColorCount(); ++n) {

@@ -105,18 +105,77 @@ TEST_F(ErrToolTest, AbortKeepsAndDeleteUndoesTheMarkers) {
     EXPECT_EQ(MarkerCount(), 1);
     EXPECT_EQ(ToolEventHook, nullptr);
     undo();
+    // Undo brings the deleted marker back at its old place.
     ASSERT_EQ(MarkerCount(), 2);
-    // Undo brings the deleted marker back (the journal re-adds it last).
-    ErrorMarker a{}, b{};
-    MarkerGet(1, &a);
-    MarkerGet(2, &b);
-    EXPECT_EQ(a.x + b.x, 2 * x + 200);
+    EXPECT_EQ(EditDump(), before);
+    // Two of three, the later ones moving down: each comes back to its place.
+    addMarker(x + 400, y);
+    const std::string three = EditDump();
+    click(x, y);
+    click(x + 400, y, kExtend);
+    cmd(kCmdDelete);
+    ASSERT_EQ(MarkerCount(), 1);
+    undo();
+    EXPECT_EQ(EditDump(), three);
+}
+
+TEST_F(ErrToolTest, HiddenMarkersAreSkippedByTheClickNotByNext) {
+    const int32_t x = DbHdr().extMinX + 1000, y = DbHdr().extMinY + 1000;
+    addMarker(x, y, 2);
+    // Layer 2 hidden: no colour entry of kind 1 or 9 shows it.
+    for (int32_t n = 1; n <= ColorCount(); ++n) {
+        ColorEntry e{};
+        ColorGet(n, &e);
+        if (e.kind == 1 || e.kind == 9) {
+            e.layer = 1;
+            ColorPut(n, &e);
+        }
+    }
+    ErrorMarker m{};
+    MarkerGet(1, &m);
+    ASSERT_EQ(MarkerShown(&m), 0);
+    click(x, y);
+    EXPECT_EQ(selected(), 0);
+    EXPECT_TRUE(edit.Has("NOTE No Error Selected"));
+    cmd(kCmdMarkerNext);
+    EXPECT_EQ(selected(), 1);
+    EXPECT_TRUE(edit.Has("ZOOM " + std::to_string(x) + " " + std::to_string(y)));
+    cmd(kCmdLetGo);
+}
+
+TEST_F(ErrToolTest, TheHighlightIsDrawnOnceAndByTheHighlightOffFlag) {
+    const int32_t x = DbHdr().extMinX + 1000, y = DbHdr().extMinY + 1000;
+    addMarker(x, y);
+    click(x, y);
+    EXPECT_EQ(edit.With("DRAWALT"), std::vector<std::string>{"DRAWALT 5"});
+    // A second "highlight on" while shown draws nothing.
+    cmd(kCmdToolStart);
+    EXPECT_EQ(edit.Count("DRAWALT 5"), 1);
+    cmd(kCmdFinish);
+    EXPECT_TRUE(edit.Has("DRAWALT 2"));
+    cmd(kCmdFinish); // hidden already: nothing
+    EXPECT_EQ(edit.With("DRAWALT").size(), 2u);
+    // 30640 is refused while a selection is open.
+    edit.lines.clear();
+    EXPECT_EQ(errToolCommand(kCmdConnDisplay), 1);
+    EXPECT_TRUE(edit.Has("NOTE Select from Menu or use Accelerator"));
+    cmd(kCmdLetGo);
+    EXPECT_EQ(win()->highlightOff, 1);
+    EXPECT_EQ(errToolCommand(kCmdConnDisplay), 0);
+    // After an abort the highlight-off flag draws the selection in mode 0.
+    edit.lines.clear();
+    cmd(kCmdMarkerNext);
+    EXPECT_EQ(edit.With("DRAWALT"), std::vector<std::string>{"DRAWALT 0"});
+    cmd(kCmdLetGo);
 }
 
 TEST_F(ErrToolTest, MenuAndRefusals) {
+    win()->gridStepX = win()->gridStepY = 1;
     cmd(kCmdMenuSetup);
-    EXPECT_TRUE(edit.Has("MENU Modify"));
-    EXPECT_TRUE(edit.Has("MENU &Next"));
+    const std::vector<std::string> menu = {"MENU Modify", "MENU Delete", "MENU -", "MENU &Next"};
+    EXPECT_EQ(edit.With("MENU"), menu);
+    const int32_t place = DbHdr().grid3X > 0 ? DbHdr().grid3X : DbHdr().routeGrid;
+    EXPECT_EQ(win()->gridStepX, place);
     win()->noAutoPickup = 1;
     EXPECT_EQ(cmd(kCmdDelete), 1);
     EXPECT_TRUE(edit.Has("NOTE Use accelerator key for auto pickup"));

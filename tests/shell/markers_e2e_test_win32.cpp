@@ -23,31 +23,11 @@
 #include "shell/markerlines.h"
 #include "toolbox/core/filespec.h"
 
+#include "driverrun_win32.h"
+
 namespace {
 
-constexpr DWORD kDriverTimeoutMs = 180000;
-
-std::string WinPath(const std::string& unix) {
-    if (unix.empty() || unix[0] != '/') return unix;
-    std::string out = "Z:" + unix;
-    for (char& c : out)
-        if (c == '/') c = '\\';
-    return out;
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-FileSpec Spec(const std::string& folder, const std::string& name) {
-    FileSpec f{};
-    std::snprintf(f.folder, sizeof f.folder, "%s", folder.c_str());
-    std::snprintf(f.name, sizeof f.name, "%s", name.c_str());
-    return f;
-}
+using namespace driverrun;
 
 // The sample with two markers, saved whole; the rows' expected text.
 std::string WriteDesign(const std::string& folder) {
@@ -93,35 +73,17 @@ std::string WriteDesign(const std::string& folder) {
 }
 
 TEST(MarkersE2e, TheWindowListsTheMarkersRows) {
-    char temp[MAX_PATH];
-    ASSERT_GT(GetTempPathA(sizeof temp, temp), 0u);
-    const std::string folder =
-        std::string(temp) + "plv_markers_" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string folder = TempFolder("plv_markers_");
+    ASSERT_FALSE(folder.empty());
     const std::string rows = WriteDesign(folder);
     ASSERT_FALSE(rows.empty());
-    const std::string script = folder + "\\script.txt";
-    {
-        std::ofstream s(script);
-        s << "wait idle\nmenu \"View\" \"Error Markers\"\nwait idle\ndump state state.txt\n"
-             "dump markers markers.txt\nexit\n";
-    }
-    const std::string design = folder + "\\markers.ZID";
-    std::string command = "\"" + WinPath(PLV_TEST_DRIVER) + "\" \"--script=" + script + "\" \"" +
-                          design + "\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               folder.c_str(), &si, &pi))
-        << command;
-    ASSERT_EQ(WaitForSingleObject(pi.hProcess, kDriverTimeoutMs), WAIT_OBJECT_0);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    const std::string transcript = Slurp(script + ".transcript");
-    ASSERT_EQ(code, 0u) << transcript;
+    const DriverRun run = RunDriver(folder,
+                                    "wait idle\nmenu \"View\" \"Error Markers\"\nwait idle\n"
+                                    "dump state state.txt\ndump markers markers.txt\nexit\n",
+                                    folder + "\\markers.ZID");
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(run.ended);
+    ASSERT_EQ(run.code, 0u) << run.transcript;
     EXPECT_NE(Slurp(folder + "\\state.txt").find("Window.1=Error Markers"), std::string::npos)
         << Slurp(folder + "\\state.txt");
     std::string dumped = Slurp(folder + "\\markers.txt");

@@ -29,42 +29,16 @@
 #include "toolbox/core/filespec.h"
 #include "toolbox/ui/colour.h"
 
+#include "driverrun_win32.h"
+
 namespace {
+
+using namespace driverrun;
 
 constexpr DWORD kDriverTimeoutMs = 180000;
 constexpr double kTrackShare = 0.8; // of the samples along a run in the layer's colour
 
 // A Unix path of the build as Wine sees it (drive Z:).
-std::string WinPath(const std::string& unix) {
-    if (unix.empty() || unix[0] != '/') return unix;
-    std::string out = "Z:" + unix;
-    for (char& c : out)
-        if (c == '/') c = '\\';
-    return out;
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::map<std::string, long long> State(const std::string& path) {
-    std::map<std::string, long long> out;
-    std::istringstream in(Slurp(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        try {
-            out[line.substr(0, eq)] = std::stoll(line.substr(eq + 1));
-        } catch (...) {
-        }
-    }
-    return out;
-}
-
 // The mapping of a view on a pane, as the zoom computes it.
 struct Mapping {
     long long scale, originX, originY;
@@ -125,38 +99,23 @@ uint32_t Dominant(const Bmp& b, int* count) {
 }
 
 TEST(ScreenshotE2e, TheBoardPaneAsABitmapBeforeAndAfterZoomIn) {
-    char temp[MAX_PATH];
-    ASSERT_GT(GetTempPathA(sizeof temp, temp), 0u);
-    const std::string folder =
-        std::string(temp) + "plv_screenshot_" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string folder = TempFolder("plv_screenshot_");
+    ASSERT_FALSE(folder.empty());
     const std::string sample = WinPath(PLV_SOURCE_DIR "/samples/board.asc");
     const std::string board = folder + "\\board.asc";
     ASSERT_TRUE(CopyFileA(sample.c_str(), board.c_str(), FALSE)) << sample;
-    const std::string script = folder + "\\script.txt";
-    {
-        std::ofstream s(script);
-        s << "wait idle\ndump state state1.txt\nscreenshot shot1.bmp\n"
-             "post 30302\nwait idle\ndump state state2.txt\nscreenshot shot2.bmp\nexit\n";
-    }
-    std::string command = "\"" + WinPath(PLV_TEST_DRIVER) + "\" \"--script=" + script + "\" \"" +
-                          board + "\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               folder.c_str(), &si, &pi))
-        << command;
-    ASSERT_EQ(WaitForSingleObject(pi.hProcess, kDriverTimeoutMs), WAIT_OBJECT_0);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    const std::string transcript = Slurp(script + ".transcript");
+    const DriverRun run =
+        RunDriver(folder,
+                  "wait idle\ndump state state1.txt\nscreenshot shot1.bmp\n"
+                  "post 30302\nwait idle\ndump state state2.txt\nscreenshot shot2.bmp\nexit\n",
+                  board);
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(run.ended);
+    const std::string& transcript = run.transcript;
     if (transcript.find("Can't initialize Design window") != std::string::npos)
         GTEST_SKIP() << "the Design view does not open yet (its editing tool's handler is not "
                         "built): no board pane to take";
-    ASSERT_EQ(code, 0u) << transcript;
+    ASSERT_EQ(run.code, 0u) << transcript;
 
     const auto s1 = State(folder + "\\state1.txt"), s2 = State(folder + "\\state2.txt");
     ASSERT_TRUE(s1.count("PaneWidth") && s2.count("PaneWidth")) << transcript;

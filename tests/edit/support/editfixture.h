@@ -150,6 +150,15 @@ class EditTest : public ShellTest {
     }
 
     // ---- readers ----
+    // The first connection of the named net, 0 when none.
+    static int32_t FirstConnOfNet(const char* name) {
+        for (int32_t n = 1; n <= ConnCount(); ++n) {
+            Net net{};
+            NetGet(conn(n).head.net, &net);
+            if (std::string(NameText(net.name)) == name) return n;
+        }
+        return 0;
+    }
     static MzGoal& goal() { return *Goal(); }
     static Conn conn(int32_t n) {
         Conn c{};
