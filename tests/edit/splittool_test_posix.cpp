@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "db/nets.h"
+#include "db/value.h"
+#include "edit/viaedit.h"
 #include "edit/splittool.h"
 #include "edit/urtool.h"
 #include "edit/support/editfixture.h"
@@ -224,6 +226,33 @@ TEST_F(SplitToolTest, AbortFinishAndHandOversLeaveTheDesign) {
         EXPECT_TRUE(DumpsEqual(before, EditDump())) << command;
         key(kKeyEscape);
     }
+}
+
+TEST_F(SplitToolTest, WidthDialogAndRestartKeepOneToolLevel) {
+    ASSERT_EQ(Hold(kSig2, 2), 1);
+    move(120000, 141000);
+    // "Change &Width|W": the goal width, then the same pointer again.
+    edit.script(kFormTrackWidth, {"New Width:=" + std::string(ValueFormat(20 * DbHdr().connGrid))});
+    EXPECT_EQ(cmd(kCmdChangeWidth), 1);
+    EXPECT_EQ(goal().goalWidth, 20);
+    EXPECT_EQ(g_edit.dialogRunning, 0);
+    const Conn c = Image(kSig2);
+    ASSERT_EQ(Corners(c), movedSig2);
+    for (int32_t k = 2; k <= 4; ++k) EXPECT_EQ(int32_t(c.crn[k].width), 20) << k;
+    EXPECT_EQ(int32_t(c.crn[5].width), 15);
+    EXPECT_EQ(AltDepth(), 1);
+    // Opening the current object restarts the tool on it: still one level.
+    EXPECT_EQ(cmd(kCmdToolStart), 1);
+    EXPECT_TRUE(Tracking());
+    EXPECT_EQ(goal().conn, kSig2);
+    EXPECT_EQ(AltDepth(), 1);
+    // While the tool's dialog runs it is ignored.
+    g_edit.dialogRunning = 1;
+    EXPECT_EQ(cmd(kCmdToolStart), 1);
+    EXPECT_EQ(AltDepth(), 1);
+    g_edit.dialogRunning = 0;
+    key(kKeyEscape);
+    EXPECT_EQ(AltDepth(), 0);
 }
 
 TEST_F(SplitToolTest, StartChecksAndTheGapHandOver) {
