@@ -442,15 +442,15 @@ int32_t splitTrack(int32_t command) {
         DropInHand();
         return 1;
     case kCmdToolStart:
-        // A restart on the object in hand while a dialog of the tool runs
-        // would nest a second tool level; it waits for the dialog instead.
+        // A restart on the object in hand: the running split ends first, so
+        // no second tool level nests in the first (and none while the
+        // tool's own dialog runs).
         if (g_edit.dialogRunning) return 1;
         if (Win()->kind == kKindRoute) {
             UrObjValidate(0);
             goal->objIndex = int16_t(ObjFindConn(goal->conn));
         }
-        host.showTrackPath(kDrawRubber, g_router.connPath);
-        RejectAll();
+        splitCancel();
         SplitInit();
         return 1;
     case kCmdFinish:

@@ -122,7 +122,8 @@ TEST_F(SplitToolTest, DragThenInstallThenUndo) {
     Start(kSig2, 2);
     move(120000, 141000);
     EXPECT_EQ(Corners(Image(kSig2)), movedSig2);
-    EXPECT_TRUE(DumpsEqual(before, EditDump())); // nothing stored yet
+    EXPECT_TRUE(edit.Has("TRACK 1 shown=1 corners=5")); // the changed stretch
+    EXPECT_TRUE(DumpsEqual(before, EditDump()));       // nothing stored yet
     click(120000, 141000);
     EXPECT_EQ(Corners(conn(kSig2)), movedSig2);
     for (int32_t k = 0; k + 1 < conn(kSig2).head.count; ++k)
@@ -165,7 +166,14 @@ TEST_F(SplitToolTest, RefusedMovesKeepTheLastAcceptedShape) {
     move(g_mzGrid.extent.maxX + 3000, 141000);
     EXPECT_EQ(edit.cursorKind, kCursorOutsideMaze);
     EXPECT_EQ(Corners(Image(kSig2)), movedSig2);
-    // Without the rule check the same place is taken.
+    // "&Shove Route" leaves it to the install: the same place is taken;
+    // so it is without the rule check.
+    win()->toolState = kToolShoveRoute;
+    move(152000, 128000);
+    EXPECT_NE(Corners(Image(kSig2)), movedSig2);
+    win()->toolState = kToolManualRoute;
+    move(120000, 141000);
+    ASSERT_EQ(Corners(Image(kSig2)), movedSig2);
     g_router.noCheck = 1;
     move(152000, 128000);
     EXPECT_NE(Corners(Image(kSig2)), movedSig2);
@@ -342,6 +350,12 @@ TEST_F(SplitToolTest, AlternateLevelTriesTheNeighboursThenTheWindowsLayers) {
     EXPECT_EQ(int32_t(Image(kVcc).crn[2].layer), 2);
     key(kKeyEscape);
     EXPECT_TRUE(DumpsEqual(swapped, EditDump()));
+    // Segment 0 has none before it: the segment after the next corner.
+    ASSERT_EQ(Hold(kVcc, 0), 1);
+    EXPECT_EQ(splitAltLayer(), 1);
+    EXPECT_EQ(int32_t(Image(kVcc).crn[0].layer), 2);
+    EXPECT_EQ(int32_t(Image(kVcc).crn[1].via), 0); // no layer change left there
+    key(kKeyEscape);
 }
 
 TEST_F(SplitToolTest, ExchangeEndsRestartsOnTheTurnedPiece) {
