@@ -409,6 +409,13 @@ int32_t splitAltLayer() {
 int32_t splitTrack(int32_t command) {
     EditHost& host = EHost();
     MzGoal* goal = Goal();
+    // After a finish the tool's level is gone while the hook waits for the
+    // end of the tool: a move or a click then must not reach the design, so
+    // only the abort, the finish and a restart stay the tool's.
+    const bool inHand = goal && goal->conn;
+    if ((!inHand || AltDepth() == 0) && command != kCmdLetGo && command != kCmdFinish &&
+        !(command == kCmdToolStart && inHand))
+        return 0;
     const int32_t layers = DbHdr().layerCount;
     if (command > kCmdConnDisplay && command <= kCmdConnDisplay + layers) {
         if (swapSeg(command - kCmdConnDisplay))

@@ -221,6 +221,11 @@ TEST_F(SplitToolTest, AbortFinishAndHandOversLeaveTheDesign) {
     EXPECT_EQ(cmd(kCmdFinish), 1);
     EXPECT_EQ(AltDepth(), 0);
     EXPECT_TRUE(Tracking());
+    // Until the tool ends, moves and layer commands change nothing.
+    move(121500, 142500);
+    cmd(kCmdConnDisplay + 1); // the window's own layer choice
+    EXPECT_EQ(AltDepth(), 0);
+    EXPECT_TRUE(DumpsEqual(before, EditDump()));
     key(kKeyEscape);
     // "Insert", "Delete" and "&Conn|0" end the split and start manual
     // routing on the piece.
