@@ -152,6 +152,34 @@ TEST_F(SplitToolTest, TheDiagonalJoinFollowsTheSweepsMode) {
     }
 }
 
+TEST_F(SplitToolTest, SegmentsMoveInEveryOrientation) {
+    struct Case {
+        const char* what;
+        bool reversed; // SIG2 stored end for end first
+        int32_t k, x, y;
+        Pts want;
+    };
+    const Case cases[] = {
+        {"vertical, the lower part moved right", false, 1, 102000, 120000,
+         {{78000, 104000}, {102000, 104000}, {102000, 120000}, {95000, 120000}, {95000, 135000},
+          {156000, 135000}, {156000, 128000}}},
+        {"level towards smaller x", true, 1, 120000, 141000,
+         {{156000, 128000}, {156000, 141000}, {120000, 141000}, {120000, 135000}, {95000, 135000},
+          {95000, 104000}, {78000, 104000}}},
+    };
+    const Conn stored = conn(kSig2);
+    for (const Case& c : cases) {
+        Conn s = stored;
+        if (c.reversed) ConnReverse(&s);
+        ConnPut(kSig2, &s);
+        move(0, 0);
+        ASSERT_EQ(Hold(kSig2, c.k), 1) << c.what;
+        move(c.x, c.y);
+        EXPECT_EQ(Corners(Image(kSig2)), c.want) << c.what;
+        key(kKeyEscape);
+    }
+}
+
 TEST_F(SplitToolTest, RefusedMovesKeepTheLastAcceptedShape) {
     const std::string before = EditDump();
     Start(kSig2, 2);
