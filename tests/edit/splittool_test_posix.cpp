@@ -4,7 +4,8 @@
 // (manual routing takes over), a drag then an install with Undo, the
 // diagonal join by the sweep's mode, refused moves and installs, abort,
 // finish and the hand-overs, the layer commands with the net's mask and
-// the sweep's enables, "Alternate &Level", and the corner limit.
+// the sweep's enables, "Alternate &Level", the follow-up on a connection
+// sharing the moved copper (with the object map), and the corner limit.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -18,6 +19,7 @@
 #include "edit/support/editfixture.h"
 #include "support/fatal.h"
 #include "router/mzgrid.h"
+#include "router/objmap.h"
 #include "router/rulesvc.h"
 
 // The router's object table (its header clashes with the shell's object kinds).
@@ -89,6 +91,14 @@ class SplitToolTest : public EditTest {
         NetPut(conn(n).head.net, &net);
     }
     static bool Tracking() { return ToolEventHook == &splitTrack; }
+    // The object map names the entry at the point on layer 1.
+    static bool MapHolds(int32_t x, int32_t y, int32_t entry) {
+        ObjList list{};
+        MapCellObjects(x, y, 1, &list);
+        for (int32_t i = 0; i < list.count; ++i)
+            if (list.entry[i] == entry) return true;
+        return false;
+    }
     // SIG2 with its top run at y 141000 up to x 120000, a jog down to the
     // old run and on to U2.7.
     const Pts movedSig2{{78000, 104000}, {95000, 104000},  {95000, 141000}, {120000, 141000},
@@ -178,6 +188,47 @@ TEST_F(SplitToolTest, SegmentsMoveInEveryOrientation) {
         EXPECT_EQ(Corners(Image(kSig2)), c.want) << c.what;
         key(kKeyEscape);
     }
+}
+
+TEST_F(SplitToolTest, TheInstallCarriesTheMoveIntoConnectionsSharingTheCopper) {
+    // VCC's U1.8-U2.8 made J1.VCC-U2.8 along VCC's first two segments,
+    // then on to (100000, 70000) and unrouted to U2.8.
+    const Conn vcc = conn(kVcc);
+    Conn other = conn(kVcc + 1);
+    other.head.fromComp = vcc.head.fromComp;
+    other.head.fromPin = vcc.head.fromPin;
+    const Crn end = other.crn[other.head.count - 1];
+    for (int32_t k = 0; k < 3; ++k) other.crn[k] = vcc.crn[k];
+    other.crn[3] = vcc.crn[2];
+    other.crn[3].x = 100000;
+    other.crn[3].layer = 0;
+    other.crn[4] = end;
+    other.head.count = 5;
+    ConnPut(kVcc + 1, &other);
+    urObjInvalidate();
+    const std::string before = EditDump();
+    ASSERT_EQ(Hold(kVcc, 1), 1);
+    move(60000, 64500);
+    click(60000, 64500);
+    const Pts moved{{48000, 40000}, {48000, 64500}, {60000, 64500}, {60000, 70000}, {78000, 70000}};
+    Pts want = moved;
+    want.emplace_back(78000, 92000);
+    EXPECT_EQ(Corners(conn(kVcc)), want);
+    want = moved;
+    want.back().first = 100000; // the run goes on straight: one corner fewer
+    want.emplace_back(150000, 128000);
+    EXPECT_EQ(Corners(conn(kVcc + 1)), want);
+    EXPECT_EQ(AltDepth(), 0);
+    // The object map follows the other connection's new copper, and
+    // returns with Undo.
+    const int32_t entry = ObjFindConn(kVcc + 1);
+    ASSERT_NE(entry, 0);
+    EXPECT_TRUE(MapHolds(54000, 64500, entry));
+    EXPECT_FALSE(MapHolds(52000, 70000, entry));
+    undo();
+    EXPECT_TRUE(DumpsEqual(before, EditDump()));
+    EXPECT_FALSE(MapHolds(54000, 64500, entry));
+    EXPECT_TRUE(MapHolds(52000, 70000, entry));
 }
 
 TEST_F(SplitToolTest, RefusedMovesKeepTheLastAcceptedShape) {
