@@ -361,6 +361,12 @@ TEST_F(SplitToolTest, StartChecksAndTheGapHandOver) {
     EXPECT_FALSE(Tracking());
     EXPECT_EQ(AltDepth(), 0);
     EXPECT_TRUE(DumpsEqual(before, EditDump()));
+    // An install that leaves a level open is an internal error.
+    AltPush();
+    ASSERT_EQ(Hold(kSig2, 2), 1);
+    move(120000, 141000);
+    EXPECT_FATAL(click(120000, 141000), kErrSplitDepth);
+    AltAdjustDepth(0);
 }
 
 TEST_F(SplitToolTest, LayerCommandsSwapBySegmentMaskAndVias) {
