@@ -234,7 +234,9 @@ int32_t splitMove(int32_t x, int32_t y, bool straightEnds, bool diagonal) {
     // The segment gets a corner of its own at each end.
     if (s == 0 || !Routed(rec.get(), s - 1)) {
         if (!Room(rec.get(), 1)) return 0;
+        const uint8_t flags = rec->crn[s].flags; // the corner that stays keeps its marks
         CrnInsert(rec.get(), s, 1);
+        rec->crn[s].flags = flags;
         rec->crn[s + 1].via = 0;
         rec->crn[s + 1].flags = 0;
         ++s;
