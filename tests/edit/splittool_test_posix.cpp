@@ -354,6 +354,40 @@ TEST_F(SplitToolTest, WidthDialogAndRestartKeepOneToolLevel) {
     EXPECT_EQ(AltDepth(), 0);
 }
 
+TEST_F(SplitToolTest, TheNetsOtherConnectionsPastTenOnlyNearTheView) {
+    // GND: U1.4-U2.4 routed on its first segment, eleven more U1.4-U2.4
+    // beside J1.GND-U1.4: twelve other connections.
+    Conn gap = conn(kGndGap);
+    Crn bend = gap.crn[1];
+    bend.y = gap.crn[0].y;
+    gap.crn[2] = gap.crn[1];
+    gap.crn[1] = bend;
+    gap.crn[0].layer = 1;
+    gap.head.count = 3;
+    const Conn copy = conn(kGndGap);
+    ConnPut(kGndGap, &gap);
+    for (int32_t i = 0; i < 11; ++i) ConnPut(ConnAdd(), &copy);
+    urObjInvalidate();
+    // A test box around J1.GND alone: the map's extent there, a display box
+    // of no width.
+    const Crn j1 = conn(1).crn[0];
+    DbHdr().dispMaxX = DbHdr().dispMinX;
+    const int32_t highlighted[] = {12, 11}; // J1.GND inside the box, then not
+    ASSERT_EQ(Hold(kGndGap, 0), 1); // the objects loaded
+    key(kKeyEscape);
+    for (int32_t inside = 0; inside < 2; ++inside) {
+        const MzBox kept = g_mzGrid.extent;
+        const int32_t off = inside == 0 ? 0 : 10000;
+        g_mzGrid.extent = MzBox{j1.x - 1 + off, j1.y - 1, j1.x + 1 + off, j1.y + 1};
+        edit.lines.clear();
+        EXPECT_EQ(Hold(kGndGap, 0), 1);
+        g_mzGrid.extent = kept;
+        // The piece (corners 0..1) and the two-corner connections drawn.
+        EXPECT_EQ(edit.Count("DRAW net=1 0..1 mode=5"), highlighted[inside]) << inside;
+        key(kKeyEscape);
+    }
+}
+
 TEST_F(SplitToolTest, StartChecksAndTheGapHandOver) {
     goal().conn = 0;
     EXPECT_FATAL(SplitInit(), kErrSplitNoConn);
