@@ -33,6 +33,7 @@ enum : int32_t {
     kCmdFinishNext = 30928,
     kCmdAutoCheck = 30178,   // the Design view's further "Auto" rows
     kCmdAutoClean = 30180,
+    kCmdAlternateLevel = 30250, // "Alternate &Level"
 };
 
 enum : int32_t {
@@ -40,6 +41,8 @@ enum : int32_t {
     kHdrAllViaTypes = 0x8,     // header flag: offer the via-type dialog
     kObjKindConn = 11,         // ObjRef kind of a connection
     kCursorInBox = 2,          // the routing tool's cursor inside the routing box
+    kCursorTracking = 3,       // a tool tracks the pointer
+    kCursorOutsideMaze = 4,    // tracking with the pointer outside the maze extent
 };
 
 enum : ErrCode {

@@ -13,5 +13,5 @@ int32_t NotYet() {
 
 } // namespace
 
+int32_t ManualInit() { return NotYet(); }
 int32_t MoveInit() { return NotYet(); }
-int32_t SplitInit() { return NotYet(); }

@@ -73,6 +73,7 @@ void UrStartRouting();
 void UrShowCurrentConn();
 
 // The steps of the tools built later: each beeps and answers 0 for now.
+int32_t ManualInit();
 int32_t MoveInit();
 int32_t SplitInit();
 int32_t SteerInit();
