@@ -13,6 +13,6 @@ int32_t NotYet() {
 
 } // namespace
 
-int32_t MoveInit() { return NotYet(); }
+int32_t ManualInit() { return NotYet(); }
 int32_t SplitInit() { return NotYet(); }
 int32_t SteerInit() { return NotYet(); }

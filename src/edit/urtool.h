@@ -60,6 +60,7 @@ void UrShowCurrentConn();
 // The steps of the tools built later: each beeps and answers 0 for now.
 int32_t MoveInit();
 int32_t SplitInit();
+int32_t ManualInit();
 int32_t SteerInit();
 int32_t UrAddVia();
 int32_t AddTestPoint();
