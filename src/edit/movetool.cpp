@@ -391,7 +391,7 @@ int32_t MoveInit() {
         ManualInit();
         return EHost().hook() != nullptr;
     }
-    PrepNet(c->head.net);
+    if (MapReady()) PrepNet(c->head.net);
     NetOthers(kDrawHighlight, false);
     DrawInHand(kDrawHighlight);
     SetSnap(c.get());

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "db/names.h"
 #include "db/nets.h"
@@ -303,6 +305,66 @@ TEST_F(MoveToolTest, GapsShoveAndPiecesOutsideTheMazeGoToManualRouting) {
     EXPECT_EQ(edit.cursorKind, 4);
     EXPECT_EQ(findPath(extent.maxX + 3000, 100500), 0);
     key(kKeyEscape);
+}
+
+TEST_F(MoveToolTest, TheInstallCarriesTheMoveOntoTheNetsOtherConnection) {
+    // GND's two connections share their first run from the in-hand
+    // connection's first corner (the path check's own case, here driven
+    // through the tool). The rules are off: only the follow-up counts.
+    const int32_t a = ConnOfNet("GND"), b = a + 1;
+    auto routed = [](Conn c, std::vector<std::pair<int32_t, int32_t>> inner) {
+        const Crn first = c.crn[0], last = c.crn[c.head.count - 1];
+        c.head.count = int16_t(inner.size() + 2);
+        for (size_t k = 0; k < inner.size(); ++k) {
+            c.crn[k + 1] = first;
+            c.crn[k + 1].x = inner[k].first;
+            c.crn[k + 1].y = inner[k].second;
+        }
+        c.crn[inner.size() + 1] = last;
+        for (int32_t k = 0; k < c.head.count; ++k) {
+            c.crn[k].layer = k + 1 < c.head.count ? 1 : 0;
+            c.crn[k].via = 0;
+            c.crn[k].flags = 0;
+        }
+        return c;
+    };
+    Conn ca = conn(a);
+    ConnReverse(&ca); // from U1.4, where b starts
+    const Crn p = ca.crn[0];
+    const std::vector<std::pair<int32_t, int32_t>> run = {
+        {p.x + 10000, p.y}, {p.x + 10000, p.y - 12000}, {p.x + 20000, p.y - 12000}};
+    ca = routed(ca, run);
+    ConnPut(a, &ca);
+    // b from the same pin along the same run, then on to its other end.
+    Conn cb = conn(b);
+    const bool turned = !(cb.crn[0].x == p.x && cb.crn[0].y == p.y);
+    if (turned) ConnReverse(&cb);
+    ASSERT_TRUE(cb.crn[0].x == p.x && cb.crn[0].y == p.y);
+    std::vector<std::pair<int32_t, int32_t>> longer = run;
+    longer.push_back({p.x + 20000, p.y - 40000});
+    cb = routed(cb, longer);
+    if (turned) ConnReverse(&cb);
+    cb.crn[cb.head.count - 1].layer = 0;
+    ConnPut(b, &cb);
+    urObjInvalidate();
+    const std::string before = EditDump();
+    g_router.noCheck = 1;
+    g_router.routeViewMaze = 0;
+    Hold(a, 2);
+    goal().work = 1; // the pick lay on corner 2 itself: no handle
+    ASSERT_EQ(MoveInit(), 1);
+    ASSERT_EQ(goal().crn1Index, 2);
+    ASSERT_EQ(findPath(p.x + 14000, p.y - 12000), 1);
+    key(kKeyEscape);
+    EXPECT_EQ(AltDepth(), 0);
+    bool followed = false;
+    const Conn after = conn(b);
+    for (int32_t k = 0; k < after.head.count; ++k)
+        followed = followed || (after.crn[k].x == p.x + 14000 && after.crn[k].y == p.y - 12000);
+    EXPECT_TRUE(followed);
+    undo();
+    EXPECT_TRUE(DumpsEqual(before, EditDump()));
+    g_router.noCheck = 0;
 }
 
 TEST_F(MoveToolTest, InternalErrors) {
