@@ -38,9 +38,9 @@
 namespace {
 
 enum : int32_t {
-    kConnKeyInHand = 0,   // the journal key of the connection in hand
+    kConnKeyInHand = 0,    // the journal key of the connection in hand
     kNetOthersAlways = 10, // the net's other connections always drawn
-    kShowPath = 1,        // showTrackPath: show
+    kShowPath = 1,         // showTrackPath: show
 };
 
 // Set while moveFinish restarts the move after a retried install.
@@ -107,7 +107,8 @@ void ShowCorner(int32_t v) {
     const int32_t first = v > 0 ? v - 1 : 0, last = v + 1 < n ? v + 1 : n - 1;
     Conn* path = g_router.connPath;
     path->head = c->head;
-    for (int32_t k = first; k <= last; ++k) path->crn[k - first] = c->crn[k];
+    for (int32_t k = first; k <= last; ++k)
+        path->crn[k - first] = c->crn[k];
     path->head.count = int16_t(last - first + 1);
     EHost().showTrackPath(kShowPath, path);
     g_edit.moveShownCorner = int16_t(v);
@@ -446,7 +447,8 @@ void moveFinish(int32_t clear) {
     MzGoal* goal = Goal();
     EditHost& host = EHost();
     if (!goal || !goal->conn || AltDepth() == 0) {
-        while (AltDepth() > 0) AltPop(false);
+        while (AltDepth() > 0)
+            AltPop(false);
         if (goal) {
             goal->conn = 0;
             goal->objIndex = 0;
@@ -482,6 +484,9 @@ void moveFinish(int32_t clear) {
         } else {
             host.paintOriginal();
             AltPop(false);
+            // The piece in hand indexes the stored connection again.
+            goal->crn1Index = g_edit.moveStartCorner;
+            goal->crn2Index = int16_t(goal->crn1Index + 1);
         }
     }
     if (AltDepth() != 0) ErrReport(kErrMoveDepth, AltDepth());
@@ -555,7 +560,8 @@ int32_t moveTrack(int32_t command) {
             if (remap) ConnMap(c.get(), goal->objIndex, 0, c->head.count - 1, 0);
         }
         if (!goal->conn) EndHook();
-        while (AltDepth() > 0) AltPop(true);
+        while (AltDepth() > 0)
+            AltPop(true);
         return 1;
     case kCmdInsert:
         NewHandle(false);

@@ -20,19 +20,19 @@
 #include "db/records.h"
 
 enum : ErrCode {
-    kErrMoveNoMapObj = 53401,   // MoveInit: the map is in use but the connection has no map object
-    kErrMoveConn = 53402,       // MoveInit: the connection in hand is not a valid index
-    kErrFindPathLow = 53444,    // findPath: the dragged corner below 1
-    kErrFindPathHigh = 53445,   // findPath: the dragged corner above count - 2
-    kErrFindPathShort = 53461,  // findPath: the connection has no inner corner to drag
-    kErrFindPathConn = 53467,   // findPath: the connection index is not valid
+    kErrMoveNoMapObj = 53401,    // MoveInit: the map is in use but the connection has no map object
+    kErrMoveConn = 53402,        // MoveInit: the connection in hand is not a valid index
+    kErrFindPathLow = 53444,     // findPath: the dragged corner below 1
+    kErrFindPathHigh = 53445,    // findPath: the dragged corner above count - 2
+    kErrFindPathShort = 53461,   // findPath: the connection has no inner corner to drag
+    kErrFindPathConn = 53467,    // findPath: the connection index is not valid
     kErrMoveHandleShort = 53488, // moveInsertHandle: 2 corners or fewer after the copy
-    kErrMoveDepth = 53490,      // moveFinish: a journal level is still open
+    kErrMoveDepth = 53490,       // moveFinish: a journal level is still open
 };
 
 enum : int32_t {
-    kMoveShoveRetries = 2,   // "&Shove Route" retries a refused install as a manual one this often
-    kMoveNoCorner = -1,      // the shown corner: none
+    kMoveShoveRetries = 2, // "&Shove Route" retries a refused install as a manual one this often
+    kMoveNoCorner = -1,    // the shown corner: none
 };
 
 // Starts the move on the connection in hand at crn1Index, or hands the piece

@@ -61,8 +61,8 @@ TEST_F(MoveToolTest, TheHandleIndexRules) {
         const char* name;
         int32_t k;
         bool force, allow;
-        int32_t viaAt;     // a via on this corner (-1 none)
-        int32_t bendX;     // corner 1's x (an off-angle segment 1 when not 95000)
+        int32_t viaAt; // a via on this corner (-1 none)
+        int32_t bendX; // corner 1's x (an off-angle segment 1 when not 95000)
         bool reversed;
         int32_t latched, dragged;
     } cases[] = {
@@ -88,7 +88,9 @@ TEST_F(MoveToolTest, TheHandleIndexRules) {
         Conn img{};
         AltSave(kRecConn, sig2, &img);
         EXPECT_EQ(int32_t(img.head.count), int32_t(stored.head.count) + 1) << t.name;
-        EXPECT_EQ(int32_t(img.crn[0].x), t.reversed ? int32_t(stored.crn[4].x) : int32_t(stored.crn[0].x)) << t.name;
+        EXPECT_EQ(int32_t(img.crn[0].x),
+                  t.reversed ? int32_t(stored.crn[4].x) : int32_t(stored.crn[0].x))
+            << t.name;
         int32_t latchedCount = 0;
         for (int32_t k = 0; k < img.head.count; ++k)
             if (img.crn[k].flags & kCrnLatched) {
@@ -116,7 +118,8 @@ TEST_F(MoveToolTest, TheHandleIsReFoundAndClamped) {
     };
     for (const Case& t : cases) {
         Conn c = conn(sig2);
-        for (int32_t k = 0; k < c.head.count; ++k) c.crn[k].flags = 0;
+        for (int32_t k = 0; k < c.head.count; ++k)
+            c.crn[k].flags = 0;
         if (t.latched >= 0) c.crn[t.latched].flags = kCrnLatched;
         goal().crn1Index = int16_t(t.crn1);
         validateCrnIndexes(&c);
@@ -147,7 +150,8 @@ TEST_F(MoveToolTest, DraggingWithClicksCommitsAndUndoRestores) {
     EXPECT_EQ(int32_t(img.crn[3].x), 110000);
     EXPECT_EQ(goal().crn1Index, 4);
     int32_t latched = 0;
-    for (int32_t k = 0; k < img.head.count; ++k) latched += (img.crn[k].flags & kCrnLatched) ? 1 : 0;
+    for (int32_t k = 0; k < img.head.count; ++k)
+        latched += (img.crn[k].flags & kCrnLatched) ? 1 : 0;
     EXPECT_EQ(latched, 1);
     EXPECT_TRUE(DumpsEqual(before, EditDump()));
     // A click where both segments are level or 45 degrees installs.
@@ -162,7 +166,8 @@ TEST_F(MoveToolTest, DraggingWithClicksCommitsAndUndoRestores) {
     EXPECT_EQ(int32_t(moved.crn[3].x), 110000);
     EXPECT_EQ(int32_t(moved.crn[4].x), 141000);
     EXPECT_EQ(int32_t(moved.crn[4].y), 150000);
-    for (int32_t k = 0; k < int32_t(moved.head.count); ++k) EXPECT_EQ(int32_t(moved.crn[k].flags) & kCrnLatched, 0);
+    for (int32_t k = 0; k < int32_t(moved.head.count); ++k)
+        EXPECT_EQ(int32_t(moved.crn[k].flags) & kCrnLatched, 0);
     EXPECT_FALSE(DumpsEqual(before, EditDump()));
     undo();
     EXPECT_TRUE(DumpsEqual(before, EditDump()));
@@ -223,6 +228,53 @@ TEST_F(MoveToolTest, ARefusedInstallRepaintsTheOriginalAndRejects) {
     EXPECT_EQ(edit.cursorKind, 2);
     EXPECT_TRUE(DumpsEqual(before, EditDump()));
     g_router.noCheck = 0;
+}
+
+TEST_F(MoveToolTest, ARefusedHandOverKeepsThePieceOfTheStoredConnection) {
+    const std::string before = EditDump();
+    g_router.noCheck = 1;
+    Hold(sig2, 2);
+    ASSERT_EQ(MoveInit(), 1);
+    ASSERT_EQ(findPath(125500, 104500), 1); // over U2.8: the install refuses
+    cmd(kCmdDelete);
+    EXPECT_NE(ToolEventHook, &moveTrack);
+    EXPECT_EQ(goal().crn1Index, 2);
+    EXPECT_EQ(goal().crn2Index, 3);
+    EXPECT_TRUE(DumpsEqual(before, EditDump()));
+    g_router.noCheck = 0;
+}
+
+TEST_F(MoveToolTest, InsertAndExchangeEndsMakeANewHandle) {
+    Hold(sig2, 2);
+    goal().work = 1; // picked on corner 2 itself: no handle yet
+    ASSERT_EQ(MoveInit(), 1);
+    Conn img{};
+    auto latched = [&]() {
+        AltSave(kRecConn, sig2, &img);
+        int32_t at = -1, n = 0;
+        for (int32_t k = 0; k < img.head.count; ++k)
+            if (img.crn[k].flags & kCrnLatched) at = k, ++n;
+        return n == 1 ? at : -1;
+    };
+    EXPECT_EQ(latched(), -1); // none
+    EXPECT_EQ(goal().crn1Index, 2);
+    cmd(kCmdInsert);
+    EXPECT_EQ(ToolEventHook, &moveTrack);
+    EXPECT_EQ(latched(), 2);
+    EXPECT_EQ(int32_t(img.head.count), 6);
+    EXPECT_EQ(goal().crn1Index, 3);
+    cmd(kCmdExchangeEnds);
+    EXPECT_EQ(ToolEventHook, &moveTrack);
+    EXPECT_EQ(latched(), 2);
+    EXPECT_EQ(int32_t(img.crn[0].x), 156000); // turned end for end
+    EXPECT_EQ(int32_t(img.crn[2].x), 95000);
+    EXPECT_EQ(int32_t(img.crn[2].y), 135000);
+    EXPECT_EQ(goal().crn1Index, 3);
+    key(kKeyEscape);
+    EXPECT_EQ(AltDepth(), 0);
+    const Conn c = conn(sig2);
+    for (int32_t k = 0; k < c.head.count; ++k)
+        EXPECT_EQ(c.crn[k].flags & kCrnLatched, 0);
 }
 
 TEST_F(MoveToolTest, ARuleBreakingSegmentIsTriedUnrouted) {
