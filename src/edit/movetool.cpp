@@ -4,8 +4,9 @@
 // The journal while the tool runs: the level MoveInit opens is the outer
 // one and holds every position a click accepted; a handle insert and a try
 // each run in a level of their own that is committed into the outer one
-// (or, for a pointer move, always rejected). The connection in hand is
-// stored with key 0, as the router's own stores of it are.
+// (or, for a pointer move, always rejected). Connections are stored with
+// key 0, as the router's own stores of them are (an install that shoves
+// may have stored them already, and a put must repeat the key).
 #include "edit/movetool.h"
 
 #include <cstddef>
@@ -38,7 +39,7 @@
 namespace {
 
 enum : int32_t {
-    kConnKeyInHand = 0,    // the journal key of the connection in hand
+    kConnKey = 0,          // the journal key of every connection the tool stores
     kNetOthersAlways = 10, // the net's other connections always drawn
     kShowPath = 1,         // showTrackPath: show
 };
@@ -78,7 +79,7 @@ void Image(Conn* c) {
 }
 
 void PutInHand(const Conn* c) {
-    AltPut(kRecConn, Goal()->conn, kConnKeyInHand, c);
+    AltPut(kRecConn, Goal()->conn, kConnKey, c);
 }
 
 // moveInBox in the Route view with the map in use; elsewhere it passes.
@@ -133,19 +134,18 @@ bool NearView(const Conn* c) {
 
 // Draws the net's other connections in the mode (the first 10 always,
 // further ones near the view); with store, each is also stored through the
-// journal with its map-object index.
+// journal.
 void NetOthers(int32_t mode, bool store) {
     const MzGoal* goal = Goal();
     auto c = NewConn();
     Image(c.get());
     const int32_t net = c->head.net;
-    const bool mapped = g_windowLoaded && ObjTableValid();
     int32_t seen = 0;
     for (int32_t n = NetConnFirst(net); n; n = NetConnNext(n)) {
         if (n == goal->conn) continue;
         AltSave(kRecConn, n, c.get());
         if (c->head.count < 2) continue;
-        if (store) AltPut(kRecConn, n, uint16_t(mapped ? ObjFindConn(n) : 0), c.get());
+        if (store) AltPut(kRecConn, n, kConnKey, c.get());
         if (++seen <= kNetOthersAlways || NearView(c.get()))
             EHost().drawConn(c.get(), 0, c->head.count - 1, mode);
     }

@@ -213,6 +213,21 @@ TEST_F(MoveToolTest, FinishKeepsTheAcceptedPositionsWithoutTheHandle) {
     EXPECT_EQ(AltDepth(), 0);
 }
 
+TEST_F(MoveToolTest, OpenCurrentObjectInstallsAndStartsAgain) {
+    const std::string before = EditDump();
+    click(kSegX, kSegY);
+    ASSERT_EQ(ToolEventHook, &moveTrack);
+    win()->gridStepX = win()->gridStepY = 500;
+    click(110000, 150000);
+    cmd(kCmdToolStart);
+    EXPECT_EQ(ToolEventHook, &moveTrack);
+    EXPECT_EQ(AltDepth(), 1);
+    EXPECT_FALSE(DumpsEqual(before, EditDump())); // the accepted bend is installed
+    key(kKeyEscape);
+    EXPECT_EQ(ToolEventHook, nullptr);
+    EXPECT_EQ(AltDepth(), 0);
+}
+
 TEST_F(MoveToolTest, ARefusedInstallRepaintsTheOriginalAndRejects) {
     const std::string before = EditDump();
     g_router.noCheck = 1; // the tries pass; the install's own check refuses
