@@ -506,6 +506,12 @@ void moveFinish(int32_t clear) {
 int32_t moveTrack(int32_t command) {
     MzGoal* goal = Goal();
     AppWindow* w = Win();
+    if (!goal->conn && command != kCmdFinish) {
+        // Another command let go of the connection (a via placed, the route
+        // locked): the tool ends and the command goes on to the window.
+        moveFinish(0);
+        return 0;
+    }
     switch (command) {
     case kCmdTrack:
         if (PointerOutsideMaze()) {

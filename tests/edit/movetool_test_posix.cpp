@@ -1,11 +1,11 @@
 // The move tool on the sample board in the Route view: the drag handle and
 // its index rules (a table), the tool's start with its hand-overs and
 // internal errors, the tries of the dragged corner (end snap, rule-check
-// variants), clicks that commit, abort, a refused install, the Shove
-// retries, the commands that hand over, and Undo.
+// variants), clicks that commit, abort, finish, a refused install, the
+// Shove retries, the free end and the commands that hand over, the follow-up
+// on the net's other connection, and Undo.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -62,22 +62,29 @@ TEST_F(MoveToolTest, TheHandleIndexRules) {
         int32_t k;
         bool force, allow;
         int32_t viaAt; // a via on this corner (-1 none)
-        int32_t bendX; // corner 1's x (an off-angle segment 1 when not 95000)
+        int32_t bendX; // corner 1's x (segment 1 off-angle when not 95000: class 1 at 2)
+        int32_t nextY; // corner 3's y (segment 2 off-angle when not 135000: class 2 at 2)
         bool reversed;
         int32_t latched, dragged;
     } cases[] = {
-        {"plain", 2, false, false, -1, 95000, false, 2, 3},
-        {"first corner", 0, false, false, -1, 95000, false, 0, 1},
-        {"forced", 1, true, false, -1, 95000, true, 3, 4},
-        {"forced after a via", 2, true, false, 1, 95000, true, 3, 4},
-        {"class 1 allowed", 2, false, true, -1, 90000, true, 2, 3},
-        {"class 1 not allowed", 2, false, false, -1, 90000, false, 2, 3},
-        {"class 0 allowed", 2, false, true, -1, 95000, false, 2, 3},
+        {"plain", 2, false, false, -1, 95000, 135000, false, 2, 3},
+        {"first corner", 0, false, false, -1, 95000, 135000, false, 0, 1},
+        {"forced", 1, true, false, -1, 95000, 135000, true, 3, 4},
+        {"forced after a via", 2, true, false, 1, 95000, 135000, true, 3, 4},
+        {"class 1 forced after a via", 2, true, false, 1, 90000, 135000, true, 2, 3},
+        {"class 1 allowed", 2, false, true, -1, 90000, 135000, true, 2, 3},
+        {"class 1 not allowed", 2, false, false, -1, 90000, 135000, false, 2, 3},
+        {"class 0 allowed", 2, false, true, -1, 95000, 135000, false, 2, 3},
+        {"class 2 allowed", 2, false, true, -1, 95000, 130000, false, 2, 3},
+        {"class 3 allowed", 2, false, true, -1, 90000, 130000, false, 2, 3},
+        {"class 2 forced after a via", 2, true, false, 1, 95000, 130000, true, 3, 4},
+        {"class 3 forced", 2, true, false, -1, 90000, 130000, true, 2, 3},
     };
     const Conn original = conn(sig2);
     for (const Case& t : cases) {
         Conn c = original;
         c.crn[1].x = t.bendX;
+        c.crn[3].y = t.nextY;
         if (t.viaAt >= 0) c.crn[t.viaAt].via = 1;
         ConnPut(sig2, &c);
         const Conn stored = conn(sig2);
@@ -228,6 +235,17 @@ TEST_F(MoveToolTest, OpenCurrentObjectInstallsAndStartsAgain) {
     EXPECT_EQ(AltDepth(), 0);
 }
 
+TEST_F(MoveToolTest, TheToolEndsWhenAnotherCommandLetGoOfTheConnection) {
+    click(kSegX, kSegY);
+    ASSERT_EQ(ToolEventHook, &moveTrack);
+    urFinishTrack();
+    goal().conn = 0; // as a placed via leaves it
+    move(100000, 140000);
+    EXPECT_EQ(ToolEventHook, nullptr);
+    EXPECT_EQ(AltDepth(), 0);
+    EXPECT_EQ(edit.cursorKind, 2);
+}
+
 TEST_F(MoveToolTest, ARefusedInstallRepaintsTheOriginalAndRejects) {
     const std::string before = EditDump();
     g_router.noCheck = 1; // the tries pass; the install's own check refuses
@@ -313,6 +331,27 @@ TEST_F(MoveToolTest, ARuleBreakingSegmentIsTriedUnrouted) {
         key(kKeyEscape);
         undo();
     }
+}
+
+TEST_F(MoveToolTest, AClickThatLeavesAFreeEndInstallsAndHandsOver) {
+    const std::string before = EditDump();
+    click(kSegX, kSegY);
+    ASSERT_EQ(ToolEventHook, &moveTrack);
+    win()->gridStepX = win()->gridStepY = 500;
+    click(125500, 104500); // taken with the segment after unrouted: a free end
+    EXPECT_NE(ToolEventHook, &moveTrack);
+    EXPECT_EQ(AltDepth(), 0);
+    EXPECT_EQ(goal().conn, sig2); // in hand for manual routing
+    const Conn c = conn(sig2);
+    const int32_t k = goal().crn1Index;
+    ASSERT_LT(k, int32_t(c.head.count) - 1);
+    EXPECT_EQ(int32_t(c.crn[k].x), 125500);
+    EXPECT_EQ(int32_t(c.crn[k].y), 104500);
+    EXPECT_EQ(int32_t(c.crn[k].layer), 0);
+    EXPECT_EQ(goal().crn2Index, k + 1);
+    urEndTool();
+    undo();
+    EXPECT_TRUE(DumpsEqual(before, EditDump()));
 }
 
 TEST_F(MoveToolTest, TheEndSnapWaitsForHalfTheDistanceBack) {
