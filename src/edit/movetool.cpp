@@ -299,10 +299,14 @@ bool ManualRetry() {
     auto stored = NewConn();
     ConnGet(Goal()->conn, stored.get());
     PutInHand(stored.get());
+    // The tool as the window and the router each read it, for this call.
     AppWindow* w = Win();
-    const int32_t tool = w->toolState;
+    AppWindow* routers = FrontAppWindow();
+    const int32_t tool = w->toolState, routersTool = routers->toolState;
     w->toolState = kToolManualRoute;
+    routers->toolState = kToolManualRoute;
     const int32_t ok = urInstallManualPath();
+    routers->toolState = routersTool;
     w->toolState = tool;
     return ok != 0;
 }

@@ -529,6 +529,7 @@ TEST_F(MoveToolTest, ShoveRetriesAsAManualInstallAtMostTwice) {
         ASSERT_EQ(MoveInit(), 1);
         ASSERT_EQ(findPath(125500, 104500), 1);
         win()->toolState = kToolShoveRoute;
+        FrontAppWindow()->toolState = kToolShoveRoute; // the router's view of the tool
         g_edit.moveRetries = done;
         edit.lines.clear();
         moveFinish(1);
@@ -540,6 +541,7 @@ TEST_F(MoveToolTest, ShoveRetriesAsAManualInstallAtMostTwice) {
         EXPECT_EQ(AltDepth(), 0);
         EXPECT_TRUE(DumpsEqual(before, EditDump())) << done;
         win()->toolState = kToolManualRoute;
+        FrontAppWindow()->toolState = kToolManualRoute;
         g_router.noCheck = 0;
     }
 }
