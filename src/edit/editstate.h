@@ -21,6 +21,7 @@ struct EditState {
     int32_t moveCornerX = 0, moveCornerY = 0; // the remembered corner
     int16_t moveShownCorner = -1;
     int16_t moveRetries = 0;
+    int16_t moveStartCorner = 0; // crn1Index as the move was started
     // steering
     int16_t steerDragLayer = 0;
     int16_t steerShownLayer = 0;

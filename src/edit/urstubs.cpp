@@ -14,4 +14,3 @@ int32_t NotYet() {
 } // namespace
 
 int32_t ManualInit() { return NotYet(); }
-int32_t MoveInit() { return NotYet(); }

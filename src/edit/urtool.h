@@ -72,7 +72,7 @@ UrRepaint UrRepaintDecide(bool* stale);
 void UrStartRouting();
 void UrShowCurrentConn();
 
-// The steps of the tools built later: each beeps and answers 0 for now.
+// The tools' starts (the manual route tool's beeps and answers 0 for now).
 int32_t ManualInit();
 int32_t MoveInit();
 int32_t SplitInit();

@@ -98,9 +98,10 @@ TEST_F(UrToolTest, LockRouteLocksUpToTheFirstGapAfterThePiece) {
     const int32_t gnd = ConnOfNet("GND");
     // Corners 0..5: segments 0, 1, 2 routed, 3 unrouted, 4 routed.
     Straight(gnd, 6, {3});
-    ClickOn(gnd, 1);
-    ASSERT_EQ(goal().conn, gnd);
-    ASSERT_EQ(goal().crn1Index, 1);
+    // In hand without a click (a click on routed copper starts a move).
+    goal().conn = int16_t(gnd);
+    goal().crn1Index = 1;
+    goal().crn2Index = 2;
     EXPECT_EQ(cmd(kCmdLockRoute), 1);
     Conn c = conn(gnd);
     std::vector<int32_t> locked;
@@ -115,7 +116,8 @@ TEST_F(UrToolTest, ExchangeEndsMirrorsThePiece) {
     const int32_t n = 6;
     for (int32_t k : {0, n - 2, 2}) {
         SCOPED_TRACE(k);
-        Straight(gnd, n);
+        // The piece unrouted: the tool hands it to manual routing as it is.
+        Straight(gnd, n, {k, n - k - 2});
         Conn was = conn(gnd);
         ClickOn(gnd, k);
         ASSERT_EQ(goal().conn, gnd);
