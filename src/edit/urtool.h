@@ -57,6 +57,9 @@ UrRepaint UrRepaintDecide(bool* stale);
 void UrStartRouting();
 void UrShowCurrentConn();
 
+// The manual route tool's start on the gap in hand (edit/manualtool.h).
+int32_t ManualInit();
+
 // The steps of the tools built later: each beeps and answers 0 for now.
 int32_t MoveInit();
 int32_t SplitInit();
