@@ -80,13 +80,16 @@ bool Inside(const GeomBox& b, const Crn& c) {
     return c.x > b.minX && c.x < b.maxX && c.y > b.minY && c.y < b.maxY;
 }
 
-// The tool's end: objects stale (Route view), the net drawn normally again,
+// The tool's end: the map stale (Route view), the net drawn normally again,
 // the connection redrawn, the hook removed and the connection let go.
 void ManualEnd() {
     EditHost& host = EHost();
     MzGoal* goal = Goal();
     const int32_t net = NetOfHand();
-    if (Win()->kind == kKindRoute) urObjInvalidate();
+    // The map is marked stale (it is drawn again at the next load); the
+    // object table stays, since emptying it rejects the journal and with it
+    // the Undo of the route just committed.
+    if (Win()->kind == kKindRoute) g_windowLoaded = 0;
     if (goal->conn) {
         manualShowNet(net, goal->conn, kDrawNormal);
         auto c = NewConn();
