@@ -49,23 +49,6 @@ class ManualToolTest : public EditTest {
         g_router.noCheck = 0;
         EditTest::TearDown();
     }
-    // The connection of the net whose corners reach furthest right.
-    static int32_t ConnOfNet(const char* name) {
-        int32_t best = 0, bestX = 0;
-        for (int32_t n = 1; n <= ConnCount(); ++n) {
-            const Conn c = conn(n);
-            Net net{};
-            NetGet(c.head.net, &net);
-            if (std::string(NameText(net.name)) != name) continue;
-            const int32_t x0 = c.crn[0].x, x1 = c.crn[c.head.count - 1].x;
-            const int32_t x = x0 > x1 ? x0 : x1;
-            if (!best || x > bestX) {
-                best = n;
-                bestX = x;
-            }
-        }
-        return best;
-    }
     // The gap k..k + 1 of connection n in hand as the pick leaves it, then
     // the tool started on it.
     int32_t Start(int32_t n, int32_t k) {

@@ -22,24 +22,6 @@ class UrToolTest : public EditTest {
         tool(kToolManualRoute);
         edit.lines.clear();
     }
-    // The connection of the net whose corners reach furthest right (the
-    // GND gap U1.4-U2.4 for "GND").
-    static int32_t ConnOfNet(const char* name, bool rightmost = true) {
-        int32_t best = 0, bestX = 0;
-        for (int32_t n = 1; n <= ConnCount(); ++n) {
-            const Conn c = conn(n);
-            Net net{};
-            NetGet(c.head.net, &net);
-            if (std::string(NameText(net.name)) != name) continue;
-            const int32_t x0 = c.crn[0].x, x1 = c.crn[c.head.count - 1].x;
-            const int32_t x = x0 > x1 ? x0 : x1;
-            if (!best || (rightmost ? x > bestX : x < bestX)) {
-                best = n;
-                bestX = x;
-            }
-        }
-        return best;
-    }
     // A click on the middle of segment k of connection n.
     void ClickOn(int32_t n, int32_t k) {
         Conn c = conn(n);

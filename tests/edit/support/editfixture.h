@@ -17,6 +17,8 @@
 #include "db/dbdump.h"
 #include "db/dbextent.h"
 #include "db/dbheader.h"
+#include "db/names.h"
+#include "db/nets.h"
 #include "db/runopt.h"
 #include "edit/editids.h"
 #include "edit/editinstall.h"
@@ -152,6 +154,24 @@ class EditTest : public ShellTest {
         Conn c{};
         ConnGet(n, &c);
         return c;
+    }
+    // The connection of the named net whose corners reach furthest right
+    // (leftmost: furthest left); the GND gap U1.4-U2.4 for "GND".
+    static int32_t ConnOfNet(const char* name, bool rightmost = true) {
+        int32_t best = 0, bestX = 0;
+        for (int32_t n = 1; n <= ConnCount(); ++n) {
+            const Conn c = conn(n);
+            Net net{};
+            NetGet(c.head.net, &net);
+            if (std::string(NameText(net.name)) != name) continue;
+            const int32_t x0 = c.crn[0].x, x1 = c.crn[c.head.count - 1].x;
+            const int32_t x = x0 > x1 ? x0 : x1;
+            if (!best || (rightmost ? x > bestX : x < bestX)) {
+                best = n;
+                bestX = x;
+            }
+        }
+        return best;
     }
     enum : int32_t { kColorKindLayer = 1 };
     enum : int32_t { kKeyEscape = 27, kKeySpace = 32, kViewWidth = 1000, kViewHeight = 800 };
