@@ -603,3 +603,51 @@ TEST_F(ManualToolTest, FinishCommands) {
 }
 
 } // namespace
+
+namespace {
+
+// With the map in use both corners of a try lie inside the maze extent
+// (bounds inclusive); the pointer outside it only sets cursor 4.
+TEST_F(ManualToolTest, TriesStayInsideTheMazeExtent) {
+    const MzBox extent = g_mzGrid.extent;
+    ASSERT_EQ(Start(gnd, 0), 1);
+    g_mzGrid.extent.maxY = kPinY - 1; // U1.4 just outside
+    move(kPinX, kLowY);
+    EXPECT_EQ(AltDepth() > 0 ? Image().head.count : 2, 2);
+    EXPECT_EQ(edit.cursorKind, kCursorTracking);
+    g_mzGrid.extent.maxY = kPinY; // on the bound
+    move(kPinX, kLowY - kGrid);
+    EXPECT_EQ(Image().head.count, 3);
+    edit.lines.clear();
+    g_mzGrid.extent.maxX = kPinX + kGrid;
+    move(kPinX + 2 * kGrid, kLowY);
+    EXPECT_EQ(edit.lines, std::vector<std::string>{"CURSOR 4"});
+    g_mzGrid.extent = extent;
+}
+
+// A layer the start pin has no pad on: the vias cannot be assigned, the try
+// fails. C1.1-C2.1 of SIG1 runs between pads on layer 1 alone.
+TEST_F(ManualToolTest, ATryWithoutItsViasFails) {
+    int32_t sig1 = 0;
+    for (int32_t n = 1; n <= ConnCount() && !sig1; ++n) {
+        const Conn c = conn(n);
+        Net net{};
+        NetGet(c.head.net, &net);
+        if (std::string(NameText(net.name)) == "SIG1" && c.head.count == 2) sig1 = n;
+    }
+    ASSERT_NE(sig1, 0);
+    const Conn c = conn(sig1);
+    ASSERT_EQ(Start(sig1, 0), 1);
+    move(int32_t(c.crn[0].x), int32_t(c.crn[0].y) - 4 * kGrid);
+    edit.lines.clear();
+    cmd(kCmdLayerBase + 2);
+    EXPECT_TRUE(edit.Has("BEEP"));
+    EXPECT_EQ(g_edit.pendingLayer, kLayerAuto);
+    cmd(kCmdLayerBase + 1);
+    EXPECT_EQ(g_edit.pendingLayer, 1);
+    Conn image{};
+    AltSave(kRecConn, sig1, &image);
+    EXPECT_EQ(int(image.crn[0].layer), 1);
+}
+
+} // namespace
