@@ -540,30 +540,33 @@ TEST_F(ManualToolTest, TheWidthDialogRunsWithTheDialogWord) {
 }
 
 // A connection at the corner limit: no try inserts a corner, the overlay
-// keeps the gap.
+// keeps the gap; one corner fewer and the same try is taken.
 TEST_F(ManualToolTest, NoTryPassesTheCornerLimit) {
-    Conn c = conn(gnd);
-    const Crn end = c.crn[1];
-    const int32_t n = kConnInsertLimit;
-    for (int32_t i = 0; i < n - 1; ++i) {
-        c.crn[i] = c.crn[0];
-        c.crn[i].y = kPinY - i % 2; // a zig-zag the store keeps
-        c.crn[i].x = kPinX + (i / 2) * 2;
-        c.crn[i].layer = 0;
+    const Conn model = conn(gnd);
+    for (int32_t n : std::vector<int32_t>{kConnInsertLimit - 1, kConnInsertLimit}) {
+        Conn c = model;
+        const Crn end = c.crn[1];
+        for (int32_t i = 0; i < n - 1; ++i) {
+            c.crn[i] = model.crn[0];
+            c.crn[i].y = kPinY - i % 2; // a zig-zag the store keeps
+            c.crn[i].x = kPinX + (i / 2) * 2;
+            c.crn[i].layer = 0;
+        }
+        c.crn[n - 1] = end;
+        c.head.count = int16_t(n);
+        ConnPut(gnd, &c);
+        urObjInvalidate();
+        const std::string before = EditDump();
+        ASSERT_EQ(Start(gnd, n - 2), 1);
+        edit.lines.clear();
+        move(int32_t(c.crn[n - 2].x), kLowY);
+        EXPECT_EQ(edit.With("TRACK").empty(), n == kConnInsertLimit) << n;
+        edit.lines.clear();
+        cmd(kCmdInsert);
+        EXPECT_EQ(edit.With("TRACK").empty(), n == kConnInsertLimit) << n;
+        key(kKeyEscape);
+        EXPECT_TRUE(DumpsEqual(before, EditDump()));
     }
-    c.crn[n - 1] = end;
-    c.head.count = int16_t(n);
-    ConnPut(gnd, &c);
-    urObjInvalidate();
-    const std::string before = EditDump();
-    ASSERT_EQ(Start(gnd, n - 2), 1);
-    edit.lines.clear();
-    move(kTargetX, kLowY);
-    EXPECT_TRUE(edit.With("TRACK").empty());
-    cmd(kCmdInsert);
-    EXPECT_TRUE(edit.With("TRACK").empty());
-    key(kKeyEscape);
-    EXPECT_TRUE(DumpsEqual(before, EditDump()));
 }
 
 } // namespace
