@@ -435,8 +435,8 @@ Crn PinCorner(int32_t comp, int32_t pin, int32_t width) {
     return c;
 }
 
-// Adds a new unrouted two-corner connection through the journal; its item
-// flags as given.
+} // namespace
+
 void AddNewConn(int32_t net, int32_t fromComp, int32_t fromPin, const Crn& from, int32_t toComp,
                 int32_t toPin, const Crn& to, uint16_t flags) {
     auto c = NewConn();
@@ -472,8 +472,6 @@ void AddNewConn(int32_t net, int32_t fromComp, int32_t fromPin, const Crn& from,
         }
     }
 }
-
-} // namespace
 
 NetsSelectProc g_netsSelect = &DefaultSelect;
 

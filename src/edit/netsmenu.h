@@ -37,3 +37,8 @@ extern NetsSelectProc g_netsSelect;
 // Attaches the pin to the net's connections (see the head comment); works
 // through the open journal level.
 void netAttachPin(int32_t comp, int32_t pin, int32_t net);
+// Adds a new unrouted two-corner connection through the journal (the index
+// after the table's and the journal's new ones); its item flags as given.
+struct Crn;
+void AddNewConn(int32_t net, int32_t fromComp, int32_t fromPin, const Crn& from, int32_t toComp,
+                int32_t toPin, const Crn& to, uint16_t flags);

@@ -72,8 +72,10 @@ UrRepaint UrRepaintDecide(bool* stale);
 void UrStartRouting();
 void UrShowCurrentConn();
 
-// The tools' starts (the manual route tool's beeps and answers 0 for now).
+// The manual route tool's start on the gap in hand (edit/manualtool.h).
 int32_t ManualInit();
+
+// The other tools' starts.
 int32_t MoveInit();
 int32_t SplitInit();
 int32_t SteerInit();

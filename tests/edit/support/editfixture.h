@@ -165,8 +165,8 @@ class EditTest : public ShellTest {
         ConnGet(n, &c);
         return c;
     }
-    // The connection of the net whose corners reach furthest right (the
-    // GND gap U1.4-U2.4 for "GND").
+    // The connection of the named net whose corners reach furthest right
+    // (leftmost: furthest left); the GND gap U1.4-U2.4 for "GND".
     static int32_t ConnOfNet(const char* name, bool rightmost = true) {
         int32_t best = 0, bestX = 0;
         for (int32_t n = 1; n <= ConnCount(); ++n) {
