@@ -15,15 +15,13 @@
 
 #include "db/err.h"
 #include "db/records.h"
+#include "edit/editids.h"
 
 inline constexpr char kTextViaOffGrid[] = "Via will not be on grid.  Set via grid to zero?";
 inline constexpr char kTextRingConnection[] = "This will create a ring connection.  Continue?";
 
 enum : int32_t {
-    kCmdAlternateLevel = 30250, // "Alternate &Level"
     kCmdLayerBase = 30640,      // "&Conn|0"; + n: layer n
-    kCursorTracking = 3,
-    kCursorOutsideMaze = 4,
     kNetShownAlways = 10,       // the net's other connections always shown
     kManualTracking = 1,        // manualStep's mode while the pointer moves
     kManualFinal = 0,           // manualStep's mode for the final click
