@@ -381,3 +381,48 @@ TEST_F(ShoveTest, TracesOfAShove) {
 }
 
 } // namespace
+
+namespace {
+
+// A via of after outside the routing window at a point where before had no
+// via.
+bool ViaOutsideWindowMoved(const Conn& before, const Conn& after) {
+    const MzBox& w = g_mzGrid.window;
+    for (int32_t i = 0; i < after.head.count; ++i) {
+        const Crn& c = after.crn[i];
+        if (!c.via || (c.x >= w.minX && c.x <= w.maxX && c.y >= w.minY && c.y <= w.maxY)) continue;
+        bool had = false;
+        for (int32_t j = 0; j < before.head.count; ++j)
+            had = had || (before.crn[j].via == c.via && before.crn[j].x == c.x && before.crn[j].y == c.y);
+        if (!had) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(ShoveTest, AViaMovedOutOfTheWindowWhereNoCheckSeesItFailsTheShove) {
+    // Beyond the window the connection runs a gap up to a via and on along
+    // layer 2. A clearing that moves that via (as the via clearing may where
+    // the map holds nothing) fails the shove; one that leaves it in place
+    // does not.
+    const MzBox w = g_mzGrid.window;
+    const int32_t y1 = w.maxY + 3000, y2 = w.maxY + 6000, y3 = w.maxY + 9000;
+    const Conn given = ConnOf(1, {{24000, 39000, 1}, {24000, y1, 0}, {24000, y3, 2}, {30000, y3, 0}});
+    RuleServices mine{};
+    mine.ClearAllVias = [](Conn* p) {
+        p->crn[2].y -= 3000; // the via lands on the lower point
+        return int32_t(1);
+    };
+    RuleServicesInstall(&mine);
+    for (bool moves : {false, true}) {
+        Conn path = given;
+        path.crn[2].via = 1;
+        const Conn before = path;
+        if (!moves) RuleServicesInstall(nullptr);
+        const int32_t shoved = mzShovePath(&path);
+        EXPECT_EQ(shoved, moves ? 0 : 1) << moves;
+        EXPECT_FALSE(shoved && ViaOutsideWindowMoved(before, path)) << moves;
+        if (!moves) RuleServicesInstall(&mine);
+    }
+}
