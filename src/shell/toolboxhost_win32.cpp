@@ -3,6 +3,7 @@
 // window is a document window with the board procedure and the view record
 // as user data, its surfaces scrolling on both axes, accepting dropped
 // files; its status pane and tool palette come with the status line.
+#include "shell/dlgwindow.h"
 #include "shell/toolboxhost_win32.h"
 
 #include <windows.h>
@@ -206,7 +207,9 @@ class ToolboxShellHost : public ShellHost {
     void Alert(const char* text) override { ShowMessageAlert(text); }
     void MessageAlert(const char* text) override { ShowMessageAlert(text); }
     bool Confirm(const char* text) override {
-        return MessageBoxA(nullptr, text, "Pelvane", MB_YESNO | MB_TASKMODAL) == IDYES;
+        // The dialog layer's question (Yes and No), like every other
+        // question of the program.
+        return DlgUi().Confirm(text ? text : "", true);
     }
     void Note(const char*) override {}
     void MenusRebuild() override {

@@ -2,7 +2,9 @@
 // carrying one marker inside the board (BinSave); pelvane-test.exe opens
 // it, opens the Details window, chooses the error-marker tool in the Design
 // view and gives its "&Next": the view centres on the marker and the
-// Details window shows the marker's report.
+// Details window shows the marker's report. The Error Markers window's
+// Delete asks its question on the program's own dialog and clears every
+// marker.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -79,3 +81,19 @@ TEST(ErrToolE2e, NextCentresTheViewOnTheMarkerAndTheDetailsShowIt) {
 }
 
 } // namespace
+
+TEST(ErrToolE2e, TheMarkersWindowsDeleteClearsEveryMarkerAfterTheQuestion) {
+    const std::string folder = TempFolder("plv_markersdel_");
+    ASSERT_FALSE(folder.empty());
+    ErrorMarker m{};
+    ASSERT_TRUE(WriteDesign(folder, &m));
+    const DriverRun run = RunDriver(folder,
+                                    "wait idle\nmenu \"View\" \"Error Markers\"\nwait idle\n"
+                                    "answer dialog 1002 press 1\nmenu \"Edit\" \"Delete\"\nwait idle\n"
+                                    "dump markers markers.txt\nanswer prompt discard\nexit\n",
+                                    folder + "\\marker.ZID");
+    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(run.ended) << run.transcript;
+    ASSERT_EQ(run.code, 0u) << run.transcript;
+    EXPECT_EQ(Slurp(folder + "\\markers.txt"), "") << run.transcript;
+}
