@@ -1,6 +1,7 @@
 // The manual route tool's entry checks (see manualcheck.h).
 #include "edit/manualcheck.h"
 
+#include "edit/mapinuse.h"
 #include "router/maze.h"
 
 void manualInitCheck(const MzGoal* goal, bool mapInUse) {
@@ -12,4 +13,4 @@ void manualInitCheck(const MzGoal* goal, bool mapInUse) {
         ErrReport(kErrManualNoMapObj, goal->conn);
 }
 
-void manualInitCheck() { manualInitCheck(Goal(), MazeActive()); }
+void manualInitCheck() { manualInitCheck(Goal(), MapInUse()); }

@@ -16,6 +16,7 @@
 #include "db/nets.h"
 #include "edit/editids.h"
 #include "edit/edithost.h"
+#include "edit/mapinuse.h"
 #include "edit/editstate.h"
 #include "edit/manualtool.h"
 #include "edit/toolgeom.h"
@@ -110,7 +111,7 @@ int32_t NetWidth(int32_t net) {
 bool PlaceCorner(Conn* path, int32_t k, int32_t layer, int32_t x, int32_t y) {
     if (!InsertCorner(path, k, x, y)) return false;
     path->crn[k].layer = uint8_t(layer);
-    if (MazeActive() && (!InMazeExtent(path->crn[k]) || !InMazeExtent(path->crn[k + 1])))
+    if (MapInUse() && (!InMazeExtent(path->crn[k]) || !InMazeExtent(path->crn[k + 1])))
         return false;
     const MzGoal* goal = Goal();
     SegWidthInput in{};
@@ -141,7 +142,7 @@ bool TrialCompletion(Conn* path, int32_t j) {
     const ConnHead& h = path->head;
     if (j + 1 == n - 1 && !PinOnLayer(h.toComp, h.toPin, layer)) return false;
     const Crn &a = path->crn[j], &b = path->crn[j + 1];
-    if (MazeActive() && (!InMazeExtent(a) || !InMazeExtent(b))) return false;
+    if (MapInUse() && (!InMazeExtent(a) || !InMazeExtent(b))) return false;
     const int64_t dx = Dist(a.x, b.x), dy = Dist(a.y, b.y);
     if (!(dx == 0 || dy == 0 || (manualDiagonal() && dx == dy))) return false;
     auto copy = NewConn();
@@ -184,7 +185,7 @@ bool manualShove() {
 }
 
 bool manualChecks() {
-    return !manualShove() && MazeActive() && !g_router.noCheck;
+    return !manualShove() && MapInUse() && !g_router.noCheck;
 }
 
 bool manualDiagonal() {

@@ -13,6 +13,7 @@
 #include "db/dbheader.h"
 #include "edit/editids.h"
 #include "edit/edithost.h"
+#include "edit/mapinuse.h"
 #include "edit/editstate.h"
 #include "edit/manualcheck.h"
 #include "edit/manualtool.h"
@@ -65,7 +66,7 @@ GeomBox TestBox() {
     const DbHeader& h = DbHdr();
     const int32_t grow = h.dispMaxX - h.dispMinX;
     GeomBox b{h.dispMinX, h.dispMinY, h.dispMaxX, h.dispMaxY};
-    if (MazeActive()) {
+    if (MapInUse()) {
         const MzBox& e = g_mzGrid.extent;
         b = GeomBox{e.minX, e.minY, e.maxX, e.maxY};
     }
@@ -288,7 +289,7 @@ int32_t manualTrack(int32_t command) {
     case kCmdTrack: {
         const AppWindow* w = Win();
         const MzBox& e = g_mzGrid.extent;
-        if (MazeActive() && !GeomBoxHolds(GeomBox{e.minX, e.minY, e.maxX, e.maxY}, w->snapX, w->snapY)) {
+        if (MapInUse() && !GeomBoxHolds(GeomBox{e.minX, e.minY, e.maxX, e.maxY}, w->snapX, w->snapY)) {
             host.cursor(kCursorOutsideMaze);
             return 1;
         }

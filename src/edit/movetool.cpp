@@ -20,6 +20,7 @@
 #include "db/layers.h"
 #include "edit/editids.h"
 #include "edit/edithost.h"
+#include "edit/mapinuse.h"
 #include "edit/editstate.h"
 #include "edit/pathcheck.h"
 #include "edit/toolgeom.h"
@@ -84,12 +85,12 @@ void PutInHand(const Conn* c) {
 
 // moveInBox in the Route view with the map in use; elsewhere it passes.
 bool InBox(const Conn* c, int32_t k) {
-    if (!RouteWindow() || !MazeActive()) return true;
+    if (!MapInUse()) return true;
     return moveInBox(c, k, MazeBox());
 }
 
 bool PointerOutsideMaze() {
-    return MazeActive() && !GeomBoxHolds(MazeBox(), Win()->snapX, Win()->snapY);
+    return MapInUse() && !GeomBoxHolds(MazeBox(), Win()->snapX, Win()->snapY);
 }
 
 void HideCorner() {
@@ -121,7 +122,7 @@ bool NearView(const Conn* c) {
     const DbHeader& h = DbHdr();
     const int64_t wide = int64_t(h.dispMaxX) - h.dispMinX;
     int64_t minX = h.dispMinX, minY = h.dispMinY, maxX = h.dispMaxX, maxY = h.dispMaxY;
-    if (MazeActive()) {
+    if (MapInUse()) {
         const MzBox& e = g_mzGrid.extent;
         minX = e.minX, minY = e.minY, maxX = e.maxX, maxY = e.maxY;
     }
@@ -189,7 +190,7 @@ void HandOver() {
 // The rule check of a try, with its variants: the segment after v, then the
 // segment before v, left unrouted.
 bool TryPasses(Conn* c, int32_t v) {
-    if (g_router.noCheck || !MazeActive() || Shove()) return true;
+    if (g_router.noCheck || !MapInUse() || Shove()) return true;
     if (DrcCheckAlt(0)) return true;
     const uint8_t after = c->crn[v].layer, before = c->crn[v - 1].layer;
     if (after != 0) {
@@ -385,7 +386,7 @@ int32_t MoveInit() {
         goal->crn2Index = int16_t(goal->crn1Index + 1);
         return 0;
     }
-    if (MazeActive() && !goal->objIndex) ErrReport(kErrMoveNoMapObj, goal->conn);
+    if (MapInUse() && !goal->objIndex) ErrReport(kErrMoveNoMapObj, goal->conn);
     Image(c.get());
     const int32_t v = goal->crn1Index;
     const bool gap = v < c->head.count - 1 && c->crn[v].layer == 0;
@@ -416,7 +417,7 @@ int32_t findPath(int32_t x, int32_t y) {
     if (n < 3) ErrReport(kErrFindPathShort, n);
     if (v < 1) ErrReport(kErrFindPathLow, v);
     if (v > n - 2) ErrReport(kErrFindPathHigh, v);
-    if (MazeActive() && !GeomBoxHolds(MazeBox(), x, y)) return 0;
+    if (MapInUse() && !GeomBoxHolds(MazeBox(), x, y)) return 0;
     if (!InBox(c.get(), v)) return 0;
     int32_t downX = 0, downY = 0;
     EHost().mouseDownPoint(&downX, &downY);

@@ -7,6 +7,7 @@
 #include "db/conns.h"
 #include "db/dbheader.h"
 #include "edit/edithost.h"
+#include "edit/mapinuse.h"
 #include "router/maze.h"
 #include "router/objtable.h"
 
@@ -22,7 +23,7 @@ MzBox NetOthersTestBox() {
     const DbHeader& h = DbHdr();
     const int64_t wide = int64_t(h.dispMaxX) - h.dispMinX;
     MzBox b{h.dispMinX, h.dispMinY, h.dispMaxX, h.dispMaxY};
-    if (MazeActive()) b = g_mzGrid.extent;
+    if (MapInUse()) b = g_mzGrid.extent;
     auto clamp = [](int64_t v) {
         return int32_t(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
     };

@@ -15,6 +15,7 @@
 #include "db/nets.h"
 #include "edit/editids.h"
 #include "edit/edithost.h"
+#include "edit/mapinuse.h"
 #include "edit/editstate.h"
 #include "edit/netothers.h"
 #include "edit/pathcheck.h"
@@ -77,7 +78,7 @@ bool InExtent(const Crn& k) {
 // The tentative change must pass the design-rule check unless the check
 // is off, the map unused or the tool shoves.
 bool RuleCheckPasses() {
-    if (g_router.noCheck || !MazeActive() || Tool() == kToolShoveRoute) return true;
+    if (g_router.noCheck || !MapInUse() || Tool() == kToolShoveRoute) return true;
     return DrcCheckAlt(0) != 0;
 }
 
@@ -185,7 +186,7 @@ int32_t SplitInit() {
     EditHost& host = EHost();
     MzGoal* goal = Goal();
     if (!goal || !goal->conn) ErrReport(kErrSplitNoConn, 0);
-    if (MazeActive() && !goal->objIndex) ErrReport(kErrSplitNoMapObj, goal->conn);
+    if (MapInUse() && !goal->objIndex) ErrReport(kErrSplitNoMapObj, goal->conn);
     Conn* path = g_router.connPath;
     const int32_t n = ConnGet(goal->conn, path) ? path->head.count : 0;
     const int32_t k = goal->crn1Index;
@@ -277,7 +278,7 @@ int32_t splitMove(int32_t x, int32_t y, bool straightEnds, bool diagonal) {
     const int32_t n = rec->head.count;
     for (int32_t i = 0; i < n; ++i) CornerFromFrame(t, rec->crn[i]);
 
-    if (MazeActive())
+    if (MapInUse())
         for (int32_t i = s; i <= s + 2; ++i)
             if (!InExtent(rec->crn[i])) return 0;
 
@@ -432,7 +433,7 @@ int32_t splitTrack(int32_t command) {
         const MzBox& b = g_mzGrid.extent;
         const bool outside =
             w->snapX < b.minX || w->snapX > b.maxX || w->snapY < b.minY || w->snapY > b.maxY;
-        if (MazeActive() && outside) {
+        if (MapInUse() && outside) {
             host.cursor(kCursorOutsideMaze);
             return 1;
         }

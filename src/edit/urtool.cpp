@@ -11,6 +11,7 @@
 #include "db/nets.h"
 #include "edit/editids.h"
 #include "edit/edithost.h"
+#include "edit/mapinuse.h"
 #include "edit/edittexts.h"
 #include "edit/urtool.h"
 #include "router/installpath.h"
@@ -239,7 +240,7 @@ int32_t urCommitPath() {
     switch (Win()->toolState) {
     case kToolManualRoute:
     case kToolGridlessRoute:
-        if (g_router.noCheck || !MazeActive()) return 1;
+        if (g_router.noCheck || !MapInUse()) return 1;
         return DrcCheckAlt(0);
     case kToolAutoPath:
     case kToolAutoViaPath:

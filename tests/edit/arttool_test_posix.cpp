@@ -13,9 +13,11 @@
 #include "db/value.h"
 #include "edit/artcommand.h"
 #include "edit/arttool.h"
+#include "edit/movetool.h"
 #include "edit/support/editfixture.h"
 #include "edit/urtool.h"
 #include "edit/viaedit.h"
+#include "router/maze.h"
 #include "support/fatal.h"
 
 namespace {
@@ -118,12 +120,28 @@ TEST_F(ArtToolTest, MenuSetUpListsTheToolsCommandsInOrder) {
 }
 
 TEST_F(ArtToolTest, AClickPicksADatabaseConnectionAndNothingNearBeeps) {
-    click(kSig2MidX, kSig2MidY);
+    // The pick itself, before the move tool splits a handle off the corner.
+    Pick(kSig2MidX, kSig2MidY);
+    ASSERT_EQ(artGrabSomething(), 1);
     EXPECT_EQ(goal().conn, sig2);
     EXPECT_EQ(goal().work, 0);
     EXPECT_TRUE(edit.Has("OBJINFO 11 " + std::to_string(sig2) + " " +
                          std::to_string(goal().crn1Index) + " 1"));
+    goal().conn = 0;
+    edit.lines.clear();
+    // A click picks the same and starts the move there: the maze stays
+    // allocated, but without the router's map the Design view asks for no
+    // map-object index.
+    ASSERT_TRUE(MazeActive());
+    click(kSig2MidX, kSig2MidY);
+    EXPECT_EQ(goal().conn, sig2);
+    EXPECT_EQ(goal().objIndex, 0);
+    EXPECT_EQ(edit.With("OBJINFO 11 " + std::to_string(sig2) + " ").size(), 1u);
     EXPECT_TRUE(edit.Has("INFO Net \"SIG2\"  "));
+    EXPECT_EQ(ToolEventHook, &moveTrack);
+    cmd(kCmdLetGo);
+    EXPECT_EQ(ToolEventHook, nullptr);
+    EXPECT_EQ(AltDepth(), 0);
     goal().conn = 0;
     edit.lines.clear();
     click(239000, 179000);
@@ -149,9 +167,12 @@ TEST_F(ArtToolTest, ExchangeEndsMirrorsThePickedRange) {
     const int32_t n = was.head.count;
     // Without a connection in hand it is not the tool's.
     EXPECT_EQ(artToolCommand(kCmdExchangeEnds), 0);
+    // The move tool then starts on the mirrored range; with a standing pick
+    // (work word set) on a corner between the ends it splits no handle off,
+    // so the range it holds is the mirrored one.
     struct Range {
         int32_t a, b;
-    } ranges[] = {{0, 1}, {1, 3}, {n - 2, n - 1}};
+    } ranges[] = {{0, 1}, {1, 3}, {2, 3}};
     ConnPut(sig2, &was);
     for (const Range& r : ranges) {
         SCOPED_TRACE(r.a);
@@ -159,12 +180,18 @@ TEST_F(ArtToolTest, ExchangeEndsMirrorsThePickedRange) {
         goal().crn1Index = int16_t(r.a);
         goal().crn2Index = int16_t(r.b);
         goal().objIndex = 0;
+        goal().work = 1;
         EXPECT_EQ(cmd(kCmdExchangeEnds), 1);
         const Conn c = conn(sig2);
+        EXPECT_EQ(c.head.count, n);
         EXPECT_EQ(c.crn[0].x, was.crn[n - 1].x);
         EXPECT_EQ(c.crn[n - 1].x, was.crn[0].x);
         EXPECT_EQ(goal().crn1Index, n - r.b - 1);
         EXPECT_EQ(goal().crn2Index, n - r.a - 1);
+        EXPECT_EQ(ToolEventHook, &moveTrack);
+        cmd(kCmdLetGo);
+        EXPECT_EQ(ToolEventHook, nullptr);
+        EXPECT_EQ(AltDepth(), 0);
         goal().conn = 0;
         ConnPut(sig2, &was);
     }

@@ -11,7 +11,9 @@
 
 #include "db/names.h"
 #include "db/nets.h"
+#include "edit/manualtool.h"
 #include "edit/movetool.h"
+#include "edit/splittool.h"
 #include "edit/urtool.h"
 #include "edit/support/editfixture.h"
 #include "router/maze.h"
@@ -20,6 +22,11 @@
 int32_t ObjFindConn(int32_t c);
 
 namespace {
+
+// SIG2 (conn 5): (78000,104000) (95000,104000) (95000,135000) (156000,135000)
+// (156000,128000), every segment on layer 1; U2.8 of VCC lies at
+// (150000,128000).
+constexpr int32_t kSegX = 125500, kSegY = 135000; // the middle of SIG2's segment 2
 
 class MoveToolTest : public EditTest {
   protected:
@@ -48,13 +55,18 @@ class MoveToolTest : public EditTest {
         goal().crn2Index = int16_t(k + 1);
         goal().objIndex = int16_t(ObjFindConn(n));
     }
+    // Starts the move on SIG2's segment 2 and drags its corner to
+    // (110000, 150000) with one accepted click; the tool keeps dragging.
+    void Drag() {
+        click(kSegX, kSegY);
+        ASSERT_EQ(ToolEventHook, &moveTrack);
+        win()->gridStepX = win()->gridStepY = 500;
+        click(110000, 150000);
+        edit.lines.clear();
+    }
     int32_t sig2 = 0;
 };
 
-// SIG2 (conn 5): (78000,104000) (95000,104000) (95000,135000) (156000,135000)
-// (156000,128000), every segment on layer 1; U2.8 of VCC lies at
-// (150000,128000).
-constexpr int32_t kSegX = 125500, kSegY = 135000; // the middle of SIG2's segment 2
 
 TEST_F(MoveToolTest, TheHandleIndexRules) {
     struct Case {
@@ -499,26 +511,77 @@ TEST_F(MoveToolTest, InternalErrors) {
     AltAdjustDepth(0);
 }
 
-TEST_F(MoveToolTest, DeleteSegmentAndLayerCommandsInstallThenHandOver) {
-    for (int32_t command : {int32_t(kCmdDelete), int32_t(kCmdConnDisplay), int32_t(kCmdSegment),
-                            int32_t(kCmdConnDisplay + 2)}) {
+// "Delete" and "&Conn|0" install the drag so far and start manual routing on
+// the piece still in hand; Undo takes the drag back.
+TEST_F(MoveToolTest, DeleteAndConnInstallThenHandOverToManualRouting) {
+    for (int32_t command : {int32_t(kCmdDelete), int32_t(kCmdConnDisplay)}) {
         const std::string before = EditDump();
-        click(kSegX, kSegY);
-        ASSERT_EQ(ToolEventHook, &moveTrack) << command;
-        win()->gridStepX = win()->gridStepY = 500;
-        click(110000, 150000);
-        edit.lines.clear();
+        Drag();
         cmd(command);
-        EXPECT_NE(ToolEventHook, &moveTrack) << command;
+        EXPECT_EQ(ToolEventHook, &manualTrack) << command;
         EXPECT_EQ(AltDepth(), 0) << command;
-        EXPECT_EQ(goal().conn, sig2) << command; // still in hand for the next tool
+        EXPECT_EQ(goal().conn, sig2) << command;
         EXPECT_FALSE(DumpsEqual(before, EditDump())) << command;
-        EXPECT_EQ(edit.Has("SEND " + std::to_string(command)), command == kCmdConnDisplay + 2)
-            << command;
+        EXPECT_FALSE(edit.Has("SEND " + std::to_string(command))) << command;
         urEndTool();
         undo();
         EXPECT_TRUE(DumpsEqual(before, EditDump())) << command;
     }
+}
+
+// "&Segment|S" and a layer command install the drag so far and start the
+// split tool on the piece in hand, which opens a journal level of its own;
+// a layer command is sent to the window again, so that the split tool's
+// hook takes it and swaps the segment. The split's level starts a new
+// journal, so the drag itself is no longer undone: the connection is put
+// back by hand between the cases.
+TEST_F(MoveToolTest, SegmentAndLayerCommandsInstallThenHandOverToTheSplitTool) {
+    // SIG2 may use layer 2 as well, so that the swap can take place.
+    Net net{};
+    NetGet(conn(sig2).head.net, &net);
+    net.netLevel = 3;
+    NetPut(conn(sig2).head.net, &net);
+    const Conn was = conn(sig2);
+    const std::string before = EditDump();
+    auto onLayer2 = [&] {
+        const Conn c = conn(sig2);
+        bool any = false;
+        for (int32_t k = 0; k + 1 < c.head.count; ++k) any = any || c.crn[k].layer == 2;
+        return any;
+    };
+
+    // "&Segment|S": the split tool holds the piece; abort leaves the drag.
+    Drag();
+    cmd(kCmdSegment);
+    EXPECT_EQ(ToolEventHook, &splitTrack);
+    EXPECT_EQ(AltDepth(), 1);
+    EXPECT_EQ(goal().conn, sig2);
+    const std::string moved = EditDump();
+    EXPECT_FALSE(DumpsEqual(before, moved));
+    EXPECT_FALSE(edit.Has("SEND " + std::to_string(kCmdSegment)));
+    urEndTool();
+    EXPECT_EQ(AltDepth(), 0);
+    EXPECT_TRUE(DumpsEqual(moved, EditDump()));
+    ConnPut(sig2, &was);
+    urObjInvalidate();
+    ASSERT_TRUE(DumpsEqual(before, EditDump()));
+
+    // Layer 2: sent again, swapped and installed by the split tool; Undo
+    // takes back the swap alone.
+    Drag();
+    const int32_t layer2 = kCmdConnDisplay + 2;
+    cmd(layer2);
+    EXPECT_TRUE(edit.Has("SEND " + std::to_string(layer2)));
+    EXPECT_FALSE(edit.Has("BEEP"));
+    EXPECT_EQ(ToolEventHook, nullptr);
+    EXPECT_EQ(AltDepth(), 0);
+    EXPECT_EQ(goal().conn, 0);
+    EXPECT_TRUE(onLayer2());
+    undo();
+    EXPECT_FALSE(onLayer2());
+    EXPECT_TRUE(DumpsEqual(moved, EditDump()));
+    ConnPut(sig2, &was);
+    urObjInvalidate();
 }
 
 TEST_F(MoveToolTest, ShoveRetriesAsAManualInstallAtMostTwice) {

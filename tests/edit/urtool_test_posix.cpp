@@ -8,6 +8,7 @@
 #include "db/names.h"
 #include "db/nets.h"
 #include "edit/editids.h"
+#include "edit/manualtool.h"
 #include "edit/urtool.h"
 #include "edit/support/editfixture.h"
 
@@ -41,7 +42,9 @@ TEST_F(UrToolTest, AClickOnTheGndGapTakesItInHand) {
     EXPECT_EQ(win()->current.kind, 11); // the shell's current object
     EXPECT_EQ(win()->current.number, gnd);
     EXPECT_TRUE(edit.Has("INFO Net \"GND\"  "));
-    EXPECT_TRUE(edit.Has("BEEP")); // the move tool is not built yet
+    // The gap is unrouted: the move tool hands it to manual routing.
+    EXPECT_FALSE(edit.Has("BEEP"));
+    EXPECT_EQ(ToolEventHook, &manualTrack);
     // Esc lets go.
     key(kKeyEscape);
     EXPECT_EQ(goal().conn, 0);
@@ -155,14 +158,28 @@ TEST_F(UrToolTest, NextTakesAGap) {
 }
 
 TEST_F(UrToolTest, MinconWithAConnectionInHandChangesNothing) {
-    ClickOn(ConnOfNet("GND"), 0);
-    ASSERT_NE(goal().conn, 0);
+    const int32_t gnd = ConnOfNet("GND");
     const std::string before = EditDump();
+    // While manual routing runs on the gap, "&Mincon|M" is the manual
+    // tool's: it would join the open end and asks first; No changes nothing.
+    ClickOn(gnd, 0);
+    ASSERT_EQ(ToolEventHook, &manualTrack);
+    answer(false);
+    EXPECT_EQ(cmd(kCmdMincon), 1);
+    EXPECT_TRUE(edit.Has("CONFIRM This will create a ring connection.  Continue? -> no"));
+    EXPECT_FALSE(edit.Has("NOTE This function applies only to manual re-route mode."));
+    EXPECT_EQ(AltDepth(), 0);
+    EXPECT_TRUE(DumpsEqual(before, EditDump()));
+    key(kKeyEscape);
+    EXPECT_EQ(ToolEventHook, nullptr);
+    // A connection in hand with no tool running: the note, nothing else.
+    edit.lines.clear();
+    goal().conn = int16_t(gnd);
     EXPECT_EQ(cmd(kCmdMincon), 1);
     EXPECT_TRUE(edit.Has("NOTE This function applies only to manual re-route mode."));
     EXPECT_TRUE(DumpsEqual(before, EditDump()));
+    goal().conn = 0;
     // An open journal level alone refuses too.
-    key(kKeyEscape);
     edit.lines.clear();
     AltPush();
     EXPECT_EQ(urCommand(kCmdMincon), 1);
