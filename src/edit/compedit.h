@@ -10,7 +10,7 @@
 #include <cstdint>
 
 enum : int32_t {
-    kFormEditComp = 64420, // the dialog's catalogue key
+    kFormEditComp = 57402, // the dialog's catalogue key ("Add/Edit Component")
     kCompRoutingDisabled = 0x0001, // component flags: routing disabled
     kCompBottomSide = 0x0200,      // component flags: on the bottom side
     kItemCompAdding = 0x0010,      // journal item flag: a component being added

@@ -2,12 +2,14 @@
 #include "edit/editinstall.h"
 
 #include "edit/artcommand.h"
+#include "edit/checkdialogs.h"
 #include "edit/compedit.h"
 #include "edit/edithost.h"
 #include "edit/errtool.h"
 #include "edit/netsmenu.h"
 #include "edit/objinfo.h"
 #include "edit/objquery.h"
+#include "edit/printview.h"
 #include "edit/urtool.h"
 #include "shell/edithandlers.h"
 
@@ -23,4 +25,7 @@ void EditInstall(EditHost* host) {
     g_editHandlers.errToolCommand = &errToolCommand;
     g_kindEdit.comp = &compEditCommand;
     g_editHandlers.editCompDialogRun = [](int32_t) { return editCompDialogRun(); };
+    g_editHandlers.drcSweepDialog = &drcSweepDialog;
+    g_editHandlers.testPointDialog = &testPointDialog;
+    g_editHandlers.printScaleDialog = &printScaleDialog;
 }
