@@ -231,6 +231,26 @@ TEST_F(WineDialogMapTest, PrintViewTakesTheRatioAndTheTitle) {
     EXPECT_STREQ(window.plotTitle, "Bottom");
 }
 
+TEST_F(WineDialogMapTest, AssignViaMarksTheTickedRowsOfItsList) {
+    EditForm form;
+    form.key = 64571;
+    for (const char* l : {"V1   ", "V2   ", "V3   "}) FormCheck(form, l, l[1] != '2', 64590);
+    ModalScriptPush(Dialog(1020));
+    Play(1020, [](DlgWindow* d) {
+        EXPECT_EQ(DlgIsEntrySelected(d, 64590, 1), 1);
+        EXPECT_EQ(DlgIsEntrySelected(d, 64590, 2), 0);
+        EXPECT_EQ(DlgIsEntrySelected(d, 64590, 3), 1);
+        const int16_t list = Item(64590);
+        d->SetEntryMark(list, 0, false); // the user's clicks on rows 1 and 2
+        d->SetEntryMark(list, 1, true);
+        Press(d, kItemOk);
+    });
+    EXPECT_EQ(DlgMapRunForm(&form, nullptr), 1);
+    EXPECT_EQ(FormField(form, "V1   ").value, 0);
+    EXPECT_EQ(FormField(form, "V2   ").value, 1);
+    EXPECT_EQ(FormField(form, "V3   ").value, 1);
+}
+
 // The obstacle dialog's attachment button opens the attachment dialog,
 // and the obstacle dialog is back when it closes.
 std::string g_attachedTo;
