@@ -7,6 +7,7 @@
 
 #include "db/runopt.h"
 #include "db/shellsvc.h"
+#include "edit/dialog_map.h"
 #include "edit/edithost.h"
 #include "edit/editinstall.h"
 #include "edit/forms.h"
@@ -26,6 +27,7 @@
 #include "shell/views.h"
 #include "shell/viewswitch.h"
 #include "toolbox/core/alerts.h"
+#include "toolbox/ui/portstack.h"
 
 namespace {
 
@@ -105,9 +107,14 @@ class WinEditHost : public EditHost {
     void detailsShow() override { DetailsShow(""); }
     void detailsPrint(const std::string& line) override { DetailsPrint(line.c_str()); }
     void detailsRedraw() override { DetailsRedraw(); }
-    // The forms' modal runs are not built yet: a form is confirmed as it
-    // was built; a refusal shows its text and ends the form as cancelled.
+    // A form runs on its dialog, the port state kept around the modal
+    // run. A form without a dialog is confirmed as it was built; a refusal
+    // shows its text and ends it as cancelled.
     int32_t runForm(EditForm* form, EditFormOk onOk) override {
+        SavePortState();
+        const int32_t shown = DlgMapRunForm(form, onOk);
+        RestorePortState();
+        if (shown != kDlgMapNoDialog) return shown;
         MessageLineNote("FORM");
         if (!onOk || onOk(form) == kFormAccepted) return 1;
         if (form->refusalText.empty())

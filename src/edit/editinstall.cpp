@@ -3,6 +3,7 @@
 
 #include "edit/artcommand.h"
 #include "edit/arttool.h"
+#include "edit/checkdialogs.h"
 #include "edit/compedit.h"
 #include "edit/edithost.h"
 #include "edit/errtool.h"
@@ -11,6 +12,7 @@
 #include "edit/netsmenu.h"
 #include "edit/objinfo.h"
 #include "edit/objquery.h"
+#include "edit/printview.h"
 #include "edit/urtool.h"
 #include "shell/edithandlers.h"
 
@@ -32,4 +34,7 @@ void EditInstall(EditHost* host) {
     g_kindEdit.obstacle = &obsEditCommand;
     g_kindEdit.text = &textEditCommand;
     g_editHandlers.editCompDialogRun = [](int32_t) { return editCompDialogRun(); };
+    g_editHandlers.drcSweepDialog = &drcSweepDialog;
+    g_editHandlers.testPointDialog = &testPointDialog;
+    g_editHandlers.printScaleDialog = &printScaleDialog;
 }

@@ -5,6 +5,7 @@
 #include "toolbox/ui/xdlg.h"
 
 namespace {
+constexpr uint8_t K = kItemPushButton;
 constexpr uint8_t C = kItemCheckBox;
 constexpr uint8_t R = kItemRadioButton;
 constexpr uint8_t B = kItemScrollBar;
@@ -45,6 +46,13 @@ const DialogRow DialogTable[] = {
     {34830, 1062}, // "Select Data Window"
     {34833, 1063}, // "Select Strategy Window"
     {34850, 1064}, // "Select Graphic Window"
+    // The editing dialogs beyond the verbatim rows.
+    {63103, 1080}, // "Test Point Rules"
+    {59101, 1081}, // "Print View"
+    {64480, 1082}, // "Footprint Selection"
+    {57650, 1083}, // "Comp/Footprint Attachment"
+    {57250, 1084}, // "Jumper Lengths"
+    {57802, 1085}, // "Text Edit"
     {0, 0},
 };
 
@@ -213,6 +221,75 @@ const ControlRow ControlTable[] = {
     {30866, 7, R, 0},
     {30868, 8, R, 0},
     {30834, 4, R, 0},
+    // The editing dialogs beyond the verbatim rows. Push-button rows carry
+    // item numbers no other dialog's push button has: the filter finds a
+    // hit's row by its item number.
+    // Test Point Rules (1080)
+    {63150, 3, C, 0}, // "Generate test points from vias      "
+    {63152, 4, C, 0}, // "Test points allowed under components"
+    {63154, 5, C, 0}, // "Thru-hole pins valid as test points "
+    {63156, 6, E, 0}, // "Test Point Pitch "
+    // Print View (1081)
+    {59110, 3, R, 0},  // "Screen Plot"
+    {59112, 4, R, 0},  // "Scaled Plot"
+    {59114, 5, E, 0},  // "Plot Title      "
+    {59116, 7, E, 0},  // "Plotting Ratio  "
+    {59118, 10, K, 0}, // "Device Setup... "
+    // Footprint Selection (1082)
+    {64482, 3, L, 0}, // "Select New Footprint"
+    // Comp/Footprint Attachment (1083)
+    {57652, 3, R, 0},  // "None               "
+    {57653, 4, R, 0},  // "Attach to Component"
+    {57654, 5, R, 0},  // "Attach to Footprint"
+    {57656, 6, E, 0},  // "Component name "
+    {57658, 8, R, 0},  // "None               "
+    {57659, 9, R, 0},  // "Attach to pin      "
+    {57660, 10, E, 0}, // "Pin name       "
+    // Jumper Lengths (1084)
+    {57252, 3, E, 0},  // "Jumper Designator Prefix"
+    {57254, 5, R, 0},  // "Horizontal or Vertical"
+    {57255, 6, R, 0},  // "Horizontal Only       "
+    {57256, 7, R, 0},  // "Vertical Only         "
+    {57261, 10, E, 0}, // "Jumper 1: Length"
+    {57271, 12, E, 0}, // "Footprint"
+    {57262, 14, E, 0}, // "Jumper 2: Length"
+    {57272, 16, E, 0}, // "Footprint"
+    {57263, 18, E, 0}, // "Jumper 3: Length"
+    {57273, 20, E, 0}, // "Footprint"
+    {57264, 22, E, 0}, // "Jumper 4: Length"
+    {57274, 24, E, 0}, // "Footprint"
+    {57265, 26, E, 0}, // "Jumper 5: Length"
+    {57275, 28, E, 0}, // "Footprint"
+    // Text Edit (1085)
+    {57810, 3, E, 0},  // "Text String"
+    {57812, 5, S, 0},  // "Type of Text"
+    {57814, 6, R, 0},  // "Static          "
+    {57815, 7, R, 0},  // "Comp Name       "
+    {57816, 8, R, 0},  // "Footprint Name  "
+    {57817, 9, R, 0},  // "Package Name    "
+    {57818, 10, R, 0}, // "Pin Name        "
+    {57819, 11, R, 0}, // "Comp Detail     "
+    {57820, 12, R, 0}, // "Footprint Detail"
+    {57822, 13, E, 0}, // "Line Width "
+    {57824, 15, E, 0}, // "Text Height"
+    {57826, 17, E, 0}, // "Radius     "
+    {57828, 19, E, 0}, // "Rotation   "
+    {57830, 21, E, 0}, // "Char Rot   "
+    {57832, 23, E, 0}, // "Char Aspect"
+    {57834, 25, C, 0}, // "Mirrored"
+    {57836, 26, E, 0}, // "Layer   "
+    {57838, 40, K, 0}, // "Comp Attachment.."
+    // Add/Edit Component (1010): name (one key per caption), position, rotation
+    {57410, 5, E, 0},  // "Edit Component"
+    {57412, 5, E, 0},  // "Add Component"
+    {57420, 7, E, 0},  // "         X"
+    {57422, 9, E, 0},  // "         Y"
+    {57424, 11, E, 0}, // "  Rotation"
+    // Edit Obstacle (1011)
+    {57641, 11, E, 0}, // "Net attachment ("-" for none):"
+    {57643, 13, K, 0}, // "Comp attachment.."
+    // Edit Layer (1012)
+    {57230, 9, K, 0}, // "  Jumper Attributes..  "
     {0, 0, 0, 0},
 };
 

@@ -127,7 +127,9 @@ class ToolboxDlgWindow : public DlgWindow {
         if (Kind(n) != kItemListBox) return false;
         int32_t options = SetListItemOptions(window, n, 0);
         SetListItemOptions(window, n, uint32_t(options));
-        return (options & kListBoxMultiple) != 0;
+        // A list whose clicks cycle row marks (the dialog layer's list
+        // option word) reads its marks like a multiple-selection list.
+        return (options & (kListBoxMultiple | kListBoxCycleMarks)) != 0;
     }
     void SetEntryMark(int16_t n, int32_t k, bool on) override {
         SetItemEntryMark(window, n, k, on ? kMarkFirst : kMarkNone);

@@ -148,7 +148,10 @@ class FakeDialog : public DlgWindow {
         if (Entries(n)) Find(n)->selected = EntryAt(n, k) ? k : -1;
     }
     int32_t SelectedEntry(int16_t n) override { return Entries(n) ? Find(n)->selected : -1; }
-    bool MultipleSelection(int16_t n) override { return Entries(n) && Find(n)->multiple; }
+    // Lists whose clicks cycle row marks (option 8) read their marks too.
+    bool MultipleSelection(int16_t n) override {
+        return Entries(n) && (Find(n)->multiple || (Find(n)->listOptions & 8) != 0);
+    }
     void SetEntryMark(int16_t n, int32_t k, bool on) override {
         if (Entry* e = EntryAt(n, k)) e->mark = on;
     }
