@@ -14,7 +14,7 @@
 #include "edit/forms.h"
 
 enum : int32_t {
-    kFormCompAttach = 57660, // the dialog's catalogue key ("Comp/Footprint Attachment")
+    kFormCompAttach = 57650, // the dialog's catalogue key ("Comp/Footprint Attachment")
     kAttachGroupOwner = 1,   // radio group of the owner choice
     kAttachGroupPin = 2,     // radio group of the pin choice (obstacles)
 };

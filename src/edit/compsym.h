@@ -18,7 +18,7 @@
 #include "db/records.h"
 
 enum : int32_t {
-    kFormFootprintSelect = 64410, // the dialog's catalogue key ("Footprint Selection")
+    kFormFootprintSelect = 64480, // the dialog's catalogue key ("Footprint Selection")
     kAttrAltFootprint = 1,        // attribute kind of an alternate footprint
 };
 

@@ -14,7 +14,7 @@
 #include "db/err.h"
 
 enum : int32_t {
-    kFormEditText = 57800, // the dialog's catalogue key ("Text Edit")
+    kFormEditText = 57802, // the dialog's catalogue key ("Text Edit")
     // The columns of the calling table that free a field.
     kTextColumnGeometry = 1,
     kTextColumnKind = 2,
