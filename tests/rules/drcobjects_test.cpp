@@ -300,7 +300,7 @@ TEST_F(DrcObjectsTest, JumperSegmentsRunBetweenViasAlongAnAxisAtAListedLength) {
     EXPECT_EQ(m[0].y, 33000);
     EXPECT_EQ(m[0].layer, 2);
     at.key2 = 2;
-    at.value1 = 6000;
+    at.value3 = 6000;
     AttrPut(&at);
     EXPECT_EQ(DrcJumperCheck(&good, 0, 3), 1);
 }
