@@ -27,9 +27,10 @@ inline void ExpectFormOnItsDialog(const EditForm& form) {
             continue;
         }
         const bool listRow = f.kind == kFormFieldCheck && kind == kItemListBox;
-        if (!listRow)
+        if (!listRow) {
             EXPECT_EQ(kind, DlgMapItemKindFor(f.kind))
                 << "form " << form.key << ": \"" << f.label << "\" at " << key;
+        }
         bool found = false;
         EXPECT_EQ(DlgFindItem(key, &found).kind, kind) << key;
         EXPECT_TRUE(found) << key;
