@@ -50,7 +50,7 @@ int32_t AttachCompContaining(int32_t minX, int32_t minY, int32_t maxX, int32_t m
 }
 
 void AttachFormOwner(EditForm& form, int32_t owner, int32_t comp) {
-    FormRadio(form, kAttachNone, kAttachGroupOwner, owner == 0);
+    FormRadio(form, kAttachNone, kAttachGroupOwner, owner == 0, kItemAttachNone);
     FormRadio(form, kAttachComp, kAttachGroupOwner, owner < 0);
     FormRadio(form, kAttachFootprint, kAttachGroupOwner, owner > 0);
     FormText(form, kAttachCompName, comp ? NameText(CompOf(comp).name) : "");

@@ -17,6 +17,8 @@ enum : int32_t {
     kFormCompAttach = 57650, // the dialog's catalogue key ("Comp/Footprint Attachment")
     kAttachGroupOwner = 1,   // radio group of the owner choice
     kAttachGroupPin = 2,     // radio group of the pin choice (obstacles)
+    kItemAttachNone = 57652,    // the owner choice's "None"
+    kItemAttachPinNone = 57658, // the pin choice's "None"
 };
 
 enum AttachChoice : int32_t {

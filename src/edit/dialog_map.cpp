@@ -5,9 +5,11 @@
 // action, and the form's OK handler judges them.
 #include "edit/dialog_map.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "db/lang.h"
 #include "edit/checkdialogs.h"
 #include "edit/forms.h"
 #include "edit/printview.h"
@@ -148,10 +150,21 @@ Run* RunOf(DlgWindow* dialog) {
     return s_runs.empty() ? nullptr : s_runs.back();
 }
 
-// An edit text's label is the next item: it shows the field's caption
-// (the component name's "Add Component" or "Edit Component").
-void WriteCaption(const EditField& f, int32_t key) {
-    DlgSetLabeledText(0, key, f.label.c_str(), f.text.c_str(), 1);
+// An edit text followed by a static text shows its caption there: the
+// catalogue text of the item's key (the component name's "Add Component"
+// or "Edit Component", each jumper's "Footprint"), else the field's label.
+void WriteText(DlgWindow* dialog, const EditField& f, int32_t key) {
+    bool found = false;
+    const ControlRow row = DlgFindItem(key, &found);
+    if (!found || !dialog || dialog->Kind(int16_t(row.item + 1)) != kItemStaticText) {
+        DlgSetText(key, 0, f.text.c_str());
+        return;
+    }
+    char caption[LANG_TEXT_MAX + 1] = {};
+    if (!LangGetString(key, LANG_TEXT_MAX, caption))
+        std::snprintf(caption, sizeof caption, "%s", f.label.c_str());
+    DlgSetLabeledText(0, key, caption, f.text.c_str(), 1);
+    DlgSetText(key, 0, f.text.c_str()); // an empty text stays empty (not "0")
 }
 
 void WriteButton(const EditField& f, const Binding& b) {
@@ -171,7 +184,7 @@ void AddEntries(const EditField& f, const Binding& b) {
     }
 }
 
-void Fill(Run& run, bool entries) {
+void Fill(Run& run, DlgWindow* dialog, bool entries) {
     bool listOptionsSet = false;
     for (const Binding& b : run.bindings) {
         const EditField& f = run.form->fields[b.field];
@@ -184,8 +197,7 @@ void Fill(Run& run, bool entries) {
         }
         switch (b.kind) {
         case kItemEditText:
-            WriteCaption(f, b.key);
-            DlgSetText(b.key, 0, f.text.c_str());
+            WriteText(dialog, f, b.key);
             break;
         case kItemCheckBox:
         case kItemRadioButton:
@@ -264,7 +276,7 @@ void Button(Run& run, DlgWindow* dialog, int32_t key) {
         if (b.key != key || f.kind != kFormFieldButton || !f.action) continue;
         ReadBack(run, dialog);
         f.action(run.form);
-        Fill(run, false);
+        Fill(run, dialog, false);
         return;
     }
 }
@@ -274,7 +286,7 @@ int32_t Handler(DlgWindow* dialog, int32_t code, int32_t key) {
     if (!run) return 1;
     switch (code) {
     case kDlgCodeInit:
-        Fill(*run, true);
+        Fill(*run, dialog, true);
         return 1;
     case kDlgCodeOk:
         return Ok(*run, dialog);
@@ -324,6 +336,18 @@ int32_t DlgMapDialogKey(const EditForm& form) {
 }
 
 bool DlgMapBind(const EditForm& form, const EditField& field, int32_t* key, int16_t* kind) {
+    // A field's own control key comes first: it tells apart fields whose
+    // captions repeat (the attachment dialog's two "None" buttons, the
+    // jumpers' "Footprint" texts).
+    if (field.controlKey != 0) {
+        bool found = false;
+        const ControlRow row = DlgFindItem(field.controlKey, &found);
+        if (found) {
+            *key = row.key;
+            *kind = row.kind;
+            return true;
+        }
+    }
     if (const DlgFormMap* m = DlgMapFor(form.key)) {
         for (int32_t k = 0; k < m->count; ++k) {
             const DlgMapRow& row = m->rows[k];
@@ -342,13 +366,7 @@ bool DlgMapBind(const EditForm& form, const EditField& field, int32_t* key, int1
             }
         }
     }
-    if (field.controlKey == 0) return false;
-    bool found = false;
-    const ControlRow row = DlgFindItem(field.controlKey, &found);
-    if (!found) return false;
-    *key = row.key;
-    *kind = row.kind;
-    return true;
+    return false;
 }
 
 int32_t DlgMapRunForm(EditForm* form, EditFormOk onOk) {

@@ -349,7 +349,8 @@ int32_t jumperLengthsDialog() {
         Attribute a{};
         const bool has = AltAttrFind(kAttrJumperType, kRecLayer, layer, n, &a);
         FormText(form, Label(kLabelLength, n), has ? ValueFormat(a.value3) : "");
-        FormText(form, Label(kLabelFootprint, n), has && a.value1 ? NameOf(NameId(a.value1)) : kNoFootprint);
+        FormText(form, Label(kLabelFootprint, n), has && a.value1 ? NameOf(NameId(a.value1)) : kNoFootprint,
+                 kItemJumperFootprint + n - 1);
     }
     const int32_t ok = host.runForm(&form, &JumperOk) ? 1 : 0;
     if (ownLevel) {

@@ -19,6 +19,7 @@ enum : int32_t {
     kItemLayerName = 57212,
     kItemLayerNickName = 57216,
     kItemLayerType = 57228,
+    kItemJumperFootprint = 57271, // jumper type n's footprint text: this key + n - 1
     kJumperTypes = 5,           // jumper types of a jumper layer
     kJumperPrefixMax = 8,       // characters of the designator prefix
 };

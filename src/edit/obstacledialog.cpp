@@ -362,7 +362,7 @@ void AttachButton(EditForm* form) {
     f.context = &a;
     AttachFormOwner(f, r->head.owner, comp);
     const bool pinned = PinAttached(r->head.net);
-    FormRadio(f, kObsLabelPinNone, kAttachGroupPin, !pinned);
+    FormRadio(f, kObsLabelPinNone, kAttachGroupPin, !pinned, kItemAttachPinNone);
     FormRadio(f, kObsLabelPinAttach, kAttachGroupPin, pinned);
     FormText(f, kObsLabelPinName, pinned ? PinName(comp, -r->head.net) : "");
     EHost().runForm(&f, &AttachOk);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "edit/dialog_map.h"
 #include "edit/finddialog.h"
 #include "edit/printview.h"
+#include "edit/support/dialogcases.h"
 #include "edit/support/editfixture.h"
 #include "edit/viaedit.h"
 #include "rules/ruleadapt.h"
@@ -369,6 +371,72 @@ TEST_F(DialogMapTest, FindAndTheComponentFormWithADisabledName) {
     });
     EXPECT_EQ(editCompDialogRun(), 0);
     while (AltDepth() > 0) AltPop(false);
+}
+
+// The object dialogs' shared runs (the Wine test plays the same ones
+// through the real modal loop and expects the same records): each modal
+// run plays the steps meant for its dialog, a nested dialog taking the
+// steps that follow the press that opened it.
+TEST_F(DialogMapTest, TheObjectDialogsGiveTheSharedRecords) {
+    for (const DialogCase& c : DialogCases()) {
+        SCOPED_TRACE(c.name);
+        std::deque<DialogStep> steps(c.steps.begin(), c.steps.end());
+        for (size_t k = 0; k < c.steps.size(); ++k)
+            Next([&steps](FakeDialog* d) {
+                while (!steps.empty() &&
+                       DlgFindTemplate(steps.front().dialogKey) == d->templateNumber) {
+                    const DialogStep step = steps.front();
+                    steps.pop_front();
+                    step.act(d);
+                    FakePress(d, DialogCaseItem(step.press));
+                }
+            });
+        ui.lines.clear();
+        EXPECT_EQ(DialogCaseRun(c), c.record);
+        EXPECT_TRUE(steps.empty());
+        ui.runs.clear();
+        std::vector<std::string> runs;
+        for (const std::string& l : ui.lines)
+            if (l.compare(0, 4, "run ") == 0) runs.push_back(l.substr(4, l.find(' ', 4) - 4));
+        std::vector<std::string> opens;
+        for (int32_t key : DialogCaseOpens(c))
+            opens.push_back(std::to_string(DlgFindTemplate(key)));
+        EXPECT_EQ(runs, opens);
+    }
+}
+
+// Every form key the editing code shows names its dialog, whose title is
+// the catalogue text at the key.
+TEST_F(DialogMapTest, EveryObjectFormHasItsDialog) {
+    const std::pair<int32_t, const char*> forms[] = {
+        {63101, "Design Rules"},
+        {63103, "Test Point Rules"},
+        {59101, "Print View"},
+        {56315, "Track Width"},
+        {56355, "Via Selection"},
+        {50362, "Find and Select Item"},
+        {64571, "Assign Via"},
+        {57402, "Add/Edit Component"},
+        {57200, "Edit Layer"},
+        {57250, "Jumper Lengths"},
+        {57502, "Add/Edit Net"},
+        {57646, "Edit Obstacle"},
+        {57650, "Comp/Footprint Attachment"},
+        {57802, "Text Edit"},
+        {56903, "Add/Edit thrucode (layer)"},
+        {64480, "Footprint Selection"},
+    };
+    for (const auto& [key, title] : forms) {
+        ASSERT_NE(DlgMapFor(key), nullptr) << title;
+        EXPECT_EQ(DlgMapFor(key)->dialogKey, key) << title;
+        EXPECT_NE(DlgFindTemplate(key), 0) << title;
+        char text[LANG_TEXT_MAX + 1] = {};
+        ASSERT_TRUE(LangGetString(key, LANG_TEXT_MAX, text)) << key;
+        EXPECT_STREQ(text, title);
+    }
+    int32_t count = 0;
+    DlgFormMaps(&count);
+    EXPECT_EQ(count, int32_t(std::size(forms)));
 }
 
 } // namespace

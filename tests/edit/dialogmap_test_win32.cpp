@@ -18,6 +18,7 @@
 #include "edit/editstartup.h"
 #include "edit/editstate.h"
 #include "edit/forms.h"
+#include "edit/support/dialogcases.h"
 #include "edit/printview.h"
 #include "edit/viaedit.h"
 #include "router/urstate.h"
@@ -285,6 +286,34 @@ TEST_F(WineDialogMapTest, ANestedFormReturnsToItsDialog) {
     EXPECT_EQ(DlgMapRunForm(&form, nullptr), 1);
     EXPECT_EQ(g_attachedTo, "U1");
     EXPECT_EQ(FormField(form, "Obstacle name").text, "K2");
+}
+
+// The object dialogs' shared runs, each once through the real modal loop,
+// give the records of the native run on the fake dialog; the obstacle's
+// "Comp attachment.." opens "Comp/Footprint Attachment" and the obstacle
+// dialog is back when it closes.
+TEST_F(WineDialogMapTest, TheObjectDialogsGiveTheSharedRecords) {
+    for (const DialogCase& c : DialogCases()) {
+        SCOPED_TRACE(c.name);
+        ModalScriptReset();
+        ModalScriptStart();
+        for (int32_t key : DialogCaseOpens(c))
+            ModalScriptPush(Dialog(DlgFindTemplate(key)));
+        for (const DialogStep& step : c.steps)
+            Play(DlgFindTemplate(step.dialogKey), [step](DlgWindow* d) {
+                step.act(d);
+                if (step.nests)
+                    PressLater(d, DialogCaseItem(step.press));
+                else
+                    Press(d, DialogCaseItem(step.press));
+            });
+        EXPECT_EQ(DialogCaseRun(c), c.record);
+        EXPECT_TRUE(g_player.steps.empty());
+        g_player.steps.clear();
+        EXPECT_EQ(ModalScriptPending(), 0);
+        for (int32_t key : DialogCaseOpens(c))
+            EXPECT_TRUE(Logged("dialog " + std::to_string(DlgFindTemplate(key)) + " ")) << key;
+    }
 }
 
 } // namespace

@@ -10,9 +10,12 @@ namespace {
 
 class FormsTest : public EditTest {};
 
+// A form of every field kind, on no dialog (the script road alone).
+constexpr int32_t kSampleForm = 99901;
+
 EditForm Sample() {
     EditForm f;
-    f.key = 56315;
+    f.key = kSampleForm;
     f.title = "Track Width";
     FormText(f, "New Width:", "15");
     FormRadio(f, "Segment", 1, true);
@@ -67,8 +70,8 @@ TEST_F(FormsTest, AScriptedRunRefusesThenAcceptsAndRunsNestedForms) {
     s_okCalls = 0;
     EditForm f = Sample();
     FormButton(f, "More", &RunNested);
-    edit.script(56315, {"New Width:=bad"});
-    edit.script(56315, {"New Width:=20", "press More"});
+    edit.script(kSampleForm, {"New Width:=bad"});
+    edit.script(kSampleForm, {"New Width:=20", "press More"});
     edit.script(64571, {});
     EXPECT_EQ(edit.runForm(&f, &WidthOk), 1);
     EXPECT_EQ(s_okCalls, 2);
@@ -76,7 +79,7 @@ TEST_F(FormsTest, AScriptedRunRefusesThenAcceptsAndRunsNestedForms) {
     EXPECT_TRUE(edit.Has("REFUSE Cannot convert width @New Width:"));
     EXPECT_EQ(FormField(f, "New Width:").text, "20");
 
-    edit.script(56315, {"New Width:=30", "cancel"});
+    edit.script(kSampleForm, {"New Width:=30", "cancel"});
     EXPECT_EQ(edit.runForm(&f, &WidthOk), 0);
     EXPECT_EQ(s_okCalls, 2);
 }

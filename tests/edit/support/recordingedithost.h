@@ -26,6 +26,7 @@
 #include "shell/dispatch.h"
 #include "shell/postcmd.h"
 #include "shell/shellstate.h"
+#include "edit/support/formbinding.h"
 
 class RecordingEditHost : public EditHost {
   public:
@@ -184,6 +185,7 @@ class RecordingEditHost : public EditHost {
     int32_t runForm(EditForm* form, EditFormOk onOk) override {
         Line("FORM %d %s", int(form->key), form->title.c_str());
         formsSeen.push_back(*form);
+        ExpectFormOnItsDialog(*form);
         for (;;) {
             auto& queue = formScripts[form->key];
             if (queue.empty()) {
