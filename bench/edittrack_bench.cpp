@@ -1,0 +1,101 @@
+// The time of one pointer move (30016) while a routing tool tracks on the
+// sample board in the Route view: the manual route tool on the GND gap
+// U1.4-U2.4 and the move tool holding SIG2's long segment, each over a
+// fixed script of grid points around the object in hand. The board window
+// and its tools run on the tests' recording hosts (a text line per host
+// call, cleared between moves). Reports the mean per move and, over the
+// moves of the run, the p50 and p95 in microseconds.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "edit/manualtool.h"
+#include "edit/movetool.h"
+#include "edit/support/editfixture.h"
+
+namespace {
+
+// The sample's grid, the GND gap's middle and SIG2's long segment.
+constexpr int32_t kGrid = 1500;
+constexpr int32_t kGapX = 114000, kGapY = 101000;
+constexpr int32_t kSegX = 125500, kSegY = 135000;
+constexpr int32_t kScriptSide = 32; // the script: a kScriptSide square of grid points
+constexpr int32_t kScriptStep = 2;  // grid steps between script points
+
+// The editing tools' test fixture, set up outside a test run.
+class BenchBoard : public EditTest {
+  public:
+    void TestBody() override {}
+    void Begin() { SetUp(); }
+    void End() { TearDown(); }
+    int32_t OpenRoute() { return open(kKindRoute); }
+    void Choose(int32_t state) { tool(state); }
+    void Click(int32_t x, int32_t y) { click(x, y); }
+    void Move(int32_t x, int32_t y) {
+        move(x, y);
+        edit.lines.clear();
+        host.lines.clear();
+    }
+};
+
+// The scripted points: a square around (x, y), row by row, each row back
+// and forth so that every move is a short step.
+std::vector<std::pair<int32_t, int32_t>> Script(int32_t x, int32_t y) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    const int32_t half = kScriptSide / 2 * kScriptStep * kGrid;
+    for (int32_t r = 0; r < kScriptSide; ++r)
+        for (int32_t c = 0; c < kScriptSide; ++c) {
+            const int32_t cc = r % 2 ? kScriptSide - 1 - c : c;
+            out.emplace_back(x - half + cc * kScriptStep * kGrid,
+                             y - half + r * kScriptStep * kGrid);
+        }
+    return out;
+}
+
+void TrackMoves(benchmark::State& state, int32_t startX, int32_t startY,
+                ToolEventHookProc expected) {
+    BenchBoard board;
+    board.Begin();
+    if (board.OpenRoute() != 1) {
+        state.SkipWithError("the Route view did not open");
+        board.End();
+        return;
+    }
+    board.Choose(kToolManualRoute);
+    board.Click(startX, startY);
+    if (ToolEventHook != expected) {
+        state.SkipWithError("the tool did not start tracking");
+        board.End();
+        return;
+    }
+    const auto points = Script(startX, startY);
+    std::vector<double> micros;
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& p = points[i++ % points.size()];
+        const auto t0 = std::chrono::steady_clock::now();
+        board.Move(p.first, p.second);
+        const auto t1 = std::chrono::steady_clock::now();
+        micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    if (!micros.empty()) {
+        std::sort(micros.begin(), micros.end());
+        state.counters["p50_us"] = micros[micros.size() / 2];
+        state.counters["p95_us"] = micros[micros.size() * 95 / 100];
+    }
+    board.End();
+}
+
+void BM_ManualRouteMove(benchmark::State& state) {
+    TrackMoves(state, kGapX, kGapY, &manualTrack);
+}
+void BM_MoveToolMove(benchmark::State& state) {
+    TrackMoves(state, kSegX, kSegY, &moveTrack);
+}
+
+BENCHMARK(BM_ManualRouteMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveToolMove)->Unit(benchmark::kMicrosecond);
+
+} // namespace
