@@ -4,7 +4,8 @@
 // fixed script of grid points around the object in hand. The board window
 // and its tools run on the tests' recording hosts (a text line per host
 // call, cleared between moves). Reports the mean per move and, over the
-// moves of the run, the p50 and p95 in microseconds.
+// moves of the run, the p50 and p95 in microseconds and the share of moves
+// that drew the tool's path again.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,7 +23,7 @@ constexpr int32_t kGrid = 1500;
 constexpr int32_t kGapX = 114000, kGapY = 101000;
 constexpr int32_t kSegX = 125500, kSegY = 135000;
 constexpr int32_t kScriptSide = 32; // the script: a kScriptSide square of grid points
-constexpr int32_t kScriptStep = 2;  // grid steps between script points
+constexpr int32_t kScriptStep = 1;  // grid steps between script points
 
 // The editing tools' test fixture, set up outside a test run.
 class BenchBoard : public EditTest {
@@ -33,10 +34,13 @@ class BenchBoard : public EditTest {
     int32_t OpenRoute() { return open(kKindRoute); }
     void Choose(int32_t state) { tool(state); }
     void Click(int32_t x, int32_t y) { click(x, y); }
-    void Move(int32_t x, int32_t y) {
+    // Moves the pointer; whether the overlay was drawn again.
+    bool Move(int32_t x, int32_t y) {
         move(x, y);
+        const bool drawn = !edit.With("TRACK ").empty();
         edit.lines.clear();
         host.lines.clear();
+        return drawn;
     }
 };
 
@@ -73,10 +77,11 @@ void TrackMoves(benchmark::State& state, int32_t startX, int32_t startY,
     const auto points = Script(startX, startY);
     std::vector<double> micros;
     size_t i = 0;
+    int64_t drawn = 0;
     for (auto _ : state) {
         const auto& p = points[i++ % points.size()];
         const auto t0 = std::chrono::steady_clock::now();
-        board.Move(p.first, p.second);
+        drawn += board.Move(p.first, p.second) ? 1 : 0;
         const auto t1 = std::chrono::steady_clock::now();
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
@@ -84,6 +89,7 @@ void TrackMoves(benchmark::State& state, int32_t startX, int32_t startY,
         std::sort(micros.begin(), micros.end());
         state.counters["p50_us"] = micros[micros.size() / 2];
         state.counters["p95_us"] = micros[micros.size() * 95 / 100];
+        state.counters["redrawn"] = double(drawn) / double(micros.size());
     }
     board.End();
 }
