@@ -64,6 +64,9 @@ void MenuSetup() {
 }
 
 void InsertVia() {
+    // A move or split in progress ends first: its open level holds the
+    // piece under the tool's own key.
+    urFinishTrack();
     if (!artGrabSomething()) return;
     if (UrAddVia()) return;
     if ((DbHdr().flags & kHdrAllViaTypes) && DbHdr().viaCount > 1) {
@@ -196,6 +199,7 @@ int32_t artToolCommand(int32_t command) {
         CommonEnd();
         return 1;
     case kCmdChangeWidth:
+        urFinishTrack();
         if (artGrabSomething()) urChangeWidth();
         CommonEnd();
         return 1;
@@ -204,6 +208,7 @@ int32_t artToolCommand(int32_t command) {
         artToolDown(kCmdTackConn);
         return 1;
     case kCmdChangeVia:
+        urFinishTrack();
         if (!artGrabSomething()) return 1;
         UrViaSelect();
         artToolDown(w->toolState);

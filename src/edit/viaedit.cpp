@@ -29,6 +29,10 @@
 
 namespace {
 
+enum : int32_t {
+    kRouterKey = 0, // the journal key the router's install stores connections under
+};
+
 void DropInHand() {
     MzGoal* goal = Goal();
     goal->conn = 0;
@@ -69,7 +73,12 @@ int32_t ViaCommit(int32_t k, int32_t via) {
     Conn* path = g_router.connPath;
     AltPush();
     path->crn[k].via = uint8_t(via);
-    AltPut(kRecConn, goal->conn, uint16_t(goal->objIndex), path);
+    // The steering tools commit through the router's install, which keeps
+    // the connection under the router's key.
+    const int32_t state = FrontAppWindowOf()->toolState;
+    const bool routerInstall = state == kToolAutoPath || state == kToolAutoViaPath ||
+                               state == kToolLatchedPath || state == kToolShoveRoute;
+    AltPut(kRecConn, goal->conn, uint16_t(routerInstall ? int32_t(kRouterKey) : int32_t(goal->objIndex)), path);
     if (!urCommitPath()) {
         AltPop(false);
         return 0;

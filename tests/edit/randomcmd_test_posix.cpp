@@ -32,11 +32,11 @@
 namespace {
 
 enum : int32_t {
-    kDefaultCommands = 1500, // per run in CTest
+    kDefaultCommands = 2500, // per run in CTest
     kCornersMost = 999,      // a stored connection's corner limit
     kMarkersAdded = 6,       // markers placed near connections before a run
     kAnswersKept = 8,        // confirmations queued ahead
-    kScriptsKept = 4,        // scripts queued ahead per form
+    kScriptsKept = 12,       // scripts queued ahead per form (refusals take the next)
     kIdleStepsMost = 40,     // idle steps of one idle command
     kNearGrids = 2,          // a point near an object: within this many route grids
     kHistoryKept = 24,       // the commands listed with a failure
@@ -49,12 +49,8 @@ enum Kind : int32_t {
     kChangeVia, kLock, kExchange, kMincon, kFinish, kIdle, kMenuSetup, kToolStart,
     kKindCount
 };
-// "Change &Width|W" and "Change &Via" are drawn never for now: on a piece
-// picked in hand they put its image into the open level under another map
-// key than the level holds (internal error 5255058; seed 1, command 272 and
-// seed 2, command 578).
 constexpr int32_t kWeights[kKindCount] = {
-    30, 12, 3, 4, 6, 2, 3, 6, 5, 5, 3, 3, 1, 1, 3, 0, 0, 1, 1, 1, 1, 3, 1, 1,
+    30, 12, 3, 4, 6, 2, 3, 6, 5, 5, 3, 3, 1, 1, 3, 2, 1, 1, 1, 1, 1, 3, 1, 1,
 };
 
 // The tool choices of each view.
@@ -177,12 +173,11 @@ class RandomCommandTest : public EditTest {
 
     Kind Draw() {
         const Kind k = DrawAny();
-        // "Insert &Via|V" in the Design view is left out for now: on a piece
-        // in hand it puts the image under another map key than the open
-        // level holds (internal error 5255058; seed 2, command 408).
-        // "Delete" there likewise (internal error 56236; seed 2, command 1044).
-        const bool left = k == kInsertVia || k == kDelete;
-        return left && win()->kind == kKindDesign ? kMoveNear : k;
+        // "Delete" while the manual route tool tracks is left out for now:
+        // it backs up on the journal's try image, whose corners a loop or
+        // collinear reduction has renumbered, against the gap indices of
+        // the stored record (internal error 56236; seed 1, command 462).
+        return k == kDelete && ToolEventHook == &manualTrack ? kMoveNear : k;
     }
     Kind DrawAny() {
         int32_t total = 0;
@@ -278,6 +273,16 @@ class RandomCommandTest : public EditTest {
         }
     }
 
+    // The tools' state before a command, for the failure's listing.
+    std::string State() {
+        std::ostringstream out;
+        out << "view " << win()->kind << " tool " << win()->toolState << " hand "
+            << goal().conn << ":" << goal().crn1Index << "-" << goal().crn2Index << " obj "
+            << goal().objIndex << " depth " << AltDepth() << " hook "
+            << (ToolEventHook ? "set" : "none");
+        return out.str();
+    }
+
     // The first broken rule after a command; empty when all hold.
     static std::string Broken() {
         std::ostringstream out;
@@ -326,6 +331,7 @@ class RandomCommandTest : public EditTest {
         ASSERT_EQ(before, "") << "the sample itself";
         for (int32_t i = 0; i < count; ++i) {
             TopUpAnswers();
+            const std::string state = State();
             const Kind kind = Draw();
             std::string what;
             std::string broken;
@@ -335,7 +341,7 @@ class RandomCommandTest : public EditTest {
             } catch (const FatalError& f) {
                 broken = "internal error " + std::to_string(f.code) + " " + f.detail;
             }
-            history.push_back(std::to_string(i) + ": " + what);
+            history.push_back(std::to_string(i) + ": " + what + "  [" + state + "]");
             if (history.size() > kHistoryKept) history.pop_front();
             if (HasFailure() && broken.empty()) broken = "a recorded failure";
             if (!broken.empty()) {
@@ -350,18 +356,14 @@ class RandomCommandTest : public EditTest {
     }
 };
 
-// Both runs are held back from CTest until the tools' faults they still
-// meet are mended: "Insert &Via|V" in the Route view (internal error
-// 5255058, seed 1, command 985) and an extend-click in the Design view
-// (53444, seed 2, command 250). Run them with --gtest_also_run_disabled_tests.
-TEST_F(RandomCommandTest, DISABLED_FromTheRouteView) {
+TEST_F(RandomCommandTest, FromTheRouteView) {
     ASSERT_EQ(open(kKindRoute), 1);
     tool(kToolManualRoute);
     RunSeed(uint32_t(EnvCount("PLV_RANDOM_SEED", 1)),
             EnvCount("PLV_RANDOM_COMMANDS", kDefaultCommands));
 }
 
-TEST_F(RandomCommandTest, DISABLED_FromTheDesignView) {
+TEST_F(RandomCommandTest, FromTheDesignView) {
     ASSERT_EQ(open(kKindDesign), 1);
     tool(kToolManualRoute);
     RunSeed(uint32_t(EnvCount("PLV_RANDOM_SEED", 1)) + 1,
