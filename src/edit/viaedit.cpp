@@ -335,6 +335,11 @@ int32_t UrViaSelect() {
     }
     host.paintAlt();
     AltPop(true);
+    // The router's install may have reshaped the connection: a gap that no
+    // longer fits its corners is let go.
+    auto stored = std::make_unique<Conn>();
+    if (!ConnGet(goal->conn, stored.get()) || goal->crn2Index > stored->head.count - 1)
+        DropInHand();
     return 1;
 }
 
