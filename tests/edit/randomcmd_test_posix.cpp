@@ -88,6 +88,7 @@ class RandomCommandTest : public EditTest {
   protected:
     std::mt19937 rng;
     std::deque<std::string> history;
+    int32_t viaScripts = 0; // via-selection scripts queued so far
 
     int32_t Below(int32_t n) { return int32_t(rng() % uint32_t(n > 0 ? n : 1)); }
     int32_t Between(int32_t lo, int32_t hi) { return lo + Below(hi - lo + 1); }
@@ -107,8 +108,9 @@ class RandomCommandTest : public EditTest {
                                           std::string(kScopes[Below(3)]) + "=1"});
         }
         const int32_t vias = DbHdr().viaCount;
+        // A refused choice takes the next script: every third one cancels.
         while (edit.formScripts[kFormViaSelection].size() < kScriptsKept) {
-            if (vias < 1 || Below(3) == 0)
+            if (vias < 1 || ++viaScripts % 3 == 0)
                 edit.script(kFormViaSelection, {"cancel"});
             else
                 edit.script(kFormViaSelection, {std::string(kLabelSelectVia) + "=" +
