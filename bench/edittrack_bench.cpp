@@ -1,11 +1,11 @@
 // The time of one pointer move (30016) while a routing tool tracks on the
 // sample board in the Route view: the manual route tool on the GND gap
-// U1.4-U2.4 and the move tool holding SIG2's long segment, each over a
-// fixed script of grid points around the object in hand. The board window
-// and its tools run on the tests' recording hosts (a text line per host
-// call, cleared between moves). Reports the mean per move and, over the
-// moves of the run, the p50 and p95 in microseconds and the share of moves
-// that drew the tool's path again.
+// U1.4-U2.4 (its pointer below U1, where the run from U1.4 is clear) and
+// the move tool holding SIG2's long segment, each over a fixed script of
+// grid points. The board window and its tools run on the tests' recording
+// hosts (a text line per host call, cleared between moves). Reports the
+// mean per move and, over the moves of the run, the p50 and p95 in
+// microseconds and the share of moves that drew the tool's path again.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +21,9 @@ namespace {
 // The sample's grid, the GND gap's middle and SIG2's long segment.
 constexpr int32_t kGrid = 1500;
 constexpr int32_t kGapX = 114000, kGapY = 101000;
+// The manual tool's script: around a point below U1, where the run from
+// U1.4 is clear of other copper.
+constexpr int32_t kRunX = 60000, kRunY = 70000;
 constexpr int32_t kSegX = 125500, kSegY = 135000;
 constexpr int32_t kScriptSide = 32; // the script: a kScriptSide square of grid points
 constexpr int32_t kScriptStep = 1;  // grid steps between script points
@@ -58,8 +61,8 @@ std::vector<std::pair<int32_t, int32_t>> Script(int32_t x, int32_t y) {
     return out;
 }
 
-void TrackMoves(benchmark::State& state, int32_t startX, int32_t startY,
-                ToolEventHookProc expected) {
+void TrackMoves(benchmark::State& state, int32_t startX, int32_t startY, int32_t aroundX,
+                int32_t aroundY, ToolEventHookProc expected) {
     BenchBoard board;
     board.Begin();
     if (board.OpenRoute() != 1) {
@@ -74,7 +77,7 @@ void TrackMoves(benchmark::State& state, int32_t startX, int32_t startY,
         board.End();
         return;
     }
-    const auto points = Script(startX, startY);
+    const auto points = Script(aroundX, aroundY);
     std::vector<double> micros;
     size_t i = 0;
     int64_t drawn = 0;
@@ -95,10 +98,10 @@ void TrackMoves(benchmark::State& state, int32_t startX, int32_t startY,
 }
 
 void BM_ManualRouteMove(benchmark::State& state) {
-    TrackMoves(state, kGapX, kGapY, &manualTrack);
+    TrackMoves(state, kGapX, kGapY, kRunX, kRunY, &manualTrack);
 }
 void BM_MoveToolMove(benchmark::State& state) {
-    TrackMoves(state, kSegX, kSegY, &moveTrack);
+    TrackMoves(state, kSegX, kSegY, kSegX, kSegY, &moveTrack);
 }
 
 BENCHMARK(BM_ManualRouteMove)->Unit(benchmark::kMicrosecond);
