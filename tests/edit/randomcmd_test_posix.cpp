@@ -174,14 +174,6 @@ class RandomCommandTest : public EditTest {
     }
 
     Kind Draw() {
-        const Kind k = DrawAny();
-        // "Delete" while the manual route tool tracks is left out for now:
-        // it backs up on the journal's try image, whose corners a loop or
-        // collinear reduction has renumbered, against the gap indices of
-        // the stored record (internal error 56236; seed 1, command 462).
-        return k == kDelete && ToolEventHook == &manualTrack ? kMoveNear : k;
-    }
-    Kind DrawAny() {
         int32_t total = 0;
         for (int32_t w : kWeights) total += w;
         int32_t r = Below(total);
