@@ -24,8 +24,11 @@
 #include "db/value.h"
 #include "edit/errtool.h"
 #include "edit/manualtool.h"
+#include "edit/movetool.h"
+#include "edit/splittool.h"
 #include "edit/support/editfixture.h"
 #include "edit/viaedit.h"
+#include "router/maze.h"
 #include "shell/menuenable.h"
 #include "support/fatal.h"
 
@@ -365,3 +368,50 @@ TEST_F(RandomCommandTest, FromTheDesignView) {
 }
 
 } // namespace
+
+// Short cases of faults the runs met, each on the Design view's tool.
+class RandomFoundTest : public EditTest {
+  protected:
+    void SetUp() override {
+        EditTest::SetUp();
+        ASSERT_EQ(open(kKindDesign), 1);
+        tool(kToolManualRoute);
+        ASSERT_TRUE(MazeActive()); // the sample's sweep uses the map
+    }
+    // SIG2's long vertical segment.
+    enum : int32_t { kSig2X = 95000, kSig2Y = 120000 };
+};
+
+TEST_F(RandomFoundTest, AClickStartsTheMoveWithTheMapInUse) {
+    click(kSig2X, kSig2Y);
+    EXPECT_EQ(ToolEventHook, &moveTrack);
+    EXPECT_NE(goal().objIndex, 0);
+    key(kKeyEscape);
+    EXPECT_EQ(AltDepth(), 0);
+}
+
+TEST_F(RandomFoundTest, LockDuringASplitEndsIt) {
+    click(kSig2X, kSig2Y);
+    cmd(kCmdSegment); // the move hands the piece to the split tool
+    ASSERT_EQ(ToolEventHook, &splitTrack);
+    cmd(kCmdLockRoute);
+    EXPECT_EQ(ToolEventHook, nullptr);
+    EXPECT_EQ(AltDepth(), 0);
+    EXPECT_EQ(goal().conn, 0);
+}
+
+TEST_F(RandomFoundTest, UndoLetsGoOfThePieceHeld) {
+    const int32_t sig2 = FirstConnOfNet("SIG2");
+    edit.mouseX = kSig2X;
+    edit.mouseY = kSig2Y + 5000;
+    cmd(kCmdDeleteEntire);
+    ASSERT_EQ(conn(sig2).head.count, 2);
+    goal().conn = int16_t(sig2); // held for the next command, as a pick leaves it
+    goal().crn1Index = 3;
+    goal().crn2Index = 4;
+    undo();
+    EXPECT_EQ(goal().conn, 0);
+    click(kSig2X, kSig2Y); // picks again: no handle past the corners
+    EXPECT_EQ(ToolEventHook, &moveTrack);
+    move(kSig2X + 3000, kSig2Y);
+}
