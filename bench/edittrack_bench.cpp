@@ -5,7 +5,8 @@
 // grid points. The board window and its tools run on the tests' recording
 // hosts (a text line per host call, cleared between moves). Reports the
 // mean per move and, over the moves of the run, the p50 and p95 in
-// microseconds and the share of moves that drew the tool's path again.
+// microseconds and the share of moves that drew the tool's path again;
+// and the steering tool's idle steps per second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "edit/manualtool.h"
 #include "edit/movetool.h"
+#include "edit/steertool.h"
 #include "edit/support/editfixture.h"
 
 namespace {
@@ -37,6 +39,12 @@ class BenchBoard : public EditTest {
     int32_t OpenRoute() { return open(kKindRoute); }
     void Choose(int32_t state) { tool(state); }
     void Click(int32_t x, int32_t y) { click(x, y); }
+    void Escape() { key(kKeyEscape); }
+    void Idle() {
+        idle(1);
+        edit.lines.clear();
+        host.lines.clear();
+    }
     // Moves the pointer; whether the overlay was drawn again.
     bool Move(int32_t x, int32_t y) {
         move(x, y);
@@ -104,7 +112,46 @@ void BM_MoveToolMove(benchmark::State& state) {
     TrackMoves(state, kSegX, kSegY, kSegX, kSegY, &moveTrack);
 }
 
+// The steering tool's wave on the GND gap: one idle step per iteration
+// (each runs the wave for the tool's idle budget); a wave that has grown
+// to its end starts again outside the timing. Reports idle steps per
+// second.
+void BM_SteerIdleStep(benchmark::State& state) {
+    BenchBoard board;
+    board.Begin();
+    if (board.OpenRoute() != 1) {
+        state.SkipWithError("the Route view did not open");
+        board.End();
+        return;
+    }
+    board.Choose(kToolAutoPath);
+    auto start = [&board] {
+        board.Escape();
+        board.Click(kGapX, kGapY);
+        return g_shell.idleTask == &steerIdle;
+    };
+    if (!start()) {
+        state.SkipWithError("the steering wave did not start");
+        board.End();
+        return;
+    }
+    int64_t restarts = 0;
+    for (auto _ : state) {
+        if (g_shell.idleTask != &steerIdle) {
+            state.PauseTiming();
+            start();
+            ++restarts;
+            state.ResumeTiming();
+        }
+        board.Idle();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["restarts"] = double(restarts);
+    board.End();
+}
+
 BENCHMARK(BM_ManualRouteMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoveToolMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteerIdleStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
