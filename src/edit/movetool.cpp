@@ -406,6 +406,15 @@ int32_t MoveInit() {
         ManualInit();
         return EHost().hook() != nullptr;
     }
+    if (c->head.count < 3 || v < 1 || v > c->head.count - 2) {
+        // No handle between the ends (a connection the reduction left with
+        // two corners): the move does not start.
+        AltPop(false);
+        goal->crn1Index = g_edit.moveStartCorner;
+        goal->crn2Index = int16_t(goal->crn1Index + 1);
+        EHost().beep();
+        return 0;
+    }
     if (MapReady()) PrepNet(c->head.net);
     NetOthers(kDrawHighlight, false);
     DrawInHand(kDrawHighlight);
