@@ -13,6 +13,7 @@
 #include "edit/edithost.h"
 #include "edit/urtool.h"
 #include "router/uralloc.h"
+#include "router/urstate.h"
 #include "shell/dispatch.h"
 #include "shell/shellstate.h"
 
@@ -60,6 +61,12 @@ ArtRepaint ArtRepaintOfItem(int32_t type, uint16_t itemFlags) {
 }
 
 void artAfterUndo() {
+    // The undo may have changed the corners of the piece held for the next
+    // command: it is picked again.
+    if (MzGoal* goal = Goal(); goal && !EHost().hook()) {
+        goal->conn = 0;
+        goal->objIndex = 0;
+    }
     ArtRepaint result = kArtRepaintNone;
     std::vector<uint8_t> image(kRecordImageMax);
     const int32_t count = AltDepth() > 0 ? AltCount() : 0;

@@ -15,6 +15,7 @@
 #include "edit/edithost.h"
 #include "edit/edittexts.h"
 #include "edit/urtool.h"
+#include "router/maze.h"
 #include "router/objtable.h"
 #include "router/objvalidate.h"
 #include "router/pickroute.h"
@@ -63,6 +64,9 @@ void MenuSetup() {
 }
 
 void InsertVia() {
+    // A move or split in progress ends first: its open level holds the
+    // piece under the tool's own key.
+    urFinishTrack();
     if (!artGrabSomething()) return;
     if (UrAddVia()) return;
     if ((DbHdr().flags & kHdrAllViaTypes) && DbHdr().viaCount > 1) {
@@ -97,11 +101,14 @@ void Next() {
 int32_t artGrabSomething() {
     MzGoal* goal = Goal();
     if (!goal) return 0;
-    if (goal->conn) return 1;
-    if (!UrPickAtMouse(&mzPickSegmentDb)) return 0;
-    // A map loaded meanwhile (by a paint) must know the piece in hand.
+    if (!goal->conn) {
+        if (!UrPickAtMouse(&mzPickSegmentDb)) return 0;
+        goal->work = 0;
+    }
+    // A map in use must know the piece in hand (the move and split tools
+    // keep the map object of what they edit): loaded first when not yet.
+    if (MazeActive()) UrObjValidate(0);
     if (g_windowLoaded && ObjTableValid()) goal->objIndex = int16_t(ObjFindConn(goal->conn));
-    goal->work = 0;
     return 1;
 }
 
@@ -192,6 +199,7 @@ int32_t artToolCommand(int32_t command) {
         CommonEnd();
         return 1;
     case kCmdChangeWidth:
+        urFinishTrack();
         if (artGrabSomething()) urChangeWidth();
         CommonEnd();
         return 1;
@@ -200,6 +208,7 @@ int32_t artToolCommand(int32_t command) {
         artToolDown(kCmdTackConn);
         return 1;
     case kCmdChangeVia:
+        urFinishTrack();
         if (!artGrabSomething()) return 1;
         UrViaSelect();
         artToolDown(w->toolState);

@@ -180,8 +180,15 @@ void Mincon() {
 }
 
 void BackUp() {
+    MzGoal* goal = Goal();
     const int32_t depth = AltDepth();
     if (depth == 0) AltPush();
+    // The back up works on the stored connection, whose corners the gap
+    // indices count, never on the tentative path to the pointer (which a
+    // loop or collinear reduction may have renumbered).
+    auto stored = NewConn();
+    if (ConnGet(goal->conn, stored.get()))
+        AltPut(kRecConn, goal->conn, uint16_t(goal->objIndex), stored.get());
     if (manualBackUp())
         manualInstall();
     else
@@ -319,6 +326,8 @@ int32_t manualTrack(int32_t command) {
         Finish();
         return 1;
     case kCmdDelete:
+        // With nothing in hand (an install let go of it) the window serves it.
+        if (!goal->conn) return 0;
         BackUp();
         return 1;
     case kCmdInsert:

@@ -178,13 +178,23 @@ void ClearLatched(Conn* c) {
         c->crn[k].flags = uint8_t(c->crn[k].flags & ~kCrnLatched);
 }
 
+// Whether the handle corner in hand lies between the connection's ends.
+bool HandleMovable() {
+    auto c = NewConn();
+    Image(c.get());
+    const int32_t v = Goal()->crn1Index, n = c->head.count;
+    return n >= 3 && v >= 1 && v <= n - 2;
+}
+
 void EndHook() {
     EHost().setHook(nullptr);
 }
 
+// The finish drops the connection when no move was open: then no tool
+// takes it over.
 void HandOver() {
     moveFinish(0);
-    ManualInit();
+    if (Goal()->conn) ManualInit();
 }
 
 // The rule check of a try, with its variants: the segment after v, then the
@@ -397,6 +407,15 @@ int32_t MoveInit() {
         ManualInit();
         return EHost().hook() != nullptr;
     }
+    if (c->head.count < 3 || v < 1 || v > c->head.count - 2) {
+        // No handle between the ends (a connection the reduction left with
+        // two corners): the move does not start.
+        AltPop(false);
+        goal->crn1Index = g_edit.moveStartCorner;
+        goal->crn2Index = int16_t(goal->crn1Index + 1);
+        EHost().beep();
+        return 0;
+    }
     if (MapReady()) PrepNet(c->head.net);
     NetOthers(kDrawHighlight, false);
     DrawInHand(kDrawHighlight);
@@ -517,6 +536,14 @@ int32_t moveTrack(int32_t command) {
         moveFinish(0);
         return 0;
     }
+    // A finish run beside the tool (a width or via change) keeps the
+    // connection but may leave no handle between its ends: the move
+    // starts again on it before the pointer drags anything.
+    if ((command == kCmdTrack || command == kCmdButtonDown || command == kCmdClick) &&
+        AltDepth() == 0 && !HandleMovable()) {
+        MoveInit();
+        return 1;
+    }
     switch (command) {
     case kCmdTrack:
         if (PointerOutsideMaze()) {
@@ -586,11 +613,12 @@ int32_t moveTrack(int32_t command) {
         return 1;
     case kCmdSegment:
         moveFinish(0);
-        SplitInit();
+        if (goal->conn) SplitInit();
         return 1;
     default:
         if (command > kCmdConnDisplay && command <= kCmdConnDisplay + LayerCount()) {
             moveFinish(0);
+            if (!goal->conn) return 1;
             SplitInit();
             EHost().sendWindowCommand(command);
             return 1;

@@ -54,6 +54,7 @@ int32_t Tool() {
 }
 
 int32_t InHandNet() {
+    if (!Goal()->conn) return 0;
     const Conn* c = ConnRef(Goal()->conn);
     if (!c) return 0;
     ConnHead head{};
@@ -97,7 +98,9 @@ void RedrawStored() {
     EditHost& host = EHost();
     Conn* path = g_router.connPath;
     host.showTrackPath(kDrawRubber, path);
-    if (ConnGet(Goal()->conn, path)) host.drawConn(path, 0, path->head.count - 1, kDrawNormal);
+    // A command that let go of the connection (the lock) leaves none in hand.
+    if (Goal()->conn && ConnGet(Goal()->conn, path))
+        host.drawConn(path, 0, path->head.count - 1, kDrawNormal);
 }
 
 void DropInHand() {

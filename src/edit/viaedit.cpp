@@ -29,6 +29,20 @@
 
 namespace {
 
+enum : int32_t {
+    kRouterKey = 0, // the journal key the router's install stores connections under
+};
+
+// The journal key of the connection in hand: the steering tools commit
+// through the router's install, which keeps the connection under the
+// router's key; the other tools under its map object.
+uint16_t InHandKey() {
+    const int32_t state = FrontAppWindowOf()->toolState;
+    const bool routerInstall = state == kToolAutoPath || state == kToolAutoViaPath ||
+                               state == kToolLatchedPath || state == kToolShoveRoute;
+    return uint16_t(routerInstall ? int32_t(kRouterKey) : int32_t(Goal()->objIndex));
+}
+
 void DropInHand() {
     MzGoal* goal = Goal();
     goal->conn = 0;
@@ -69,7 +83,7 @@ int32_t ViaCommit(int32_t k, int32_t via) {
     Conn* path = g_router.connPath;
     AltPush();
     path->crn[k].via = uint8_t(via);
-    AltPut(kRecConn, goal->conn, uint16_t(goal->objIndex), path);
+    AltPut(kRecConn, goal->conn, InHandKey(), path);
     if (!urCommitPath()) {
         AltPop(false);
         return 0;
@@ -180,7 +194,7 @@ int32_t ViaEndDialog(EditForm* form) {
     MzGoal* goal = Goal();
     Conn* path = g_router.connPath;
     path->crn[choice->corner].via = uint8_t(via);
-    AltPut(kRecConn, goal->conn, uint16_t(goal->objIndex), path);
+    AltPut(kRecConn, goal->conn, InHandKey(), path);
     g_edit.viaType = int16_t(via);
     return kFormAccepted;
 }
@@ -290,7 +304,7 @@ int32_t UrViaSelect() {
         if (!listed) {
             ConnCopy(trial.get(), path);
             trial->crn[k].via = uint8_t(v);
-            AltPut(kRecConn, goal->conn, uint16_t(goal->objIndex), trial.get());
+            AltPut(kRecConn, goal->conn, InHandKey(), trial.get());
             listed = unchecked || DrcCheckAlt(0);
         }
         if (!listed) continue;
@@ -300,7 +314,7 @@ int32_t UrViaSelect() {
         if (v == present) popup.value = int32_t(popup.entries.size());
     }
     if (!popup.value && !popup.entries.empty()) popup.value = 1;
-    AltPut(kRecConn, goal->conn, uint16_t(goal->objIndex), path);
+    AltPut(kRecConn, goal->conn, InHandKey(), path);
 
     if (!host.runForm(&form, &ViaEndDialog)) {
         host.showTrackPath(0, three.get());
@@ -321,6 +335,11 @@ int32_t UrViaSelect() {
     }
     host.paintAlt();
     AltPop(true);
+    // The router's install may have reshaped the connection: a gap that no
+    // longer fits its corners is let go.
+    auto stored = std::make_unique<Conn>();
+    if (!ConnGet(goal->conn, stored.get()) || goal->crn2Index > stored->head.count - 1)
+        DropInHand();
     return 1;
 }
 
@@ -373,7 +392,7 @@ int32_t urChangeWidth() {
             WidthAllButLast(path, width);
         else if (goal->crn1Index >= 0 && goal->crn1Index < path->head.count - 1)
             path->crn[goal->crn1Index].width = uint16_t(width);
-        AltPut(kRecConn, goal->conn, uint16_t(goal->objIndex), path);
+        AltPut(kRecConn, goal->conn, InHandKey(), path);
     }
     if (FrontAppWindowOf()->kind == kKindRoute) {
         if (g_windowLoaded && !g_router.noCheck && !DrcCheckAlt(0) && !host.confirm(kTextWidthErrors)) {
