@@ -49,6 +49,7 @@ class WinEditHost : public EditHost {
     void prompt(const std::string& text) override { MessageLinePrompt(text.c_str()); }
     void info(const std::string& text) override { MessageLineInfo(text.c_str()); }
     void result(const std::string& text) override { MessageLineResult(text.c_str()); }
+    void closeMessageLine() override { MessageLineFlush(); }
     int32_t cursor(int32_t kind) override { return SetCursorKind(kind); }
     void busy(int32_t flag) override { BusyFeedback(flag); }
     void menuAdd(int32_t menu, int32_t command, const char*) override {

@@ -45,6 +45,8 @@ class EditHost {
     virtual void prompt(const std::string& text) = 0;
     virtual void info(const std::string& text) = 0;
     virtual void result(const std::string& text) = 0;
+    // Closes the message line.
+    virtual void closeMessageLine() = 0;
     // Sets the cursor kind; the previous kind.
     virtual int32_t cursor(int32_t kind) = 0;
     virtual void busy(int32_t flag) = 0;

@@ -288,6 +288,7 @@ int32_t RunRow(const Row& row) {
     else
         std::snprintf(text, sizeof text, row.result, int(count));
     host.resultBox(text);
+    if (row.command == kCmdForceWidth) host.closeMessageLine();
     return 1;
 }
 
@@ -418,6 +419,7 @@ void MenuSetup() {
     host.menuAdd(kToolMenuEdit, kCmdUnlock, "Unloc&k Routes|K");
     host.menuAdd(kToolMenuEdit, kCmdRemoveUnlocked, "Rem&ove Unlocked Routes");
     host.menuAdd(kToolMenuEdit, kCmdForceWidth, "&Force Width by Layer");
+    host.declare(kCmdFind, true);
     host.menuAdd(kToolMenuWindow, kCmdModify, "Modify");
     host.menuAdd(kToolMenuWindow, kCmdNetsMincon, "&Mincon|M");
     host.menuAdd(kToolMenuWindow, kCmdLock, "&Lock|L");
@@ -581,6 +583,7 @@ int32_t ReconnectNets() {
         AltPop(true);
     } else {
         const bool routeView = FrontAppWindowOf()->kind == kKindRoute && g_windowLoaded;
+        const bool drawNow = FrontAppWindowOf()->paintFlag != 0;
         std::vector<bool> take(size_t(DbHdr().netCount) + 1, false);
         std::vector<bool> imaged(size_t(ConnCount()) + 1, false);
         for (int32_t n = 1; n <= AltCount(); ++n) {
@@ -610,6 +613,7 @@ int32_t ReconnectNets() {
                 if (imaged[size_t(k)]) continue;
                 ConnGet(k, c.get());
                 AltPut(kRecConn, k, uint16_t(routeView ? ObjFindConn(k) : 0), c.get());
+                if (drawNow) host.drawConn(c.get(), 0, c->head.count - 1, kDrawNormal);
                 imaged[size_t(k)] = true;
             }
         }
@@ -687,11 +691,12 @@ void netAttachPin(int32_t comp, int32_t pin, int32_t net) {
             Crn& last = c->crn[c->head.count - 1];
             last.x = pinCorner.x;
             last.y = pinCorner.y;
-            h.flags = uint16_t(h.flags & ~(kAltDeleted | kAttachWaiting));
+            h.flags = uint16_t(h.flags & ~(int32_t(kAltDeleted) | kAttachWaiting));
             AltItemPut(&h, c.get());
             return;
         }
-        AddNewConn(net, comp, pin, pinCorner, 0, 0, pinCorner, kAltCreated | kAttachWaiting);
+        AddNewConn(net, comp, pin, pinCorner, 0, 0, pinCorner,
+                   uint16_t(int32_t(kAltCreated) | kAttachWaiting));
         return;
     }
     if (freeConn) {

@@ -147,15 +147,35 @@ TEST_F(NetsMenuTest, TheEightRowsWithTheirQuestionsResultsAndUndo) {
         EXPECT_EQ(AltDepth(), 0) << c.command;
         const Conn after = conn(sig2);
         EXPECT_EQ(int32_t(after.head.count), c.corners) << c.command;
-        if (c.command == 30366) EXPECT_EQ(int32_t(after.crn[0].width), 15);
+        if (c.command == 30366) {
+            EXPECT_EQ(int32_t(after.crn[0].width), 15);
+        }
         if (c.command == 30388) {
             EXPECT_EQ(int32_t(after.crn[0].width), 20);
             EXPECT_EQ(int32_t(after.crn[1].width), 15); // layer 2: no attribute
         }
-        if (c.command == 30372) EXPECT_EQ(after.crn[3].flags, 0);
+        if (c.command == 30372) {
+            EXPECT_EQ(after.crn[3].flags, 0);
+        }
+        // Force Width alone closes the message line, after its result.
+        EXPECT_EQ(edit.Count("MSGCLOSE"), c.command == 30388 ? 1 : 0) << c.command;
+        if (c.command == 30388) {
+            EXPECT_EQ(edit.lines.back(), "MSGCLOSE");
+        }
         undo();
         EXPECT_TRUE(DumpsEqual(before, EditDump())) << c.command;
     }
+}
+
+TEST_F(NetsMenuTest, TheMenuSetUpListsTheCommandsAndEnablesFind) {
+    EXPECT_EQ(NetsDialog(kCmdMenuSetup), 1);
+    const std::vector<std::string> expected = {
+        "MENU Remove Tack Poi&nts", "MENU Remove &Partials",      "MENU Re&move Center Partials",
+        "MENU Remove &Routes",      "MENU Unloc&k Routes|K",      "MENU Rem&ove Unlocked Routes",
+        "MENU &Force Width by Layer", "DECLARE ? on", // "Find"
+        "MENU Modify",              "MENU &Mincon|M",             "MENU &Lock|L",
+        "MENU Assign &Via per Net|V"};
+    EXPECT_EQ(edit.lines, expected);
 }
 
 TEST_F(NetsMenuTest, RefusalsChangeNothing) {
@@ -267,6 +287,29 @@ TEST_F(NetsMenuTest, MinconAndReconnectNets) {
     undo();
     // The chains may come back in another slot order.
     EXPECT_EQ(Sorted(before), Sorted(EditDump()));
+}
+
+TEST_F(NetsMenuTest, ReconnectNetsDrawsTheAddedConnectionsWhenTheWindowPaintsAtOnce) {
+    const int32_t gnd = NetOf("GND");
+    const size_t conns = ConnsOf("GND").size();
+    ASSERT_GT(conns, 1u);
+    const std::string drawn = "DRAW net=" + std::to_string(gnd) + " ";
+    AppWindow* w = FrontAppWindowOf();
+    const int16_t saved = w->paintFlag;
+    for (int16_t paint : {0, 1}) {
+        w->paintFlag = paint;
+        s_select = {gnd};
+        ASSERT_EQ(TestSelect(), 1);
+        edit.lines.clear();
+        EXPECT_EQ(ReconnectNets(), 1);
+        // Each connection the selection brings in, drawn whole as it comes.
+        const std::vector<std::string> draws = edit.With(drawn);
+        EXPECT_EQ(draws.size(), paint ? conns : 0u);
+        for (const std::string& d : draws) EXPECT_NE(d.find(" mode=1"), std::string::npos) << d;
+        EXPECT_EQ(edit.With("DRAW ").size(), draws.size());
+        AltAdjustDepth(0);
+    }
+    w->paintFlag = saved;
 }
 
 TEST_F(NetsMenuTest, EscStopsReconnectNetsAfterTheCurrentNet) {

@@ -88,6 +88,7 @@ class RecordingEditHost : public EditHost {
     void prompt(const std::string& text) override { Line("PROMPT %s", text.c_str()); }
     void info(const std::string& text) override { Line("INFO %s", text.c_str()); }
     void result(const std::string& text) override { Line("RESULT %s", text.c_str()); }
+    void closeMessageLine() override { Line("MSGCLOSE"); }
     int32_t cursor(int32_t kind) override {
         Line("CURSOR %d", int(kind));
         int32_t was = cursorKind;
