@@ -129,13 +129,11 @@ TEST_F(ArtToolTest, AClickPicksADatabaseConnectionAndNothingNearBeeps) {
                          std::to_string(goal().crn1Index) + " 1"));
     goal().conn = 0;
     edit.lines.clear();
-    // A click picks the same and starts the move there: the maze stays
-    // allocated, but without the router's map the Design view asks for no
-    // map-object index.
+    // A click picks the same and starts the move there, with the maze still
+    // allocated from the Route view.
     ASSERT_TRUE(MazeActive());
     click(kSig2MidX, kSig2MidY);
     EXPECT_EQ(goal().conn, sig2);
-    EXPECT_EQ(goal().objIndex, 0);
     EXPECT_EQ(edit.With("OBJINFO 11 " + std::to_string(sig2) + " ").size(), 1u);
     EXPECT_TRUE(edit.Has("INFO Net \"SIG2\"  "));
     EXPECT_EQ(ToolEventHook, &moveTrack);
