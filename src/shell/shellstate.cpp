@@ -21,7 +21,12 @@ void ShellSetIdleTask(IdleTaskProc task) {
 
 AppWindow* AppWindowNew() {
     auto* w = static_cast<AppWindow*>(std::calloc(1, sizeof(AppWindow)));
-    if (w) s_live.push_back(w);
+    if (!w) return nullptr;
+    // A new view's first pick follows the cursor, as after every drop or
+    // abort; with the flag clear the first click after a pick would abort
+    // the selection instead of putting it down.
+    w->FollowCursor = 1;
+    s_live.push_back(w);
     return w;
 }
 

@@ -4,7 +4,8 @@
 //   dump db FILE      the database dump of the open design
 // Keys of "dump state": DbValid, DbModified, the header's table counts
 // (Layers, Vias, Thrus, Symbols, Comps, Nets, Conns, Obstacles, Texts,
-// Packages, Notes), Sweep, Quiet, ViewCentreX/Y, ViewWidth/Height (database
+// Packages, Notes), Sweep, Quiet, SweepStarted (the sweep a run started
+// and may resume, 0 none), IdleTask (1 while one is installed), ViewCentreX/Y, ViewWidth/Height (database
 // units), PaneWidth/PaneHeight (the board window's content in pixels),
 // WindowKind, ToolState, ActiveLayer, Windows (the count of visible
 // windows) and one Window.N=TITLE per visible window from the front,
@@ -94,6 +95,8 @@ std::string StateText() {
     Add(out, "Notes", h.noteCount);
     Add(out, "Sweep", h.sweep);
     Add(out, "Quiet", RunOptionsQuiet() ? 1 : 0);
+    Add(out, "SweepStarted", h.byte233);
+    Add(out, "IdleTask", g_shell.idleTask ? 1 : 0);
     Add(out, "ViewCentreX", h.centreX);
     Add(out, "ViewCentreY", h.centreY);
     Add(out, "ViewWidth", h.width);

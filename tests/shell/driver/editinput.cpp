@@ -10,9 +10,10 @@
 //                               and sets the query point; the cursor is
 //                               placed again for up to 5 s while the window
 //                               has not taken the point, then the line fails
-//   click X Y [extend|second]   the cursor to the point, then a mouse-down
-//                               and a mouse-up event (extend: with Shift;
-//                               second: the secondary button)
+//   click X Y [extend|second]   the cursor to the point as "move" places
+//                               it, then a mouse-down and a mouse-up event
+//                               (extend: with Shift; second: the secondary
+//                               button)
 //   key CODE                    a key event of the key code (27 escape, 32
 //                               space, 301 up ...); "idle task running" goes
 //                               to the transcript when one is installed
@@ -146,14 +147,11 @@ Move s_move;
 // point (the display may still move it back after the first placing).
 constexpr uint32_t kMoveRetryMs = 5000;
 
-DriverStatus MoveTo(const DriverLine& line, DriverCall& call) {
+// Places the cursor on the point until the board window took it (the
+// first call parses nothing: the caller gives the point).
+DriverStatus PointerTo(const DriverLine& line, DriverCall& call, int32_t x, int32_t y) {
     WindowObject* w = nullptr;
     if (call.repeat == 0) {
-        int32_t x = 0, y = 0;
-        if (line.words.size() != 3 || !PointWords(line, &x, &y)) {
-            DriverFail(line, "expected: move X Y");
-            return kDriverFailed;
-        }
         w = BoardOrFail(line);
         if (!w || !PanePixel(line, x, y, &s_move.pixel)) return kDriverFailed;
         PixelPoint(s_move.pixel, &s_move.x, &s_move.y);
@@ -179,6 +177,15 @@ DriverStatus MoveTo(const DriverLine& line, DriverCall& call) {
     return kDriverFailed;
 }
 
+DriverStatus MoveTo(const DriverLine& line, DriverCall& call) {
+    int32_t x = 0, y = 0;
+    if (line.words.size() != 3 || !PointWords(line, &x, &y)) {
+        DriverFail(line, "expected: move X Y");
+        return kDriverFailed;
+    }
+    return PointerTo(line, call, x, y);
+}
+
 OsEventRecord InputRecord(uint16_t what, uintptr_t message, uint16_t modifiers) {
     OsEventRecord r{};
     r.what = what;
@@ -188,7 +195,7 @@ OsEventRecord InputRecord(uint16_t what, uintptr_t message, uint16_t modifiers) 
     return r;
 }
 
-DriverStatus Click(const DriverLine& line, DriverCall&) {
+DriverStatus Click(const DriverLine& line, DriverCall& call) {
     int32_t x = 0, y = 0;
     const bool sized = line.words.size() == 3 || line.words.size() == 4;
     const std::string how = line.words.size() == 4 ? line.words[3] : "";
@@ -197,10 +204,13 @@ DriverStatus Click(const DriverLine& line, DriverCall&) {
         DriverFail(line, "expected: click X Y [extend|second]");
         return kDriverFailed;
     }
+    // The pointer is first where the click is, with the board window's
+    // query point on it, as the idle before a real click leaves it.
+    const DriverStatus placed = PointerTo(line, call, x, y);
+    if (placed != kDriverDone) return placed;
     WindowObject* w = BoardOrFail(line);
-    Point32 p{};
-    if (!w || !PanePixel(line, x, y, &p)) return kDriverFailed;
-    CursorTo(w, p);
+    if (!w) return kDriverFailed;
+    const Point32 p = s_move.pixel;
     const int32_t id = w->sequence;
     const uintptr_t button = how == "second" ? kButtonSecondary : kButtonPrimary;
     const uint16_t modifiers = how == "extend" ? kModShift : 0;
