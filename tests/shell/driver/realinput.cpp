@@ -19,11 +19,14 @@
 // after kInputWaitMs the line fails.
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "router/urstate.h"
+#include "router/viewzoom.h"
 #include "shell/shellstate.h"
 #include "shell/statusline.h"
+#include "shell/views.h"
 #include "tests/shell/driver/boardpane.h"
 #include "tests/shell/driver/driver.h"
 #include "tests/support/pointer_win32.h"
@@ -37,6 +40,9 @@ struct Sent {
     int32_t windowId = 0;      // the board window the input went to
     uint32_t dispatches = 0;   // its dispatch counter when the input was sent
     bool key = false;          // the input was a key
+    bool clickDue = false;     // a click waits for the pointer to rest on its point
+    POINT screen{};            // the pointer's screen point
+    int32_t x = 0, y = 0;      // the database point asked for
 };
 Sent s_sent;
 
@@ -56,20 +62,28 @@ void FrameToFront(HWND board) {
     BringWindowToTop(frame);
 }
 
-// The screen point of a database point in the board pane; false (line
-// failed) outside it.
-bool ScreenPoint(const DriverLine& line, WindowObject* w, POINT* screen) {
-    int32_t x = 0, y = 0;
+// The screen point of the line's database point in the board pane (kept
+// in s_sent); false (line failed) outside it.
+bool ScreenPoint(const DriverLine& line, WindowObject* w) {
     Point32 p{};
-    if (line.words.size() != 4 || !DriverParseInt(line.words[2], &x) ||
-        !DriverParseInt(line.words[3], &y)) {
+    if (line.words.size() != 4 || !DriverParseInt(line.words[2], &s_sent.x) ||
+        !DriverParseInt(line.words[3], &s_sent.y)) {
         DriverFail(line, "expected: %s %s X Y", line.words[0].c_str(), line.words[1].c_str());
         return false;
     }
-    if (!PanePixel(line, x, y, &p)) return false;
-    *screen = POINT{p.h, p.v};
-    ClientToScreen(BoardHwnd(w), screen);
+    if (!PanePixel(line, s_sent.x, s_sent.y, &p)) return false;
+    s_sent.screen = POINT{p.h, p.v};
+    ClientToScreen(BoardHwnd(w), &s_sent.screen);
     return true;
+}
+
+// The board window's query point lies within a pixel of the point asked
+// for: the pointer rests there as far as the tools can tell.
+bool PointerRests() {
+    const AppWindow* board = BoardWindowAppWindow();
+    const int64_t scale = ViewZoomLast().scale > 0 ? ViewZoomLast().scale : 1;
+    return board && std::llabs(int64_t(board->queryX) - s_sent.x) <= scale &&
+           std::llabs(int64_t(board->queryY) - s_sent.y) <= scale;
 }
 
 void Remember(WindowObject* w, bool key) {
@@ -93,18 +107,32 @@ DriverStatus AwaitDispatch(const DriverLine& line, DriverCall& call) {
     return kDriverAgain;
 }
 
+// A click first moves the pointer and waits until the board window has
+// taken the point (the tools pick at the query point of the last move),
+// then presses and releases the button there.
 DriverStatus InputPointer(const DriverLine& line, DriverCall& call, bool click) {
+    if (call.repeat > 0 && s_sent.clickDue) {
+        WindowObject* w = WindowObjectFromId(s_sent.windowId);
+        if (w && PointerRests()) {
+            s_sent.clickDue = false;
+            Remember(w, false);
+            PointerClickAt(s_sent.screen);
+            return kDriverAgain;
+        }
+        if (!w || GetTickCount() - call.startedMs >= kInputWaitMs) {
+            DriverFail(line, "the board window did not take the pointer's point");
+            return kDriverFailed;
+        }
+        return kDriverAgain;
+    }
     if (call.repeat > 0) return AwaitDispatch(line, call);
     WindowObject* w = BoardOrFail(line);
-    POINT screen{};
-    if (!w || !ScreenPoint(line, w, &screen)) return kDriverFailed;
+    if (!w || !ScreenPoint(line, w)) return kDriverFailed;
     FrameToFront(BoardHwnd(w));
     Remember(w, false);
-    SetCursorPos(screen.x, screen.y);
-    if (click)
-        PointerClickAt(screen);
-    else
-        PointerMoveTo(screen);
+    s_sent.clickDue = click;
+    SetCursorPos(s_sent.screen.x, s_sent.screen.y);
+    PointerMoveTo(s_sent.screen);
     return kDriverAgain;
 }
 
