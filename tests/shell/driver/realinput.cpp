@@ -16,7 +16,9 @@
 // cursor, sends the input with SendInput (pointer events carry their
 // absolute point) and waits until the board window's dispatch counter
 // has moved and no button or key message is left for the program to take;
-// after kInputWaitMs the line fails.
+// a click first waits until the board window's query point is within a
+// pixel of its point, as the tools pick there. Every wait ends after
+// kInputWaitMs with the line failed.
 #include <windows.h>
 
 #include <cstdlib>
