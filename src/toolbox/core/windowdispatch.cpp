@@ -117,6 +117,7 @@ int32_t EventDispatchToView(WindowObject* window, WindowEvent* event) {
     if (!window) return 0;
     int32_t id = window->sequence;
     ++window->dispatchDepth;
+    ++window->dispatchCount;
     int32_t result = 0;
     if (!DragOutlineEventFilter(window, event, &result))
         result = event->type == kWindowEventUpdate ? DispatchUpdateEvent(window, event)

@@ -89,6 +89,7 @@ struct WindowObject {
     int16_t cursorId;
     int16_t dispatchDepth;
     HeapPool* pool;
+    uint32_t dispatchCount; // events dispatched to the window since it was made
 };
 
 // A property block's head; the owner's data follows it.

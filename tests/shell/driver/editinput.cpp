@@ -39,6 +39,7 @@
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
 #include "shell/views.h"
+#include "tests/shell/driver/boardpane.h"
 #include "tests/shell/driver/driver.h"
 #include "toolbox/core/keycodechar.h"
 #include "toolbox/core/mousefollow.h"
@@ -51,15 +52,10 @@
 #include "toolbox/ui/bytestream.h"
 #include "toolbox/ui/textlog.h"
 
-namespace {
-
-constexpr uint32_t kMsPerSecond = 1000;
-constexpr uintptr_t kButtonPrimary = 0;
-constexpr uintptr_t kButtonSecondary = 1;
-constexpr int32_t kVirtualKeys = 256;
-constexpr int32_t kCharacterCodes = 256;
-
 // ---- the board window and its pane ---------------------------------------
+
+constexpr int32_t kKeyVirtualKeys = 256;
+constexpr int32_t kKeyCharacterCodes = 256;
 
 WindowObject* BoardWindowObject() {
     return g_shell.boardWindow ? WindowObjectFromId(g_shell.boardWindow) : nullptr;
@@ -99,6 +95,37 @@ bool PanePixel(const DriverLine& line, int32_t x, int32_t y, Point32* out) {
     *out = Point32{int32_t(v), int32_t(h)};
     return true;
 }
+
+// The virtual key and character byte that make the key code; false when
+// no key does.
+bool KeyOfCode(int32_t code, uint8_t* virtualKey, uint8_t* character) {
+    const uint8_t byte = code < kKeyCharacterCodes ? uint8_t(code) : 0;
+    if (code < kKeyCharacterCodes) {
+        const SHORT scan = VkKeyScanA(char(code));
+        uint8_t special = 0;
+        if (scan != -1 && KeyCodeToCharacter(uint8_t(scan & 0xFF), byte, false, false, &special) ==
+                              uint16_t(code)) {
+            *virtualKey = uint8_t(scan & 0xFF);
+            *character = byte;
+            return true;
+        }
+    }
+    for (int32_t vk = 1; vk < kKeyVirtualKeys; ++vk) {
+        uint8_t special = 0;
+        if (KeyCodeToCharacter(uint8_t(vk), byte, false, false, &special) == uint16_t(code)) {
+            *virtualKey = uint8_t(vk);
+            *character = byte;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+constexpr uint32_t kMsPerSecond = 1000;
+constexpr uintptr_t kButtonPrimary = 0;
+constexpr uintptr_t kButtonSecondary = 1;
 
 // The database point the shell makes of a pane pixel.
 void PixelPoint(Point32 p, int32_t* x, int32_t* y) {
@@ -225,31 +252,6 @@ DriverStatus Click(const DriverLine& line, DriverCall& call) {
     event.type = kWindowEventMouseUp;
     EventDispatchToView(w, &event);
     return kDriverDone;
-}
-
-// The virtual key and character byte that make the key code; false when
-// no key does.
-bool KeyOfCode(int32_t code, uint8_t* virtualKey, uint8_t* character) {
-    const uint8_t byte = code < kCharacterCodes ? uint8_t(code) : 0;
-    if (code < kCharacterCodes) {
-        const SHORT scan = VkKeyScanA(char(code));
-        uint8_t special = 0;
-        if (scan != -1 && KeyCodeToCharacter(uint8_t(scan & 0xFF), byte, false, false, &special) ==
-                              uint16_t(code)) {
-            *virtualKey = uint8_t(scan & 0xFF);
-            *character = byte;
-            return true;
-        }
-    }
-    for (int32_t vk = 1; vk < kVirtualKeys; ++vk) {
-        uint8_t special = 0;
-        if (KeyCodeToCharacter(uint8_t(vk), byte, false, false, &special) == uint16_t(code)) {
-            *virtualKey = uint8_t(vk);
-            *character = byte;
-            return true;
-        }
-    }
-    return false;
 }
 
 DriverStatus Key(const DriverLine& line, DriverCall&) {

@@ -7,6 +7,7 @@
 #                             scratch folder (NAME may name a sub-folder)
 #   #! write NAME TEXT        writes a one-line file into the scratch folder
 #   #! replace NAME OLD => NEW    replaces every OLD in a scratch file by NEW
+#   #! timeout SECONDS        each run's limit instead of RUN_TIMEOUT
 #   #! run [ARGS...]          starts a run; its script is every following
 #                             line up to the next "#! run"; ARGS follow
 #                             --script=, scratch file names become full paths
@@ -68,6 +69,8 @@ foreach(line IN LISTS lines)
     get_filename_component(into "${WORK}/${CMAKE_MATCH_2}" DIRECTORY)
     file(MAKE_DIRECTORY "${into}")
     file(COPY_FILE "${SOURCE}/${CMAKE_MATCH_1}" "${WORK}/${CMAKE_MATCH_2}")
+  elseif(line MATCHES "^#! timeout ([0-9]+)$")
+    set(RUN_TIMEOUT ${CMAKE_MATCH_1})
   elseif(line MATCHES "^#! write ([^ ]+) (.*)$")
     file(WRITE "${WORK}/${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}\n")
   elseif(line MATCHES "^#! replace ([^ ]+) (.*) => (.*)$")
