@@ -1,7 +1,8 @@
 // The hand-routing scenario of the program's end-to-end case, played by the
 // tool driver on the sample board with the same database-unit points: in the
-// Route view the manual route tool routes the GND gap U1.4-U2.4 by clicks
-// (the gap, a routing-grid point, the target pin), then with SIG2's layer
+// Route view the manual route tool routes the GND gap U1.4-U2.4 (a click on
+// the gap, the pointer over a routing-grid point, a click on the target
+// pin), then with SIG2's layer
 // active SIG2's corner (95000,135000) is moved two grid steps, and Undo takes
 // the move back. The design then differs from the sample only in the GND
 // connection, which runs pin to pin with every segment on a layer. A second
@@ -84,11 +85,15 @@ TEST_F(HandRouteE2eTest, RouteByHandMoveUndo) {
     click(kGapX, kGapY);
     ASSERT_EQ(goal().conn, gnd);
     ASSERT_EQ(ToolEventHook, &manualTrack);
-    click(kBendX, kBendY);
+    // The pointer over the grid point shows a run to it with the trial
+    // completion on to U2.4; the click on U2.4 installs the path shown.
+    move(kBendX, kBendY);
     click(kTargetX, kTargetY);
     ASSERT_EQ(ToolEventHook, nullptr) << "the route did not end on U2.4";
     const Conn routed = conn(gnd);
-    ASSERT_GE(routed.head.count, 3) << ConnText(routed);
+    ASSERT_EQ(routed.head.count, 3) << ConnText(routed);
+    EXPECT_EQ(routed.crn[1].x, kBendX);
+    EXPECT_EQ(routed.crn[1].y, kBendY);
     EXPECT_EQ(routed.crn[0].x, kPinX);
     EXPECT_EQ(routed.crn[0].y, kPinY);
     EXPECT_EQ(routed.crn[routed.head.count - 1].x, kTargetX);
