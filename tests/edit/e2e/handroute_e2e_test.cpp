@@ -2,12 +2,12 @@
 // tool driver on the sample board with the same database-unit points: in the
 // Route view the manual route tool routes the GND gap U1.4-U2.4 (a click on
 // the gap, the pointer over a routing-grid point, a click on the target
-// pin), then with SIG2's layer
-// active SIG2's corner (95000,135000) is moved two grid steps, and Undo takes
-// the move back. The design then differs from the sample only in the GND
-// connection, which runs pin to pin with every segment on a layer. A second
-// scenario picks the gap, moves the pointer and lets go with Esc: nothing
-// changes.
+// pin); then, SIG2's layer active, SIG2's corner (95000,135000) is dragged
+// two grid steps and the move installed, and Undo takes the move back. The
+// design then differs from the sample only in the GND connection, which runs
+// pin to pin with every segment on a layer, and in SIG2's corner order (the
+// move ran SIG2 the other way; its track is the sample's). A second scenario
+// picks the gap, moves the pointer and lets go with Esc: nothing changes.
 //
 // With PLV_HANDROUTE_OUT set (a folder) the routed design is written there
 // as "expected.asc" (ASCII) for the program's case to compare its saved
@@ -16,10 +16,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <utility>
 #include <vector>
-#include <algorithm>
 
 #include "edit/manualtool.h"
 #include "edit/movetool.h"
@@ -29,6 +29,7 @@ namespace {
 
 // The scenario's points, in database units (the sample's routing grid is
 // 1500).
+// clang-format off
 enum : int32_t {
     kGapX = 114000, kGapY = 101000,       // on the GND gap U1.4-U2.4
     kBendX = 105000, kBendY = 47000,      // a routing-grid point
@@ -38,6 +39,7 @@ enum : int32_t {
     kMovedX = 98000, kMovedY = 138000,    // two grid steps on
     kSig2Layer = 1,
 };
+// clang-format on
 
 class HandRouteE2eTest : public EditTest {
   protected:
@@ -56,8 +58,9 @@ class HandRouteE2eTest : public EditTest {
     static std::string ConnText(const Conn& c) {
         std::string s;
         for (int32_t k = 0; k < c.head.count; ++k)
-            s += "(" + std::to_string(c.crn[k].x) + "," + std::to_string(c.crn[k].y) + " L" +
-                 std::to_string(int(c.crn[k].layer)) + ")";
+            s += "(" + std::to_string(int32_t(c.crn[k].x)) + "," +
+                 std::to_string(int32_t(c.crn[k].y)) + " L" + std::to_string(int(c.crn[k].layer)) +
+                 ")";
         return s;
     }
     // The track as segments: each segment's ends in order of position and
@@ -65,7 +68,9 @@ class HandRouteE2eTest : public EditTest {
     static std::string Track(const Conn& c) {
         std::vector<std::string> segs;
         for (int32_t k = 0; k + 1 < c.head.count; ++k) {
-            std::pair<int32_t, int32_t> a{c.crn[k].x, c.crn[k].y}, b{c.crn[k + 1].x, c.crn[k + 1].y};
+            const Crn &p = c.crn[k], &q = c.crn[k + 1];
+            std::pair<int32_t, int32_t> a{int32_t(p.x), int32_t(p.y)},
+                b{int32_t(q.x), int32_t(q.y)};
             if (b < a) std::swap(a, b);
             segs.push_back(std::to_string(a.first) + "," + std::to_string(a.second) + "-" +
                            std::to_string(b.first) + "," + std::to_string(b.second) + " L" +
@@ -73,7 +78,8 @@ class HandRouteE2eTest : public EditTest {
         }
         std::sort(segs.begin(), segs.end());
         std::string s;
-        for (const std::string& x : segs) s += x + " ";
+        for (const std::string& x : segs)
+            s += x + " ";
         return s;
     }
     std::string sample;
@@ -92,12 +98,12 @@ TEST_F(HandRouteE2eTest, RouteByHandMoveUndo) {
     ASSERT_EQ(ToolEventHook, nullptr) << "the route did not end on U2.4";
     const Conn routed = conn(gnd);
     ASSERT_EQ(routed.head.count, 3) << ConnText(routed);
-    EXPECT_EQ(routed.crn[1].x, kBendX);
-    EXPECT_EQ(routed.crn[1].y, kBendY);
-    EXPECT_EQ(routed.crn[0].x, kPinX);
-    EXPECT_EQ(routed.crn[0].y, kPinY);
-    EXPECT_EQ(routed.crn[routed.head.count - 1].x, kTargetX);
-    EXPECT_EQ(routed.crn[routed.head.count - 1].y, kTargetY);
+    EXPECT_EQ(int32_t(routed.crn[1].x), kBendX);
+    EXPECT_EQ(int32_t(routed.crn[1].y), kBendY);
+    EXPECT_EQ(int32_t(routed.crn[0].x), kPinX);
+    EXPECT_EQ(int32_t(routed.crn[0].y), kPinY);
+    EXPECT_EQ(int32_t(routed.crn[routed.head.count - 1].x), kTargetX);
+    EXPECT_EQ(int32_t(routed.crn[routed.head.count - 1].y), kTargetY);
     for (int32_t k = 0; k + 1 < routed.head.count; ++k)
         EXPECT_NE(int(routed.crn[k].layer), 0) << "segment " << k << " " << ConnText(routed);
 
