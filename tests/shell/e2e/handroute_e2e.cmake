@@ -60,8 +60,11 @@ function(run_program dir script)
   file(READ ${transcript_file} transcript)
   string(REPLACE "\r" "" transcript "${transcript}")
   message(STATUS "${dir}: pelvane-test exit ${code}, transcript:\n${transcript}")
+  # A failed line ends the run with its code; the checks below still say
+  # which step went wrong.
   if(NOT code EQUAL 0)
-    message(FATAL_ERROR "${dir}: pelvane-test ended with ${code}")
+    message(SEND_ERROR "${dir}: pelvane-test ended with ${code}")
+    set(failures 1 PARENT_SCOPE)
   endif()
   foreach(bad "FAIL " "Error code " "Failed EXPECT" "\nalert " "\nmessage " "\nbeep\n")
     string(FIND "\n${transcript}" "${bad}" at)
