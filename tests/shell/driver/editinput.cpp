@@ -8,10 +8,13 @@
 //                               the forced mouse-moved follow-up, which
 //                               reaches the board window as its idle event
 //                               and sets the query point; the cursor is
-//                               placed again for up to 5 s while the window
-//                               has not taken the point, then the line fails
-//   click X Y [extend|second]   the cursor to the point, then a mouse-down
-//                               and a mouse-up event (extend: with Shift;
+//                               placed again for up to 5 s until the system
+//                               reports the cursor there and the window has
+//                               held the point for 150 ms, else the line
+//                               fails
+//   click X Y [extend|second]   the cursor to the point (as move does, at
+//                               most 5 s), then a mouse-down and a
+//                               mouse-up event (extend: with Shift;
 //                               second: the secondary button)
 //   key CODE                    a key event of the key code (27 escape, 32
 //                               space, 301 up ...); "idle task running" goes
@@ -113,6 +116,15 @@ void CursorTo(WindowObject* w, Point32 p) {
     SetCursorPos(screen.x, screen.y);
 }
 
+// True when the system reports the cursor at the pane pixel. Wine takes a
+// placed cursor some time to report: until then the board window's idle
+// events read the old place and set the query point back to it.
+bool CursorAt(WindowObject* w, Point32 p) {
+    POINT screen{p.h, p.v}, at{};
+    ClientToScreen(BoardHwnd(w), &screen);
+    return GetCursorPos(&at) && at.x == screen.x && at.y == screen.y;
+}
+
 // "X Y" at words[1] and words[2].
 bool PointWords(const DriverLine& line, int32_t* x, int32_t* y) {
     return line.words.size() >= 3 && DriverParseInt(line.words[1], x) &&
@@ -138,13 +150,17 @@ DriverStatus Tool(const DriverLine& line, DriverCall&) {
 
 struct Move {
     Point32 pixel{};
-    int32_t x = 0, y = 0; // the point the shell makes of the pixel
+    int32_t x = 0, y = 0;     // the point the shell makes of the pixel
+    uint32_t heldSinceMs = 0; // since when the board window holds it (0: not)
 };
 Move s_move;
 
 // The cursor is placed again while the board window has not taken the
 // point (the display may still move it back after the first placing).
 constexpr uint32_t kMoveRetryMs = 5000;
+// How long the board window must hold the point before a move or a press
+// counts it as taken.
+constexpr uint32_t kSettleMs = 150;
 
 DriverStatus MoveTo(const DriverLine& line, DriverCall& call) {
     WindowObject* w = nullptr;
@@ -167,8 +183,18 @@ DriverStatus MoveTo(const DriverLine& line, DriverCall& call) {
         return kDriverFailed;
     }
     const AppWindow* board = BoardWindowAppWindow();
-    if (board && board->queryX == s_move.x && board->queryY == s_move.y) return kDriverDone;
     w = BoardWindowObject();
+    if (call.repeat == 0) s_move.heldSinceMs = 0;
+    if (board && board->queryX == s_move.x && board->queryY == s_move.y && w && BoardHwnd(w) &&
+        CursorAt(w, s_move.pixel)) {
+        // Done once the point has held for kSettleMs: a late mouse-moved
+        // event of an earlier place would set the query point back.
+        const uint32_t now = GetTickCount();
+        if (!s_move.heldSinceMs) s_move.heldSinceMs = now;
+        if (now - s_move.heldSinceMs >= kSettleMs || elapsed >= kMoveRetryMs) return kDriverDone;
+        return kDriverAgain;
+    }
+    s_move.heldSinceMs = 0;
     if (w && BoardHwnd(w) && elapsed < kMoveRetryMs) {
         CursorTo(w, s_move.pixel);
         ForceMouseMovedUpdate();
@@ -188,7 +214,7 @@ OsEventRecord InputRecord(uint16_t what, uintptr_t message, uint16_t modifiers) 
     return r;
 }
 
-DriverStatus Click(const DriverLine& line, DriverCall&) {
+DriverStatus Click(const DriverLine& line, DriverCall& call) {
     int32_t x = 0, y = 0;
     const bool sized = line.words.size() == 3 || line.words.size() == 4;
     const std::string how = line.words.size() == 4 ? line.words[3] : "";
@@ -200,7 +226,27 @@ DriverStatus Click(const DriverLine& line, DriverCall&) {
     WindowObject* w = BoardOrFail(line);
     Point32 p{};
     if (!w || !PanePixel(line, x, y, &p)) return kDriverFailed;
-    CursorTo(w, p);
+    // The press waits (up to kMoveRetryMs) until the system reports the
+    // cursor there and the board window has held the point for kSettleMs,
+    // so that the tool reads the pressed point.
+    static uint32_t heldSinceMs = 0;
+    if (call.repeat == 0) heldSinceMs = 0;
+    const bool inTime = GetTickCount() - call.startedMs < kMoveRetryMs;
+    int32_t px = 0, py = 0;
+    PixelPoint(p, &px, &py);
+    const AppWindow* board = BoardWindowAppWindow();
+    const bool held = CursorAt(w, p) && board && board->queryX == px && board->queryY == py;
+    if (!held) {
+        heldSinceMs = 0;
+        if (!MouseMovedUpdatePending()) {
+            CursorTo(w, p);
+            ForceMouseMovedUpdate();
+        }
+        if (inTime) return kDriverAgain;
+    } else {
+        if (!heldSinceMs) heldSinceMs = GetTickCount();
+        if (GetTickCount() - heldSinceMs < kSettleMs && inTime) return kDriverAgain;
+    }
     const int32_t id = w->sequence;
     const uintptr_t button = how == "second" ? kButtonSecondary : kButtonPrimary;
     const uint16_t modifiers = how == "extend" ? kModShift : 0;
