@@ -1,13 +1,13 @@
 // The hand-routing scenario of the program's end-to-end case, played by the
 // tool driver on the sample board with the same database-unit points: in the
-// Route view the manual route tool routes the GND gap U1.4-U2.4 (a click on
-// the gap, the pointer over a routing-grid point, a click on the target
-// pin); then, SIG2's layer active, SIG2's corner (95000,135000) is dragged
-// two grid steps and the move installed, and Undo takes the move back. The
-// design then differs from the sample only in the GND connection, which runs
-// pin to pin with every segment on a layer, and in SIG2's corner order (the
-// move ran SIG2 the other way; its track is the sample's). A second scenario
-// picks the gap, moves the pointer and lets go with Esc: nothing changes.
+// Route view the manual route tool routes the GND gap U1.4-U2.4 by clicks
+// (the gap, a routing-grid point, the target pin); then, SIG2's layer
+// active, SIG2's corner (95000,135000) is dragged two grid steps and the
+// move installed, and Undo takes the move back. The design then differs
+// from the sample only in the GND connection, which runs pin to pin with
+// every segment on a layer, and in SIG2's corner order (the move ran SIG2
+// the other way; its track is the sample's). A second scenario picks the
+// gap, moves the pointer and lets go with Esc: nothing changes.
 //
 // With PLV_HANDROUTE_OUT set (a folder) the routed design is written there
 // as "expected.asc" (ASCII) for the program's case to compare its saved
@@ -91,9 +91,10 @@ TEST_F(HandRouteE2eTest, RouteByHandMoveUndo) {
     click(kGapX, kGapY);
     ASSERT_EQ(goal().conn, gnd);
     ASSERT_EQ(ToolEventHook, &manualTrack);
-    // The pointer over the grid point shows a run to it with the trial
-    // completion on to U2.4; the click on U2.4 installs the path shown.
-    move(kBendX, kBendY);
+    // The click on the grid point installs the run to it and goes on on the
+    // rest of the gap; the click on U2.4 routes that.
+    click(kBendX, kBendY);
+    ASSERT_EQ(ToolEventHook, &manualTrack);
     click(kTargetX, kTargetY);
     ASSERT_EQ(ToolEventHook, nullptr) << "the route did not end on U2.4";
     const Conn routed = conn(gnd);
