@@ -141,6 +141,15 @@ void CursorTo(WindowObject* w, Point32 p) {
     SetCursorPos(screen.x, screen.y);
 }
 
+// True when the system reports the cursor at the pane pixel. Wine takes a
+// placed cursor some time to report: until then the board window's idle
+// events read the old place and set the query point back to it.
+bool CursorAt(WindowObject* w, Point32 p) {
+    POINT screen{p.h, p.v}, at{};
+    ClientToScreen(BoardHwnd(w), &screen);
+    return GetCursorPos(&at) && at.x == screen.x && at.y == screen.y;
+}
+
 // "X Y" at words[1] and words[2].
 bool PointWords(const DriverLine& line, int32_t* x, int32_t* y) {
     return line.words.size() >= 3 && DriverParseInt(line.words[1], x) &&
@@ -166,13 +175,17 @@ DriverStatus Tool(const DriverLine& line, DriverCall&) {
 
 struct Move {
     Point32 pixel{};
-    int32_t x = 0, y = 0; // the point the shell makes of the pixel
+    int32_t x = 0, y = 0;     // the point the shell makes of the pixel
+    uint32_t heldSinceMs = 0; // since when the board window holds it (0: not)
 };
 Move s_move;
 
 // The cursor is placed again while the board window has not taken the
 // point (the display may still move it back after the first placing).
 constexpr uint32_t kMoveRetryMs = 5000;
+// How long the board window must hold the point before a move or a press
+// counts it as taken.
+constexpr uint32_t kSettleMs = 150;
 
 // Places the cursor on the point until the board window took it (the
 // first call parses nothing: the caller gives the point).
@@ -192,8 +205,18 @@ DriverStatus PointerTo(const DriverLine& line, DriverCall& call, int32_t x, int3
         return kDriverFailed;
     }
     const AppWindow* board = BoardWindowAppWindow();
-    if (board && board->queryX == s_move.x && board->queryY == s_move.y) return kDriverDone;
     w = BoardWindowObject();
+    if (call.repeat == 0) s_move.heldSinceMs = 0;
+    if (board && board->queryX == s_move.x && board->queryY == s_move.y && w && BoardHwnd(w) &&
+        CursorAt(w, s_move.pixel)) {
+        // Done once the point has held for kSettleMs: a late mouse-moved
+        // event of an earlier place would set the query point back.
+        const uint32_t now = GetTickCount();
+        if (!s_move.heldSinceMs) s_move.heldSinceMs = now;
+        if (now - s_move.heldSinceMs >= kSettleMs || elapsed >= kMoveRetryMs) return kDriverDone;
+        return kDriverAgain;
+    }
+    s_move.heldSinceMs = 0;
     if (w && BoardHwnd(w) && elapsed < kMoveRetryMs) {
         CursorTo(w, s_move.pixel);
         ForceMouseMovedUpdate();
