@@ -12,7 +12,6 @@
 #include "router/connnorm.h"
 #include "router/costs.h"
 #include "router/gather.h"
-#include "router/mzgrid.h"
 #include "router/nearest.h"
 #include "router/objmap.h"
 #include "router/objtable.h"
@@ -21,33 +20,6 @@
 #include "router/urstate.h"
 
 ShoveState g_shove;
-
-namespace {
-
-bool InWindow(const Crn& c) {
-    const MzBox& w = g_mzGrid.window;
-    return c.x >= w.minX && c.x <= w.maxX && c.y >= w.minY && c.y <= w.maxY;
-}
-
-// A via that the shove left at a point outside the routing window where
-// the path had none (a reduction of the whole connection moves one there):
-// the map holds nothing beyond the window, so no check of the install
-// could see what the via comes near.
-bool ViaMovedOutOfWindow(const Conn* before, const Conn* after) {
-    for (int32_t i = 0; i < after->head.count; ++i) {
-        const Crn& c = after->crn[i];
-        if (!c.via || InWindow(c)) continue;
-        bool had = false;
-        for (int32_t j = 0; j < before->head.count && !had; ++j) {
-            const Crn& b = before->crn[j];
-            had = b.via == c.via && b.x == c.x && b.y == c.y;
-        }
-        if (!had) return true;
-    }
-    return false;
-}
-
-} // namespace
 
 void ConnTranspose(Conn* record) {
     for (int32_t i = 0; i < record->head.count; ++i) {
@@ -101,12 +73,6 @@ int32_t mzShovePath(Conn* path) {
     if (!g_shove.shoveFailed) {
         snipPathEnds(working);
         connReduce(working);
-        if (ViaMovedOutOfWindow(given, working)) {
-            if (g_verbose) DebugPrint("mzShovePath: a via would move out of the window");
-            g_shove.shoveFailed = 1;
-        }
-    }
-    if (!g_shove.shoveFailed) {
         if (hasEntry) ConnMap(working, entry, 0, working->head.count - 1, 0);
         AltPut(kRecConn, goal.conn, 0, working);
     } else if (keepNearest) {
