@@ -51,3 +51,9 @@ void markSegmentBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t laye
 // appends corner i + 1 of the source as the end of segment i, the
 // segment taking corner i's layer and width (a gap when unrouted).
 void ShoveAppendSeg(Conn* out, const Conn* source, int32_t i, bool unrouted);
+
+// True when after holds a via at a point outside the maze extent where
+// before had none and that via comes nearer another net's segment or via
+// than the layer's via clearance, measured on the design's records (the
+// map holds nothing beyond its extent). The shove fails such a path.
+bool ViaMovedOntoOtherCopper(const Conn* before, const Conn* after);

@@ -382,3 +382,27 @@ TEST_F(ShoveTest, TracesOfAShove) {
 
 } // namespace
 
+
+TEST_F(ShoveTest, AViaMovedBeyondTheMapOntoOtherCopperIsFound) {
+    // Beyond the maze extent the connection in hand runs a gap up to a via
+    // and on along layer 2; another net's track crosses x = 24,000 on layer 1.
+    const MzBox e = g_mzGrid.extent;
+    const int32_t y1 = e.maxY + 3000, y3 = e.maxY + 9000;
+    AddConn(StoreConn(2, {{21000, y3 - 3000, 1}, {27000, y3 - 3000, 0}}));
+    Conn before = ConnOf(1, {{24000, 39000, 1}, {24000, y1, 0}, {24000, y3, 2}, {30000, y3, 0}});
+    before.crn[2].via = 1;
+    struct Case {
+        int32_t y;
+        bool found;
+    } cases[] = {
+        {y3 - 3000, true},     // onto the other net's track
+        {y3 + 6000, false},    // clear of it
+        {y3, false},           // where it was
+        {e.maxY - 3000, false}, // inside the map: the install's check sees it
+    };
+    for (const Case& k : cases) {
+        Conn after = before;
+        after.crn[2].y = k.y;
+        EXPECT_EQ(ViaMovedOntoOtherCopper(&before, &after), k.found) << k.y;
+    }
+}
