@@ -44,6 +44,7 @@ int16_t s_valid = 0;
 int16_t s_count = 0;
 int32_t s_firstConn = kObjEntries;
 int32_t s_lastConn = 0;
+int16_t s_list = 0; // the board view's display list, not the router's objects
 
 // The indexes; inner lists keep their capacity across resets.
 std::vector<std::vector<int16_t>> s_byNet;  // net -> entries
@@ -103,6 +104,22 @@ const char* CompName(int32_t comp) {
     return NameText(CompRef(comp)->name);
 }
 
+void Empty() {
+    s_list = 0;
+    s_count = 0;
+    s_valid = 0;
+    s_firstConn = kObjEntries;
+    s_lastConn = 0;
+    IndexClear();
+}
+
+void FirstEntries() {
+    s_table[0] = MapObj{kObjEmpty, 0, 0, -1, 0};
+    s_table[1] = MapObj{kObjEdge, kObjFlagMapped, 0, 0, 0};
+    s_count = 1;
+    s_valid = 1;
+}
+
 } // namespace
 
 int32_t ObjTableAlloc() {
@@ -119,6 +136,7 @@ void ObjTableFree() {
     s_count = 0;
     s_firstConn = kObjEntries;
     s_lastConn = 0;
+    s_list = 0;
     IndexClear();
 }
 
@@ -127,11 +145,7 @@ int32_t ObjTableReady() {
 }
 
 void ObjTableReset() {
-    s_count = 0;
-    s_valid = 0;
-    s_firstConn = kObjEntries;
-    s_lastConn = 0;
-    IndexClear();
+    Empty();
     AltPush();
     while (AltDepth() > 0)
         AltPop(false);
@@ -140,10 +154,18 @@ void ObjTableReset() {
 void ObjTableInit() {
     if (!s_table) ErrReport(kErrInitMissing, 0);
     ObjTableReset();
-    s_table[0] = MapObj{kObjEmpty, 0, 0, -1, 0};
-    s_table[1] = MapObj{kObjEdge, kObjFlagMapped, 0, 0, 0};
-    s_count = 1;
-    s_valid = 1;
+    FirstEntries();
+}
+
+void ObjTableListInit() {
+    if (!s_table) ErrReport(kErrInitMissing, 0);
+    Empty();
+    FirstEntries();
+    s_list = 1;
+}
+
+int32_t ObjTableHoldsList() {
+    return s_valid && s_list ? 1 : 0;
 }
 
 int32_t ObjGet(int32_t n, MapObj* out) {
@@ -159,8 +181,9 @@ void ObjAdd(int32_t type, int32_t flags, int32_t index, int32_t link, int32_t ne
     int32_t n = s_count + 1;
     if (n >= kObjEntries) {
         // The table is full: everything appended so far is dropped until the
-        // router's objects are validated again.
-        ObjTableReset();
+        // router's objects are validated again. The journal is no concern
+        // of a list that overflows.
+        Empty();
         return;
     }
     if (type != kObjPad && type != kObjConn && type != kObjObstacle && type != kObjText)

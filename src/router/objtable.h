@@ -59,6 +59,13 @@ int32_t ObjTableReady();
 void ObjTableReset();
 // Reset, then entry 0 (type 0, net -1) and entry 1 (the board edge); valid.
 void ObjTableInit();
+// The same start for the board view's display list, which is no edit: the
+// table is emptied but the journal is left alone (its open levels and the
+// undo step of the last edit stay).
+void ObjTableListInit();
+// 1 while the valid table holds the display list (ObjTableListInit) rather
+// than the router's loaded objects (which include the pads).
+int32_t ObjTableHoldsList();
 // Copies entry n out and answers n.
 int32_t ObjGet(int32_t n, MapObj* out);
 // Appends an entry (nothing when the table is not valid).

@@ -147,7 +147,10 @@ int32_t UrObjValidate(int32_t) {
         return 0;
     }
     if (!g_router.anyPassEnabled) return 1;
-    if (ObjTableValid() && g_windowLoaded) return 1;
+    // A table that holds the board view's display list has no pads: the
+    // router loads its own objects over it.
+    const bool own = ObjTableValid() && !ObjTableHoldsList();
+    if (own && g_windowLoaded) return 1;
     if (CurSweep().usedLayers <= 0) {
         UrMsgNote(kMsgNoLayersEnabled);
         return 0;
@@ -158,7 +161,7 @@ int32_t UrObjValidate(int32_t) {
     // Without the router's memory (an object table and a map) nothing can
     // be loaded.
     if (!ObjTableReady() || !MapReady()) return Refuse(kMsgCantInitTables, cursor);
-    if (!ObjTableValid()) {
+    if (!own) {
         if (g_verbose) DebugPrint("UrObjValidate: Loading obj");
         ObjTableInit();
         obsAdd(box);

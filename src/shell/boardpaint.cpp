@@ -22,6 +22,7 @@
 #include "router/objmap.h"
 #include "router/objtable.h"
 #include "router/objvalidate.h"
+#include "router/urstate.h"
 #include "router/viewzoom.h"
 #include "shell/boarddraw.h"
 #include "shell/boardzoom.h"
@@ -194,6 +195,19 @@ void DatabaseRoad(const DisplaySettings* d) {
     MarkerPass(d);
 }
 
+// The display list is built in the router's object table: whatever the
+// router loaded there is gone, so its loaded objects and its map are stale
+// (it loads them again before it uses them) and the connection in hand has
+// no entry until it is looked up again. The journal is left alone: a
+// repaint is no edit, and the undo step stays.
+void RouterObjectsStale() {
+    if (MzGoal* goal = Goal()) {
+        goal->objIndex = 0;
+        goal->nextObj = 0;
+    }
+    g_windowLoaded = 0;
+}
+
 void FullRoad(DisplaySettings* d) {
     const MzBox& map = g_mzGrid.extent;
     Box clip = VisibleBox(d);
@@ -203,7 +217,8 @@ void FullRoad(DisplaySettings* d) {
         clip.maxX = std::max<int64_t>(clip.maxX, map.maxX);
         clip.maxY = std::max<int64_t>(clip.maxY, map.maxY);
     }
-    ObjTableInit();
+    RouterObjectsStale();
+    ObjTableListInit();
     ObstaclePass(clip, false, true);
     if (g_verbose) DebugPrint("%d obstacles in display list", int(s_paint.listed));
     TextPass(clip, true);
@@ -213,7 +228,7 @@ void FullRoad(DisplaySettings* d) {
     MarkerPass(d);
     // A table that reset itself on overflow lost the list.
     s_paint.listValid = ObjTableValid() != 0 && !d->listStale;
-    if (d->listStale) ObjTableInit();
+    if (d->listStale) ObjTableListInit();
 }
 
 void FastRoad(const DisplaySettings* d) {
@@ -359,8 +374,10 @@ void PaintWindow(const CanvasRect* area) {
     PaintGrid();
     // The router's map waiting to be rebuilt is rebuilt from the database
     // once the list matches the view; a failure marks the list stale and
-    // leaves the map to the next paint.
-    if (DbIsValid() && s_paint.listValid && ObjTableValid() && MapReady() && !g_windowLoaded) {
+    // leaves the map to the next paint. A table the list was built in holds
+    // no pads: the router loads its own objects before it maps them.
+    if (DbIsValid() && s_paint.listValid && ObjTableValid() && !ObjTableHoldsList() &&
+        MapReady() && !g_windowLoaded) {
         if (MapAll())
             g_windowLoaded = 1;
         else

@@ -1,0 +1,127 @@
+// Undo of a hand route in the Route view as a person uses it: the Edit
+// menu's Undo is enabled once the route is in, and undoes it right away,
+// after Esc let the tool go, and after a full repaint of the board window
+// (which rebuilds the display list in the router's object table: the
+// journal keeps its undo step and the router reloads its objects before it
+// uses them again).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "db/altjournal.h"
+#include "edit/manualtool.h"
+#include "edit/support/editfixture.h"
+#include "router/objmap.h"
+#include "router/objvalidate.h"
+#include "shell/boardpaint.h"
+#include "shell/boardcanvas.h"
+#include "shell/displaysettings.h"
+#include "shell/menuenable.h"
+#include "shell/recordingcanvas.h"
+
+// The router's object table (its header clashes with the shell's object kinds).
+int32_t ObjTableValid();
+int32_t ObjCount();
+int32_t ObjFindConn(int32_t c);
+
+namespace {
+
+// clang-format off
+enum : int32_t {
+    kGapX = 114000, kGapY = 101000,       // on the GND gap U1.4-U2.4
+    kBendX = 105000, kBendY = 47000,      // a routing-grid point
+    kTargetX = 168000, kTargetY = 110000, // U2.4
+    kPinX = 60000, kPinY = 92000,         // U1.4
+};
+// clang-format on
+
+class HandUndoTest : public EditTest {
+  protected:
+    RecordingCanvas canvas;
+    void SetUp() override {
+        EditTest::SetUp();
+        BoardCanvasInstall(&canvas);
+        BoardContentSet(1000, 800);
+        ASSERT_EQ(open(kKindRoute), 1);
+        sample = EditDump();
+        gnd = ConnOfNet("GND");
+        ASSERT_NE(gnd, 0);
+        tool(kToolManualRoute);
+    }
+    void TearDown() override {
+        DisplayListInvalidate();
+        BoardCanvasInstall(nullptr);
+        EditTest::TearDown();
+    }
+    // The GND gap picked, the pointer through a routing-grid point to
+    // U2.4, clicked there: one install.
+    void Route() {
+        click(kGapX, kGapY);
+        ASSERT_EQ(ToolEventHook, &manualTrack);
+        move(kBendX, kBendY);
+        click(kTargetX, kTargetY);
+        ASSERT_EQ(ToolEventHook, nullptr) << "the route did not end on U2.4";
+        ASSERT_FALSE(DumpsEqual(sample, EditDump())) << "nothing was routed";
+    }
+    // A paint of the whole window that lists the objects anew.
+    static void FullRepaint() {
+        DisplayListInvalidate();
+        PaintWindow(nullptr);
+        ASSERT_EQ(PaintLastRoad(), kRoadFull);
+    }
+    static bool UndoEnabled() {
+        return BoardMenuDecide(MenuSnapshotTake(nullptr), kCmdUndo).enabled;
+    }
+    // Edit > Undo as the menu gives it: refused while disabled.
+    void MenuUndo() {
+        ASSERT_TRUE(UndoEnabled()) << "Edit > Undo is disabled";
+        undo();
+    }
+    std::string sample;
+    int32_t gnd = 0;
+};
+
+TEST_F(HandUndoTest, EditUndoTakesBackAHandRouteRightAwayAfterEscAndAfterAFullRepaint) {
+    struct Case {
+        const char* name;
+        bool esc, repaint;
+    } cases[] = {{"right away", false, false},
+                 {"after Esc", true, false},
+                 {"after a full repaint", false, true},
+                 {"after Esc and a full repaint", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Route();
+        if (c.esc) key(kKeyEscape);
+        if (c.repaint) FullRepaint();
+        EXPECT_EQ(AltDepth(), 0);
+        MenuUndo();
+        EXPECT_TRUE(DumpsEqual(sample, EditDump()));
+        EXPECT_FALSE(AltCanUndo() && AltDepth() != 0);
+    }
+}
+
+// The repaint lists the view's objects in the router's object table: the
+// router's loaded objects are stale then, and its map is built again over
+// what the table now holds before the router uses it.
+TEST_F(HandUndoTest, AFullRepaintLeavesTheRouterNoMapIntoAnotherTable) {
+    ASSERT_EQ(UrObjValidate(0), 1);
+    ASSERT_EQ(g_windowLoaded, 1);
+    FullRepaint();
+    // Every object the map holds at U1.4 is an entry of the table as it is
+    // now, and the GND connection's entry is the one the map gives it.
+    for (int32_t layer = 1; layer <= 2; ++layer) {
+        ObjList list;
+        MapCellObjects(kPinX, kPinY, layer, &list);
+        for (int32_t k = 0; k < list.count; ++k)
+            EXPECT_LE(list.entry[k], ObjCount()) << "layer " << layer;
+    }
+    // The router's next use finds the connection where the table has it.
+    ASSERT_EQ(UrObjValidate(0), 1);
+    EXPECT_NE(ObjFindConn(gnd), 0);
+    Route();
+    MenuUndo();
+    EXPECT_TRUE(DumpsEqual(sample, EditDump()));
+}
+
+} // namespace
