@@ -106,6 +106,28 @@ TEST_F(ObjTableTest, ResetClosesEveryJournalLevel) {
     EXPECT_FATAL(ObjAdd(kObjPad, 3, 1, 1, 0), 2186030);
 }
 
+TEST_F(ObjTableTest, TheDisplayListLeavesTheJournalAlone) {
+    NewDesign();
+    ASSERT_EQ(ObjTableAlloc(), 1);
+    AltPush();
+    AltPush();
+    ObjTableListInit();
+    EXPECT_EQ(AltDepth(), 2);
+    EXPECT_EQ(ObjCount(), 1);
+    EXPECT_EQ(ObjTableHoldsList(), 1);
+    // A list that overflows empties the table and still keeps the levels.
+    for (int32_t i = 2; i <= kObjEntries; ++i)
+        ObjAdd(kObjConn, 0, int16_t(i), 0, 1);
+    EXPECT_EQ(ObjTableValid(), 0);
+    EXPECT_EQ(ObjTableHoldsList(), 0);
+    EXPECT_EQ(AltDepth(), 2);
+    // The router's own start closes them and is no list.
+    ObjTableListInit();
+    ObjTableInit();
+    EXPECT_EQ(AltDepth(), 0);
+    EXPECT_EQ(ObjTableHoldsList(), 0);
+}
+
 TEST_F(ObjTableTest, DescribeWritesEachForm) {
     LoadBoard("*COMP U1 [10000, 10000] Symbol=1\r\n"
               "*NET \"N1\" W:10\r\n   U1.1 L:1 [20000,10000] NODE\r\n");
