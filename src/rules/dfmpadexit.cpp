@@ -289,7 +289,12 @@ int32_t dfmPadExitPass(int32_t conn, int32_t obj, Conn* image, int32_t test, int
     const int32_t layer = image->crn[0].layer;
     DfmPad pad;
     dfmPadInfo(comp, pin, layer, &pad);
-    if (pad.kind == kDfmPadNone || !InWindow(pad.box)) return 0;
+    if (pad.kind == kDfmPadNone) return 0;
+    // Only a pad wholly inside the window has its exit cleaned. The test
+    // judges every pad: it changes nothing, and a pad reaching beyond the
+    // window taken as good would let a corner clean-up beside it slant
+    // the exit, which the rule check of a later window then finds bad.
+    if (!test && !InWindow(pad.box)) return 0;
     ScratchRecord<Conn> saved;
     ConnCopy(saved.get(), image);
     const int32_t onPad = LastOnPad(image, test ? 0 : FirstHalf(image));

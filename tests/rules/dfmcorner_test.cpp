@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "router/objtable.h"
+#include "rules/drcconn.h"
 #include "support/fatal.h"
 #include "dfmfixture.h"
 
@@ -183,6 +184,46 @@ TEST_F(DfmCornerTest, GoodPadExitsStayGood) {
     const Conn c = Stored(m);
     EXPECT_EQ(lineAngle(c.crn[0].x, c.crn[0].y, c.crn[1].x, c.crn[1].y), 5400);
     EXPECT_LE(int32_t(c.head.count), before);
+}
+
+// Two chips in the routing window (9,000..51,000 inside the maze's
+// border): C1's pin 2 well inside it, C2's pin 1 on its upper edge, so
+// that C2's pad (1,500 x 3,000) reaches beyond the window.
+class DfmEdgePadTest : public DfmCornerTest {
+  protected:
+    void SetUp() override {
+        DfmTest::SetUp();
+        Open("*COMP C1 [14000, 45000] Symbol=2\r\n"
+             "*COMP C2 [36000, 51000] Symbol=2\r\n");
+    }
+};
+
+// The pad-exit test judges a pad that reaches beyond the window as it
+// judges any other: a right angle cut off beside it would make its exit
+// slant, so the cut is refused, while the mitre, which keeps the exit
+// straight, is kept; the rule check's pad-exit test passes the result.
+TEST_F(DfmEdgePadTest, APadReachingBeyondTheWindowStillGuardsItsExit) {
+    ASSERT_EQ(g_mzGrid.window.maxY, 51000);
+    RecordTrials(0);
+    const int32_t n = Loaded(1, {{20000, 45000, 1}, {36000, 45000, 1}, {36000, 51000, 0}}, 1, 2,
+                             2, 1);
+    Conn slanted = Stored(n);
+    slanted.crn[1].x = 30000;
+    ConnReverse(&slanted);
+    EXPECT_EQ(dfmPadExitPass(n, 0, &slanted, 1, 1), 1);
+    const Conn routed = Stored(n);
+    EXPECT_EQ(dfmRunCornerPass(n, &routed), 0);
+
+    EXPECT_EQ(Run(&dfmEliminate90, n), 0);
+    Conn c = Stored(n);
+    ASSERT_EQ(c.head.count, 3);
+    EXPECT_EQ(int32_t(c.crn[1].x), 36000);
+
+    EXPECT_EQ(Run(&dfmMiter90, n), 1);
+    c = Stored(n);
+    ASSERT_EQ(c.head.count, 4);
+    EXPECT_EQ(int32_t(c.crn[2].x), int32_t(c.crn[3].x));
+    EXPECT_EQ(DrcConnEnds(n, &c, 0, c.head.count - 1, kDrcEndExitTest), 1);
 }
 
 } // namespace
