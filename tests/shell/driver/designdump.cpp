@@ -13,7 +13,8 @@
 //                      size and the sweep a run may resume, the sweeps'
 //                      current directions, the placement strategy's pass
 //                      0 and its word 138, and the width and layer of a
-//                      connection's last corner, where no segment starts
+//                      connection's last corner (no segment starts there;
+//                      the reader gives it those of the segment before)
 #include <cstdio>
 #include <string>
 #include <vector>
