@@ -247,8 +247,13 @@ bool SaveChangesCheck() {
     if (h.valid != 1 || !h.modified) return true;
     h.flags |= kHdrComponentsChanged;
     DbPutHeader(&h);
-    char name[sizeof h.name + 1];
-    std::snprintf(name, sizeof name, "%.*s", int(sizeof h.name), h.name);
+    // The design is named as its window is: by its file, and by the
+    // header's design name while it has none.
+    char name[kFileSpecNameSize];
+    if (g_shell.hasDesignFile && g_shell.designFile.name[0])
+        std::snprintf(name, sizeof name, "%s", g_shell.designFile.name);
+    else
+        std::snprintf(name, sizeof name, "%.*s", int(sizeof h.name), h.name);
     switch (SaveChangesPrompt(name)) {
     case kPromptDiscard:
         return true;

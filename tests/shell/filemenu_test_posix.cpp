@@ -261,13 +261,19 @@ TEST_F(FileMenuTest, TheSaveQuestionDecides) {
         EXPECT_EQ(fs::exists(folder / "board.asc"), c.written) << c.answer;
         EXPECT_NE(DbHdr().flags & kHdrComponentsChanged, 0);
     }
-    EXPECT_EQ(s_promptText, "Save changes to \"BOARD\" before closing?");
+    // The design is named by its file, not by the header's design name.
+    EXPECT_EQ(s_promptText, "Save changes to \"board.asc\" before closing?");
     // A save that fails does not go on; an unchanged design is not asked about.
     DbSetModified();
     g_shell.designFile.folder[0] = 0;
     std::snprintf(g_shell.designFile.folder, sizeof g_shell.designFile.folder, "%s",
                   (folder / "gone").string().c_str());
     EXPECT_FALSE(SaveChangesCheck());
+    // A design with no file of its own is named by the header.
+    g_shell.hasDesignFile = false;
+    s_promptAnswer = kPromptCancel;
+    EXPECT_FALSE(SaveChangesCheck());
+    EXPECT_EQ(s_promptText, "Save changes to \"BOARD\" before closing?");
     DbHdr().modified = 0;
     s_promptText.clear();
     EXPECT_TRUE(SaveChangesCheck());
@@ -280,7 +286,7 @@ TEST_F(FileMenuTest, ExitAsksAndOnlyCancelKeepsTheProgram) {
     s_promptAnswer = kPromptCancel;
     FrameCommand(kCmdExit);
     EXPECT_FALSE(host.Has("EndLoop"));
-    EXPECT_EQ(s_promptText, "Save changes to \"" + std::string(DbHdr().name) + "\" before quitting?");
+    EXPECT_EQ(s_promptText, "Save changes to \"board.asc\" before quitting?");
     EXPECT_TRUE(DbIsValid());
     s_promptAnswer = kPromptDiscard;
     FrameCommand(kCmdExit);

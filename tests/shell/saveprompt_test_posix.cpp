@@ -58,7 +58,6 @@ TEST(SavePromptKeys, LettersPressTheirButtons) {
 }
 
 TEST_F(SavePromptTest, ExitShowsTheQuestionAndOnlyDiscardOrSaveQuits) {
-    std::snprintf(DbHdr().name, sizeof DbHdr().name, "%s", "BOARD");
     DbSetModified();
     // Cancel, and a dialog ended any other way, keep the program and the design.
     ui.prompts = {kPromptCancel, 0};
@@ -67,7 +66,7 @@ TEST_F(SavePromptTest, ExitShowsTheQuestionAndOnlyDiscardOrSaveQuits) {
     EXPECT_FALSE(host.Has("EndLoop"));
     ASSERT_EQ(ui.lines.size(), 2u);
     EXPECT_EQ(ui.lines[0], "prompt [Save] [Cancel] [Discard] "
-                           "[Save changes to \"BOARD\" before quitting?]");
+                           "[Save changes to \"board.asc\" before quitting?]");
     EXPECT_EQ(DbHdr().modified, 1);
     ui.prompts = {kPromptDiscard};
     FrameCommand(kCmdExit);
