@@ -1,5 +1,6 @@
-// The board paint's tail and a part of the window: the router's map is
-// rebuilt after the paint that lists the view, and a strip (the part a
+// The board paint's tail and a part of the window: the router's map
+// waiting to be rebuilt over its own objects is rebuilt by the paint, never
+// over the display list, and a strip (the part a
 // scroll uncovered) is drawn without building a list of itself.
 #include <algorithm>
 #include <string>
@@ -30,22 +31,32 @@ class PaintTailTest : public DisplayTest {
     }
 };
 
-TEST_F(PaintTailTest, TheRoutersMapIsRebuiltOnceTheListMatchesTheView) {
+TEST_F(PaintTailTest, TheRoutersMapIsRebuiltOverItsOwnObjectsOnly) {
     UrAllocRecords();
     g_router.mazeNeeded = 1;
     BoardZoomTo(0, 0, 0, 0);
     ASSERT_EQ(mzInit(1), 1);
     ASSERT_EQ(MapReady(), 1);
-    urObjInvalidate(); // the map waits to be rebuilt
-    ASSERT_EQ(g_windowLoaded, 0);
+    urObjInvalidate();
     PaintWindow(nullptr);
     EXPECT_EQ(PaintLastRoad(), kRoadFull);
+    // The list holds no pads: the router's map is not built over it, the
+    // router loads its own objects first.
+    EXPECT_EQ(ObjTableHoldsList(), 1);
+    EXPECT_EQ(g_windowLoaded, 0);
+    const UrLoadBox box = UrLoadingBox();
+    ObjTableInit();
+    obsAdd(box);
+    urPadsAdd(box);
+    urConnsAdd(box);
+    // Its map waiting to be rebuilt is rebuilt by the next paint.
+    PaintWindow(nullptr);
+    EXPECT_EQ(PaintLastRoad(), kRoadFast);
     EXPECT_EQ(g_windowLoaded, 1);
     EXPECT_EQ(d->listStale, 0);
     // An abort during the rebuild leaves the map to the next paint and
     // marks the list stale.
-    urObjInvalidate();
-    DisplayListInvalidate();
+    g_windowLoaded = 0;
     HeadlessAbortAfter(0);
     PaintWindow(nullptr);
     HeadlessAbortAfter(-1);
