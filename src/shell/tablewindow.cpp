@@ -283,6 +283,9 @@ int32_t TableCommand(int32_t kind, int32_t command) {
         return 1;
     case kCmdTablePageRight:
     case kCmdTablePageLeft:
+        if (IsOpen(t) &&
+            TableScrollH(t, command == kCmdTablePageLeft ? kTableScrollPageUp : kTableScrollPageDown, 0))
+            host.InvalidateWindow(t->window);
         return 1;
     case kCmdQueryAtMouse: {
         int32_t v = 0, h = 0;

@@ -4,7 +4,9 @@
 // and commands with the table's own AppWindow current. Cells, titles and
 // rules are drawn through the drawing layer in the theme font of kind 1;
 // the header pane along the window's bottom edge shows the view's title in
-// the theme font of kind 4; the vertical bar follows the first shown row.
+// the theme font of kind 4; the vertical bar follows the first shown row,
+// the horizontal one the columns' sideways offset (its range the drawing
+// width beyond the window). An option drag ends where the button came up.
 //
 // Guarantees: drawing goes to the board window only while it exists (it is
 // looked up by id for every step); a scroll moves the body's pixels and
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "shell/boardwindow.h"
@@ -28,6 +31,7 @@
 #include "shell/usercommand.h"
 #include "shell/views.h"
 #include "toolbox/core/inputmessage.h"
+#include "toolbox/core/oseventqueue.h"
 #include "toolbox/core/panehost.h"
 #include "toolbox/core/picture.h"
 #include "toolbox/core/portrecord.h"
@@ -41,6 +45,7 @@
 #include "toolbox/ui/drawprocs.h"
 #include "toolbox/ui/drawsetters.h"
 #include "toolbox/ui/listscroll.h"
+#include "toolbox/ui/textdisplay.h"
 #include "toolbox/ui/textengine.h"
 #include "toolbox/ui/textmeasure.h"
 #include "toolbox/ui/textrecord.h"
@@ -57,6 +62,7 @@ enum : int32_t {
     kLeftButton = 0,
     kTrackPauseMs = 10,
     kVerticalBar = 0,
+    kHorizontalBar = 1,
 };
 // Modifier bits of the toolbox's mouse event.
 enum : uint8_t {
@@ -172,8 +178,8 @@ ToolboxControlRecord* HorizontalBar(WindowObject* w) {
     return IsControlRecord(control) ? control : nullptr;
 }
 
-// The vertical bar over the scroll range; the horizontal one still (the
-// table is centred, never scrolled across).
+// The vertical bar over the rows' scroll range, the horizontal one over
+// the pixels the columns reach beyond the window.
 void SetBars(TableRec* t) {
     WindowObject* w = WindowOf(t);
     if (!w) return;
@@ -181,8 +187,9 @@ void SetBars(TableRec* t) {
     SetRowScrollBar(w, t->scrollMax, page, t->firstShown);
     if (ToolboxControlRecord* bar = HorizontalBar(w)) {
         ControlSetMinimum(bar, 0);
-        ControlSetMaximum(bar, 0);
-        ControlSetValue(bar, 0);
+        ControlSetPageSize(bar, std::max(0, t->visibleWidth));
+        ControlSetMaximum(bar, t->scrollMaxH);
+        ControlSetValue(bar, t->scrollH);
     }
 }
 
@@ -263,6 +270,43 @@ void Scroll(TableRec* t, int32_t action, int32_t value) {
     SetDrawingClip(WideOpenRegion());
 }
 
+// Moves the table's pixels (titles, rules and rows) sideways by the pixels
+// scrolled and paints the band they uncovered at once.
+void ScrollSideways(TableRec* t, int32_t action, int32_t value) {
+    int32_t request = RequestOf(action);
+    if (!request || !t->open) return;
+    int32_t moved = TableScrollH(t, request, value);
+    SetBars(t);
+    WindowObject* w = WindowOf(t);
+    if (!moved || !w) return;
+    Focus(w);
+    Rect16 area{0, 0, N16(t->visibleHeight), N16(t->visibleWidth)};
+    if (area.bottom <= area.top || area.right <= area.left) return;
+    Rect16 band = area;
+    if (std::abs(moved) < t->visibleWidth) {
+        ScrollPortPixels(&area, -moved, 0);
+        if (moved > 0) band.left = N16(area.right - moved);
+        else band.right = N16(area.left - moved);
+    }
+    SetDrawingClipRect(&band);
+    PaintArea(t, band);
+    SetDrawingClip(WideOpenRegion());
+}
+
+// The point where the button came up (the release waiting in the queue),
+// else where the mouse is now, in the window's port.
+Point32 ReleasePoint(WindowObject* w, Point32 last) {
+    OsEventRecord up{};
+    if (FindQueuedOsEvent(kOsMaskMouseUp, &up, kLeftButton + 1, false, false)) {
+        auto* port = static_cast<PortRecord*>(w->port);
+        return HostPortLocal(port, Point32{up.whereV, up.whereH});
+    }
+    MakeWindowCurrentPort(w);
+    Point32 now = last;
+    CurrentMousePosition(&now);
+    return now;
+}
+
 // The option drag: an outline follows the mouse while the button is held;
 // the cells of the rectangle are toggled when it comes up (the selection
 // cleared first unless shift is held too).
@@ -288,13 +332,8 @@ void DragRectangle(TableRec* t, WindowObject* w, int32_t v, int32_t h, bool shif
     }
     if (WindowObjectFromId(id) != w || TableCurrent() != t) return;
     if (drawn) HostInvertFrame(port, &shown);
-    TableHit from = TableHitTest(t, h, v);
-    TableHit to = TableHitTest(t, at.h, at.v);
-    t->clickedRow = from.row;
-    t->clickedColumn = from.column;
-    if (from.kind == kTableHitNone) return;
-    if (!shift) TableClearSelection(t);
-    TableToggleRect(t, from, to);
+    at = ReleasePoint(w, at);
+    if (!TableDragSelect(t, h, v, at.h, at.v, shift ? kTableModShift : 0)) return;
     TableViewCommand(t->appWindow->kind, kCmdTableSelectionChanged);
     Host().InvalidateWindow(t->window);
 }
@@ -351,6 +390,8 @@ int32_t Dispatch(WindowObject* window, TableRec* t, WindowEvent* event) {
         return 1;
     case kWindowEventScroll:
         if (event->scroll.bar == kVerticalBar) Scroll(t, event->scroll.action, event->scroll.newValue);
+        else if (event->scroll.bar == kHorizontalBar)
+            ScrollSideways(t, event->scroll.action, event->scroll.newValue);
         return 1;
     case kWindowEventCommand:
         return Command(uint16_t(event->command.command));
