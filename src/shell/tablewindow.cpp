@@ -51,6 +51,10 @@ int32_t CharUnit() {
 }
 
 void SizeToWindow(TableRec* t) {
+    if (g_ops.size) {
+        g_ops.size(t);
+        return;
+    }
     int32_t width = 0, height = 0;
     if (!Host().ContentSize(t->window, &width, &height)) return;
     TableSetWindowSize(t, width, std::max(0, height - g_ops.paneHeight));

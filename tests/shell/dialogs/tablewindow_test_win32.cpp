@@ -135,6 +135,7 @@ bool Near(POINT a, POINT b) {
 class InputSender {
   public:
     static constexpr DWORD kInputWaitMs = 5000;
+    static constexpr int kRestPolls = 10; // 5 ms apart: several turns of a tracking loop
     // What the input thread does while the button is down: answers true
     // once the button may come up (called again until then).
     using Hold = std::function<bool()>;
@@ -161,17 +162,19 @@ class InputSender {
         return Run(at, input, &plan);
     }
     // A drag with the key held: pressed at `from`, the pointer moved to
-    // `to` while the button is down, released there.
+    // `to` while the button is down and held there while the window's
+    // tracking polls it (kRestPolls reads in a row), released there.
     bool Drag(POINT from, POINT to, WORD key) {
-        bool moved = false;
-        return Press(from, to, key, [to, &moved] {
-            if (!moved) {
+        int rested = -1;
+        return Press(from, to, key, [to, &rested] {
+            if (rested < 0) {
                 INPUT move = AbsolutePointer(to, 0);
                 SendInput(1, &move, sizeof move);
-                moved = true;
+                rested = 0;
             }
             POINT now{};
-            return GetCursorPos(&now) && Near(now, to);
+            rested = GetCursorPos(&now) && Near(now, to) ? rested + 1 : 0;
+            return rested >= kRestPolls;
         });
     }
 
@@ -213,6 +216,12 @@ class InputSender {
             }
         }
         std::vector<INPUT> input{AbsolutePointer(plan->at, MOUSEEVENTF_LEFTUP)};
+        // The option key let go alone would open the frame's keyboard menu:
+        // another key pressed while it is down keeps it a modifier.
+        if (plan->key == VK_MENU) {
+            input.push_back(Key(VK_CONTROL, false));
+            input.push_back(Key(VK_CONTROL, true));
+        }
         if (plan->key) input.push_back(Key(plan->key, true));
         SendInput(UINT(input.size()), input.data(), sizeof(INPUT));
         return 0;
@@ -397,9 +406,10 @@ TEST_F(TableWindowWineTest, TheWindowServesTheTableWithItsFontAndPane) {
     EXPECT_EQ(t->rows, kNets);
     EXPECT_GT(t->charUnit, 1);
     EXPECT_GT(t->rowHeight, 8);
-    RECT client{};
-    GetClientRect(board, &client);
-    EXPECT_EQ(t->visibleRows, (client.bottom - kBoardPanePixels) / t->rowHeight - 1);
+    // The table and the pane below it stay inside the bars.
+    Rect16 content = Bars().content;
+    EXPECT_EQ(t->visibleWidth, content.right);
+    EXPECT_EQ(t->visibleRows, (content.bottom - kBoardPanePixels) / t->rowHeight - 1);
     EXPECT_GT(t->scrollMax, 0);
     Pixels p = Settled();
     // The rules: the top one across the columns, the double one under the
@@ -409,7 +419,7 @@ TEST_F(TableWindowWineTest, TheWindowServesTheTableWithItsFontAndPane) {
     int under = t->rowHeight * t->headerRows - 1;
     EXPECT_GT(p.Dark(x0, under, x1, under + 1), (x1 - x0) * 9 / 10);
     EXPECT_GT(p.Dark(x0 + 1, V(0) - t->rowHeight / 2, t->tableLeft + t->left[1], V(0) + t->rowHeight / 2), 0);
-    EXPECT_GT(p.Dark(0, client.bottom - kBoardPanePixels + 2, client.right, client.bottom), 0);
+    EXPECT_GT(p.Dark(0, content.bottom - kBoardPanePixels + 2, content.right, content.bottom), 0);
 }
 
 TEST_F(TableWindowWineTest, ClicksSelectCellsRowsAndColumns) {
@@ -577,14 +587,13 @@ TEST_F(TableWindowWineTest, RealInputWorksTheBars) {
     int across = (bars.barV.left + bars.barV.right) / 2;
     int thick = bars.barV.right - bars.barV.left;
     const int32_t& first = t->firstShown;
-    ASSERT_TRUE(input.Press(Screen(across, bars.barV.bottom - thick / 2), Screen(across, bars.barV.bottom - thick / 2), 0,
-                            [&first] { return Peek(first) > 0; }));
+    POINT lower = Screen(across, bars.barV.bottom - thick / 2);
+    ASSERT_TRUE(input.Press(lower, lower, 0, [&first] { return Peek(first) > 0; }));
     EXPECT_GT(t->firstShown, 0);
     EXPECT_EQ(RowScrollBarValue(w), t->firstShown);
     int32_t before = t->firstShown;
-    ASSERT_TRUE(input.Press(Screen(across, (bars.barV.top + 3 * bars.barV.bottom) / 4),
-                            Screen(across, (bars.barV.top + 3 * bars.barV.bottom) / 4), 0,
-                            [&first, before] { return Peek(first) > before; }));
+    POINT track = Screen(across, (bars.barV.top + 3 * bars.barV.bottom) / 4);
+    ASSERT_TRUE(input.Press(track, track, 0, [&first, before] { return Peek(first) > before; }));
     EXPECT_GE(t->firstShown, std::min(before + TableScrollPage(t), t->scrollMax));
     int down = (bars.barH.top + bars.barH.bottom) / 2;
     POINT right = Screen(bars.barH.right - thick / 2, down);
