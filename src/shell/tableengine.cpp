@@ -32,6 +32,10 @@ int32_t Width(const char* text, int32_t count) {
     return MeasureRawWidth(text, count);
 }
 
+int32_t TotalWidth(const TableRec* t) {
+    return t->left ? t->left[t->columnCount] : 0;
+}
+
 uint64_t ColumnBit(int32_t column) {
     return uint64_t(1) << column;
 }
@@ -42,6 +46,21 @@ int32_t GroupEnd(const TableRec* t, int32_t row) {
     int32_t r = row + 1;
     while (r < t->rows && !(t->rowFlags[r] & kTableRowGroup)) ++r;
     return r;
+}
+
+// Where a scroll request leads from the current value, clamped to 0 .. maximum.
+int32_t ScrollStep(int32_t current, int32_t request, int32_t value, int32_t line, int32_t page,
+                   int32_t maximum) {
+    int32_t to = current;
+    switch (request) {
+    case kTableScrollLineUp: to -= line; break;
+    case kTableScrollLineDown: to += line; break;
+    case kTableScrollPageUp: to -= page; break;
+    case kTableScrollPageDown: to += page; break;
+    case kTableScrollThumb: to = value; break;
+    default: break;
+    }
+    return std::clamp(to, 0, maximum);
 }
 
 void ToggleCells(TableRec* t, int32_t row, uint64_t mask) {
@@ -111,6 +130,7 @@ int32_t TableAlloc(int32_t rows, int32_t groupSize) {
     if (groupSize > 0)
         for (int32_t r = 0; r < rows; r += groupSize) t->rowFlags[r] |= kTableRowGroup;
     t->firstShown = 0;
+    t->scrollH = 0;
     t->selectedRows = 0;
     t->columnUnion = 0;
     t->columnCount = 0;
@@ -168,13 +188,11 @@ void TableSetWindowSize(TableRec* t, int32_t width, int32_t height) {
     t->visibleWidth = width;
     t->visibleHeight = height;
     t->visibleRows = height / t->rowHeight - 1;
-    TableLayout(t);
     TableScrollSetup(t);
 }
 
 void TableLayout(TableRec* t) {
-    int32_t total = t->left ? t->left[t->columnCount] : 0;
-    t->tableLeft = std::max<int32_t>(kTableLeftMin, (t->visibleWidth - total) / 2);
+    t->tableLeft = std::max<int32_t>(kTableLeftMin, (t->visibleWidth - TotalWidth(t)) / 2) - t->scrollH;
 }
 
 void TableScrollSetup(TableRec* t) {
@@ -182,6 +200,10 @@ void TableScrollSetup(TableRec* t) {
     t->scrollable = maximum > 0;
     t->scrollMax = std::max(0, maximum);
     t->firstShown = std::clamp(t->firstShown, 0, t->scrollMax);
+    t->drawWidth = TotalWidth(t) + kTableDrawExtra;
+    t->scrollMaxH = std::max(0, t->drawWidth - t->visibleWidth);
+    t->scrollH = std::clamp(t->scrollH, 0, t->scrollMaxH);
+    TableLayout(t);
 }
 
 int32_t TableScrollPage(const TableRec* t) {
@@ -189,22 +211,33 @@ int32_t TableScrollPage(const TableRec* t) {
 }
 
 int32_t TableScrollTarget(const TableRec* t, int32_t request, int32_t value) {
-    int32_t row = t->firstShown;
-    switch (request) {
-    case kTableScrollLineUp: row -= 1; break;
-    case kTableScrollLineDown: row += 1; break;
-    case kTableScrollPageUp: row -= TableScrollPage(t); break;
-    case kTableScrollPageDown: row += TableScrollPage(t); break;
-    case kTableScrollThumb: row = value; break;
-    default: break;
-    }
-    return std::clamp(row, 0, t->scrollMax);
+    return ScrollStep(t->firstShown, request, value, 1, TableScrollPage(t), t->scrollMax);
 }
 
 int32_t TableScroll(TableRec* t, int32_t request, int32_t value) {
     int32_t row = TableScrollTarget(t, request, value);
     int32_t moved = row - t->firstShown;
     t->firstShown = row;
+    return moved;
+}
+
+int32_t TableScrollLineH(const TableRec* t) {
+    return t->rowHeight;
+}
+
+int32_t TableScrollPageH(const TableRec* t) {
+    return std::max<int32_t>(1, t->visibleWidth - TableScrollLineH(t));
+}
+
+int32_t TableScrollTargetH(const TableRec* t, int32_t request, int32_t value) {
+    return ScrollStep(t->scrollH, request, value, TableScrollLineH(t), TableScrollPageH(t), t->scrollMaxH);
+}
+
+int32_t TableScrollH(TableRec* t, int32_t request, int32_t value) {
+    int32_t offset = TableScrollTargetH(t, request, value);
+    int32_t moved = offset - t->scrollH;
+    t->scrollH = offset;
+    TableLayout(t);
     return moved;
 }
 
@@ -334,6 +367,22 @@ void TableClick(TableRec* t, int32_t h, int32_t v, uint32_t modifiers) {
     if (hit.kind == kTableHitNone) return;
     if (!(modifiers & kTableModShift)) TableClearSelection(t);
     TableToggleHit(t, hit);
+}
+
+bool TableDragSelect(TableRec* t, int32_t h, int32_t v, int32_t toH, int32_t toV, uint32_t modifiers) {
+    TableHit from = TableHitTest(t, h, v);
+    t->clickedRow = from.row;
+    t->clickedColumn = from.column;
+    if (from.kind != kTableHitCell) return false;
+    // The far corner: the nearest shown cell.
+    int32_t shownEnd = std::min(t->visibleRows, t->headerRows + t->rows - t->firstShown);
+    toH = std::clamp(toH, t->tableLeft, t->tableLeft + TotalWidth(t) - 1);
+    toV = std::clamp(toV, t->headerRows * t->rowHeight, shownEnd * t->rowHeight - 1);
+    TableHit to = TableHitTest(t, toH, toV);
+    if (to.kind != kTableHitCell) return false;
+    if (!(modifiers & kTableModShift)) TableClearSelection(t);
+    TableToggleRect(t, from, to);
+    return true;
 }
 
 bool TableCellRect(const TableRec* t, int32_t row, int32_t column, TableRect* out) {

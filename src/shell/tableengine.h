@@ -1,14 +1,16 @@
 // The table engine: the record of one open table window (its columns,
 // titles, rows, group rows and the selection of cells), the layout of the
 // grid in pixels, hit testing of a mouse position, the selection rules, the
-// scroll arithmetic and the drawing of one cell through a canvas. The view
+// scroll arithmetic on both axes and the drawing of one cell through a
+// canvas. The view
 // handlers of the tables fill it (TableAlloc, TableAddColumns) and paint
 // their rows through TableDrawText.
 //
 // Guarantees: a table has at most kTableColumnMax columns and every row
 // keeps a 64-bit selection mask, so every column's cell has its own bit; a
 // group row, column 0 and a locked column are never selected; the first
-// shown row always lies in 0 .. the scroll maximum. A column or row outside
+// shown row always lies in 0 .. the scroll maximum and the sideways offset
+// in 0 .. the sideways maximum. A column or row outside
 // the table in the drawing and selection routines, too many title items, a
 // row count that is not a multiple of the group size: internal errors.
 #pragma once
@@ -100,6 +102,9 @@ struct TableRec {
     int32_t columnCount;
     int32_t rows;
     int32_t scrollMax;
+    int32_t drawWidth;           // the columns' total width plus kTableDrawExtra
+    int32_t scrollH;             // pixels the columns are scrolled sideways
+    int32_t scrollMaxH;          // drawing width beyond the visible width
     int32_t clickedRow, clickedColumn;
     int32_t titleCount;
     int32_t pool;
@@ -108,7 +113,7 @@ struct TableRec {
     int16_t* left;               // kTableColumnMax + 1 edges (relative to the table)
     int16_t* width;              // kTableColumnMax entries
     uint8_t* columnFlags;        // kTableColumnMax entries
-    int32_t tableLeft;           // the table's left edge in the window
+    int32_t tableLeft;           // the table's left edge in the window (scrolled)
     // the selection and the shown rows
     uint64_t* selection;         // one mask per row, bit n = column n
     uint64_t columnUnion;
@@ -136,10 +141,12 @@ void TableLockColumn(int32_t column);
 void TableColourColumn(int32_t column);
 // The window's content size: visible rows, then centring and scrolling.
 void TableSetWindowSize(TableRec* t, int32_t width, int32_t height);
-// The column edges in the window: centred, at least kTableLeftMin.
+// The column edges in the window: centred, at least kTableLeftMin, moved
+// left by the sideways offset.
 void TableLayout(TableRec* t);
 // The scroll maximum (0 and not scrollable when the rows fit) with the first
-// shown row clamped to it.
+// shown row clamped to it; the drawing width and the sideways maximum (0
+// when the drawing width fits the window) with the offset clamped to it.
 void TableScrollSetup(TableRec* t);
 int32_t TableScrollPage(const TableRec* t);
 enum : int32_t {
@@ -153,6 +160,13 @@ enum : int32_t {
 int32_t TableScrollTarget(const TableRec* t, int32_t request, int32_t value);
 // Applies a scroll request; answers the rows scrolled (0 none).
 int32_t TableScroll(TableRec* t, int32_t request, int32_t value);
+// Sideways: a line is a row height of pixels, a page the visible width less
+// a line; the thumb's value is the offset in pixels.
+int32_t TableScrollLineH(const TableRec* t);
+int32_t TableScrollPageH(const TableRec* t);
+int32_t TableScrollTargetH(const TableRec* t, int32_t request, int32_t value);
+// Applies a sideways request; answers the pixels scrolled (0 none).
+int32_t TableScrollH(TableRec* t, int32_t request, int32_t value);
 // Brings a row to the top (-1 the first selected row).
 void TableScrollTo(int32_t row);
 
@@ -190,6 +204,12 @@ enum : uint32_t {
 };
 // Plain click: clear first; shift: toggle only.
 void TableClick(TableRec* t, int32_t h, int32_t v, uint32_t modifiers);
+// The end of an option drag from (h, v) to (toH, toV): nothing when it
+// started outside the cells; else the selection is cleared unless shift is
+// held and the rectangle's cells toggled, its far corner taken to the
+// nearest shown cell when the mouse came up outside them. Answers whether
+// the selection was touched.
+bool TableDragSelect(TableRec* t, int32_t h, int32_t v, int32_t toH, int32_t toV, uint32_t modifiers);
 
 // The cell rectangle of a shown row (false when not shown).
 bool TableCellRect(const TableRec* t, int32_t row, int32_t column, TableRect* out);

@@ -51,6 +51,10 @@ int32_t CharUnit() {
 }
 
 void SizeToWindow(TableRec* t) {
+    if (g_ops.size) {
+        g_ops.size(t);
+        return;
+    }
     int32_t width = 0, height = 0;
     if (!Host().ContentSize(t->window, &width, &height)) return;
     TableSetWindowSize(t, width, std::max(0, height - g_ops.paneHeight));
@@ -283,6 +287,9 @@ int32_t TableCommand(int32_t kind, int32_t command) {
         return 1;
     case kCmdTablePageRight:
     case kCmdTablePageLeft:
+        if (IsOpen(t) &&
+            TableScrollH(t, command == kCmdTablePageLeft ? kTableScrollPageUp : kTableScrollPageDown, 0))
+            host.InvalidateWindow(t->window);
         return 1;
     case kCmdQueryAtMouse: {
         int32_t v = 0, h = 0;

@@ -57,9 +57,12 @@ void TableSetFontMeasures(const TableFontMeasures* measures); // null: the fixed
 // What the program's windows add to a table window (natively nothing):
 // attach takes the board window over for the table before its view is
 // asked to open (the event procedure, the cells' font, measures and
-// canvas); paneHeight is the board window's pane below the table.
+// canvas); size gives the table the window's size less its bars and pane
+// (null: the host's content size less paneHeight); paneHeight is the board
+// window's pane below the table.
 struct TableWindowOps {
     void (*attach)(TableRec* t) = nullptr;
+    void (*size)(TableRec* t) = nullptr;
     int32_t paneHeight = 0;
 };
 void TableSetWindowOps(const TableWindowOps* ops); // null: none

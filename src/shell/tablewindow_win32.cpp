@@ -3,8 +3,11 @@
 // close request, disposal, activation, resize, update, mouse, scroll bar
 // and commands with the table's own AppWindow current. Cells, titles and
 // rules are drawn through the drawing layer in the theme font of kind 1;
-// the header pane along the window's bottom edge shows the view's title in
-// the theme font of kind 4; the vertical bar follows the first shown row.
+// the header pane along the content's bottom (inside the bars) shows the view's title in
+// the theme font of kind 4; the vertical bar follows the first shown row,
+// the horizontal one the columns' sideways offset (its range the drawing
+// width beyond the window). An option drag takes the cells of the outline last shown
+// (where the button came up when it came up at once).
 //
 // Guarantees: drawing goes to the board window only while it exists (it is
 // looked up by id for every step); a scroll moves the body's pixels and
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "shell/boardwindow.h"
@@ -28,6 +32,7 @@
 #include "shell/usercommand.h"
 #include "shell/views.h"
 #include "toolbox/core/inputmessage.h"
+#include "toolbox/core/oseventqueue.h"
 #include "toolbox/core/panehost.h"
 #include "toolbox/core/picture.h"
 #include "toolbox/core/portrecord.h"
@@ -41,6 +46,7 @@
 #include "toolbox/ui/drawprocs.h"
 #include "toolbox/ui/drawsetters.h"
 #include "toolbox/ui/listscroll.h"
+#include "toolbox/ui/textdisplay.h"
 #include "toolbox/ui/textengine.h"
 #include "toolbox/ui/textmeasure.h"
 #include "toolbox/ui/textrecord.h"
@@ -57,6 +63,7 @@ enum : int32_t {
     kLeftButton = 0,
     kTrackPauseMs = 10,
     kVerticalBar = 0,
+    kHorizontalBar = 1,
 };
 // Modifier bits of the toolbox's mouse event.
 enum : uint8_t {
@@ -151,13 +158,21 @@ class TableWindowCanvas : public TableCanvas {
 
 TableWindowCanvas s_canvas;
 
-// The window's content as the table engine sees it: the pane below it
-// taken off.
+// The window's content inside its bars: the table above the pane and
+// the pane itself stay clear of both bars.
 bool ContentOf(const TableRec* t, int32_t* width, int32_t* height) {
     if (!Host().ContentSize(t->window, width, height)) return false;
+    if (WindowObject* w = WindowOf(t)) {
+        Rect16 content = RowWindowContent(w);
+        if (content.right > content.left && content.bottom > content.top) {
+            *width = std::min<int32_t>(*width, content.right);
+            *height = std::min<int32_t>(*height, content.bottom);
+        }
+    }
     return true;
 }
 
+// The table's room: the content above the pane.
 void SizeToWindow(TableRec* t) {
     int32_t width = 0, height = 0;
     if (!ContentOf(t, &width, &height)) return;
@@ -172,21 +187,38 @@ ToolboxControlRecord* HorizontalBar(WindowObject* w) {
     return IsControlRecord(control) ? control : nullptr;
 }
 
-// The vertical bar over the scroll range; the horizontal one still (the
-// table is centred, never scrolled across).
+// The vertical bar over the rows' scroll range, the horizontal one over
+// the pixels the columns reach beyond the window (a scroll-bar control, or
+// a plain native bar whose native page is the page + 1 and maximum the
+// maximum + page).
 void SetBars(TableRec* t) {
     WindowObject* w = WindowOf(t);
     if (!w) return;
     int32_t page = std::max(0, t->visibleRows - t->titleLines);
     SetRowScrollBar(w, t->scrollMax, page, t->firstShown);
+    int32_t across = std::max(0, t->visibleWidth);
     if (ToolboxControlRecord* bar = HorizontalBar(w)) {
         ControlSetMinimum(bar, 0);
-        ControlSetMaximum(bar, 0);
-        ControlSetValue(bar, 0);
+        ControlSetPageSize(bar, across);
+        ControlSetMaximum(bar, t->scrollMaxH);
+        ControlSetValue(bar, t->scrollH);
+        return;
     }
+    auto* list = static_cast<SurfaceList*>(w->surfaceList);
+    HWND native = list && list->barH && IsWindow(static_cast<HWND>(list->barH)) ? static_cast<HWND>(list->barH)
+                                                                                : nullptr;
+    if (!native) return;
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    info.nMax = t->scrollMaxH + across;
+    info.nPage = UINT(across + 1);
+    info.nPos = t->scrollH;
+    SetScrollInfo(native, SB_CTL, &info, TRUE);
 }
 
-// The header pane: the view's title centred in the strip along the bottom.
+// The header pane: the view's title centred in the strip along the
+// content's bottom.
 void HeaderPaint(TableRec* t) {
     WindowObject* w = WindowOf(t);
     int32_t width = 0, height = 0;
@@ -263,6 +295,43 @@ void Scroll(TableRec* t, int32_t action, int32_t value) {
     SetDrawingClip(WideOpenRegion());
 }
 
+// Moves the table's pixels (titles, rules and rows) sideways by the pixels
+// scrolled and paints the band they uncovered at once.
+void ScrollSideways(TableRec* t, int32_t action, int32_t value) {
+    int32_t request = RequestOf(action);
+    if (!request || !t->open) return;
+    int32_t moved = TableScrollH(t, request, value);
+    SetBars(t);
+    WindowObject* w = WindowOf(t);
+    if (!moved || !w) return;
+    Focus(w);
+    Rect16 area{0, 0, N16(t->visibleHeight), N16(t->visibleWidth)};
+    if (area.bottom <= area.top || area.right <= area.left) return;
+    Rect16 band = area;
+    if (std::abs(moved) < t->visibleWidth) {
+        ScrollPortPixels(&area, -moved, 0);
+        if (moved > 0) band.left = N16(area.right - moved);
+        else band.right = N16(area.left - moved);
+    }
+    SetDrawingClipRect(&band);
+    PaintArea(t, band);
+    SetDrawingClip(WideOpenRegion());
+}
+
+// The point where the button came up (the release waiting in the queue),
+// else where the mouse is now, in the window's port.
+Point32 ReleasePoint(WindowObject* w, Point32 last) {
+    OsEventRecord up{};
+    if (FindQueuedOsEvent(kOsMaskMouseUp, &up, kLeftButton + 1, false, false)) {
+        auto* port = static_cast<PortRecord*>(w->port);
+        return HostPortLocal(port, Point32{up.whereV, up.whereH});
+    }
+    MakeWindowCurrentPort(w);
+    Point32 now = last;
+    CurrentMousePosition(&now);
+    return now;
+}
+
 // The option drag: an outline follows the mouse while the button is held;
 // the cells of the rectangle are toggled when it comes up (the selection
 // cleared first unless shift is held too).
@@ -288,13 +357,8 @@ void DragRectangle(TableRec* t, WindowObject* w, int32_t v, int32_t h, bool shif
     }
     if (WindowObjectFromId(id) != w || TableCurrent() != t) return;
     if (drawn) HostInvertFrame(port, &shown);
-    TableHit from = TableHitTest(t, h, v);
-    TableHit to = TableHitTest(t, at.h, at.v);
-    t->clickedRow = from.row;
-    t->clickedColumn = from.column;
-    if (from.kind == kTableHitNone) return;
-    if (!shift) TableClearSelection(t);
-    TableToggleRect(t, from, to);
+    else at = ReleasePoint(w, at); // the button came up before the outline was drawn
+    if (!TableDragSelect(t, h, v, at.h, at.v, shift ? kTableModShift : 0)) return;
     TableViewCommand(t->appWindow->kind, kCmdTableSelectionChanged);
     Host().InvalidateWindow(t->window);
 }
@@ -351,6 +415,8 @@ int32_t Dispatch(WindowObject* window, TableRec* t, WindowEvent* event) {
         return 1;
     case kWindowEventScroll:
         if (event->scroll.bar == kVerticalBar) Scroll(t, event->scroll.action, event->scroll.newValue);
+        else if (event->scroll.bar == kHorizontalBar)
+            ScrollSideways(t, event->scroll.action, event->scroll.newValue);
         return 1;
     case kWindowEventCommand:
         return Command(uint16_t(event->command.command));
@@ -365,12 +431,39 @@ int32_t Dispatch(WindowObject* window, TableRec* t, WindowEvent* event) {
     }
 }
 
+// A step of a bar control's own tracking (a click its child window took):
+// the step as a scroll event of the bar's axis, dispatched to the table's
+// window as the surface list's own bar steps are.
+void BarStep(ToolboxControlRecord* control, int16_t part) {
+    WindowObject* w = WindowOf(TableCurrent());
+    auto* list = w ? static_cast<SurfaceList*>(w->surfaceList) : nullptr;
+    if (!list || (control != list->barV && control != list->barH)) return;
+    int32_t action = part == kPartLineUp       ? kActionLineBack
+                     : part == kPartLineDown   ? kActionLineForward
+                     : part == kPartPageUp     ? kActionPageBack
+                     : part == kPartPageDown   ? kActionPageForward
+                     : part == kPartThumbPosition ? kActionThumb
+                                                  : -1;
+    if (action < 0) return;
+    WindowEvent event{};
+    int32_t bar = control == list->barH ? kHorizontalBar : kVerticalBar;
+    MakeScrollEvent(ControlGetValue(control), 0, action, bar, &event);
+    EventDispatchToView(w, &event);
+}
+
 // Takes the board window over for the table: its procedure, the cells'
-// font measures and the canvas.
+// font measures, the canvas and the steps of its bars.
 void Attach(TableRec* t) {
     WindowObject* w = WindowOf(t);
     if (!w) return;
     ExchangeWindowEventCallback(w, &TableWindowEvent);
+    if (auto* list = static_cast<SurfaceList*>(w->surfaceList)) {
+        for (void* bar : {list->barV, list->barH}) {
+            auto* control = static_cast<ToolboxControlRecord*>(bar);
+            if (bar && !IsWindow(static_cast<HWND>(bar)) && IsControlRecord(control))
+                ControlSetActionProc(control, &BarStep);
+        }
+    }
     Focus(w);
     FontMetricsRecord m{};
     TextStyleMetrics(&s_cellStyle, &m);
@@ -415,6 +508,7 @@ int32_t TableWindowEvent(WindowObject* window, WindowEvent* event) {
 void TableWindowsInstall() {
     TableWindowOps ops;
     ops.attach = &Attach;
+    ops.size = &SizeToWindow;
     ops.paneHeight = kBoardPanePixels;
     TableSetWindowOps(&ops);
     ErrorMarkersWindowInstall();

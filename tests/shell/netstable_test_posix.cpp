@@ -1,13 +1,15 @@
 // The Nets table on the sample design: sorted rows, the routing column,
 // the selection of the current object on opening, and journalling the
-// selected nets.
+// selected nets; the mouse on the table and its sideways pages.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "db/altjournal.h"
 #include "db/conns.h"
 #include "db/names.h"
 #include "db/nets.h"
+#include "shell/edithandlers.h"
 #include "shell/samplefixture.h"
 #include "shell/shellids.h"
 #include "shell/tablewindow.h"
@@ -15,6 +17,11 @@
 namespace {
 
 std::map<std::pair<int32_t, int32_t>, std::string> g_cells;
+std::vector<int32_t> g_dialogs;
+int32_t RecordDialog(int32_t command) {
+    g_dialogs.push_back(command);
+    return 1;
+}
 void Collect(int32_t row, int32_t column, const char* text) {
     g_cells[{row, column}] = text;
 }
@@ -90,6 +97,40 @@ TEST_F(NetsTableTest, OpeningSelectsTheCurrentConnectionsNet) {
     TableCommand(kKindNets, 30214);
     EXPECT_EQ(TableCommand(kKindNets, kCmdTableJournal), 0);
     EXPECT_EQ(AltDepth(), 0);
+}
+
+// A double click edits only a selection; a click selects and repaints;
+// page right and left scroll a table wider than its window sideways; a
+// mouse-down with no current window is an internal error.
+TEST_F(NetsTableTest, MouseDownsAndSidewaysPages) {
+    TableRec* t = Open();
+    ASSERT_NE(t, nullptr);
+    g_dialogs.clear();
+    g_editHandlers.NetsDialog = &RecordDialog;
+    int32_t h = t->tableLeft + (t->left[1] + t->left[2]) / 2, v = (t->headerRows + 1) * t->rowHeight + 2;
+    TableMouseDown(h, v, 0, true);
+    EXPECT_TRUE(g_dialogs.empty());
+    TableMouseDown(h, v, 0, false);
+    EXPECT_TRUE(TableCellSelected(t, 1, 1));
+    EXPECT_TRUE(host.Has("InvalidateWindow " + std::to_string(t->window)));
+    TableMouseDown(h, v, 0, true);
+    EXPECT_EQ(g_dialogs, std::vector<int32_t>{kCmdEdit});
+    // a window half as wide as the columns: pages right stop at the end
+    const int32_t total = t->left[t->columnCount];
+    TableSetWindowSize(t, total / 2, 400);
+    const int32_t maximum = total + kTableDrawExtra - total / 2;
+    ASSERT_EQ(t->scrollMaxH, maximum);
+    TableCommand(kKindNets, kCmdTablePageRight);
+    EXPECT_EQ(t->scrollH, std::min(TableScrollPageH(t), maximum));
+    for (int32_t i = 0; i <= maximum; ++i) TableCommand(kKindNets, kCmdTablePageRight);
+    EXPECT_EQ(t->scrollH, maximum);
+    EXPECT_EQ(t->tableLeft, kTableLeftMin - maximum);
+    TableCommand(kKindNets, kCmdTablePageLeft);
+    EXPECT_EQ(t->scrollH, std::max(0, maximum - TableScrollPageH(t)));
+    for (int32_t i = 0; i <= maximum; ++i) TableCommand(kKindNets, kCmdTablePageLeft);
+    EXPECT_EQ(t->scrollH, 0);
+    gCurWin = nullptr;
+    EXPECT_FATAL(TableMouseDown(h, v, 0, false), kErrTableNoWindow);
 }
 
 } // namespace

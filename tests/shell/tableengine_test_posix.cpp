@@ -192,6 +192,94 @@ TEST_F(TableEngine, SelectAllLeavesLockedColumnsAndRectangles) {
     EXPECT_EQ(t->selectedRows, 0);
 }
 
+// The option drag: the rectangle between the press and the release, with a
+// cell (6, 2) selected beforehand.
+TEST_F(TableEngine, DragSelectionCases) {
+    Make(8, 4, 4); // group rows 0 and 4; columns 0..3
+    using Cells = std::vector<std::pair<int32_t, int32_t>>;
+    const int32_t below = V(7) + 10 * t->rowHeight;
+    const int32_t right = t->tableLeft + t->left[4] + 50;
+    struct Case {
+        const char* what;
+        int32_t h, v, toH, toV;
+        uint32_t modifiers;
+        bool touched;
+        Cells selected;
+    };
+    std::vector<Case> cases = {
+        {"down and right", H(1), V(1), H(2), V(3), 0, true, {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}}},
+        {"up and left", H(2), V(3), H(1), V(1), 0, true, {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}}},
+        {"across a group row", H(1), V(3), H(1), V(5), 0, true, {{3, 1}, {5, 1}}},
+        {"from column 0: whole rows", H(0), V(1), H(1), V(2), 0, true,
+         {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}}},
+        {"shift keeps and toggles", H(2), V(6), H(2), V(7), kTableModShift, true, {{7, 2}}},
+        {"released below the rows", H(1), V(6), H(1), below, 0, true, {{6, 1}, {7, 1}}},
+        {"released right of the table", H(2), V(5), right, V(5), 0, true, {{5, 2}, {5, 3}}},
+        {"released above the rows", H(1), V(2), H(1), 2, 0, true, {{1, 1}, {2, 1}}},
+        {"pressed on a title", H(1), t->rowHeight + 2, H(2), V(3), 0, false, {{6, 2}}},
+        {"pressed left of the table", t->tableLeft - 2, V(1), H(2), V(3), 0, false, {{6, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TableClearSelection(t);
+        TableToggleHit(t, {kTableHitCell, 6, 2});
+        EXPECT_EQ(TableDragSelect(t, c.h, c.v, c.toH, c.toV, c.modifiers), c.touched);
+        Cells got;
+        for (int32_t r = 0; r < t->rows; ++r)
+            for (int32_t col = 0; col < t->columnCount; ++col)
+                if (TableCellSelected(t, r, col)) got.push_back({r, col});
+        EXPECT_EQ(got, c.selected);
+    }
+    // a locked column stays out of a rectangle across it
+    TableLockColumn(2);
+    TableDragSelect(t, H(1), V(1), H(3), V(1), 0);
+    EXPECT_EQ(t->selection[1], (uint64_t(1) << 1) | (uint64_t(1) << 3));
+    EXPECT_EQ(t->selectedRows, 1);
+}
+
+// A table wider than its window scrolls sideways over its drawing width
+// (the columns plus 20 pixels); hits and cells follow the offset.
+TEST_F(TableEngine, SidewaysScrolling) {
+    Make(10, 0, 5, 400);
+    const int32_t total = t->left[5];
+    EXPECT_EQ(t->drawWidth, total + 20);
+    EXPECT_EQ(t->scrollMaxH, 0); // 600 wide: it fits, centred
+    EXPECT_EQ(t->tableLeft, (600 - total) / 2);
+    EXPECT_EQ(TableScrollH(t, kTableScrollPageDown, 0), 0);
+    const int32_t width = total - 60;
+    TableSetWindowSize(t, width, 400);
+    EXPECT_EQ(t->scrollMaxH, total + 20 - width);
+    EXPECT_EQ(t->tableLeft, kTableLeftMin);
+    // a line is a row height; a page the width less a line; clamped
+    EXPECT_EQ(TableScrollH(t, kTableScrollLineDown, 0), 14);
+    EXPECT_EQ(t->tableLeft, kTableLeftMin - 14);
+    EXPECT_EQ(TableScrollTargetH(t, kTableScrollPageDown, 0), std::min(14 + width - 14, t->scrollMaxH));
+    EXPECT_EQ(TableScrollTargetH(t, kTableScrollThumb, -5), 0);
+    EXPECT_EQ(TableScrollH(t, kTableScrollLineUp, 0), -14);
+    // the same pixel hits the next column once the columns moved by one
+    const int32_t x = kTableLeftMin + t->left[1] + 1;
+    EXPECT_EQ(TableHitTest(t, x, V(0)).column, 1);
+    TableScrollH(t, kTableScrollThumb, t->width[1]);
+    EXPECT_EQ(TableHitTest(t, x, V(0)).column, 2);
+    TableClick(t, x, V(3), 0);
+    EXPECT_TRUE(TableCellSelected(t, 3, 2));
+    // at the end the last column's right edge is 10 pixels inside the window
+    TableScrollH(t, kTableScrollThumb, 10000);
+    EXPECT_EQ(t->scrollH, t->scrollMaxH);
+    TableRect cell;
+    ASSERT_TRUE(TableCellRect(t, 0, 4, &cell));
+    EXPECT_EQ(cell.right, width - kTableLeftMin);
+    canvas.ops.clear();
+    TableDrawText(0, 4, kTableModeDraw, kTableAlignLeft, "ab");
+    EXPECT_EQ(canvas.ops.back(), "text " + std::to_string(cell.left + 3) + "," + std::to_string(4 * 14 + 10) + " ab");
+    // a wider window takes the offset back to its new maximum; a new table starts at 0
+    TableSetWindowSize(t, width + 30, 400);
+    EXPECT_EQ(t->scrollH, total + 20 - width - 30);
+    EXPECT_EQ(t->tableLeft, kTableLeftMin - t->scrollH);
+    TableAlloc(4, 0);
+    EXPECT_EQ(t->scrollH, 0);
+}
+
 TEST_F(TableEngine, ScrollArithmetic) {
     // 400 high: 27 visible rows; 2 title lines
     Make(100, 0, 2, 400);

@@ -3,13 +3,17 @@
 // cells, rows and columns, shift adds, a double click on a selection asks
 // for the edit; the scroll bar's requests move the rows (the pixels moved and the uncovered band painted
 // as a whole repaint would paint it); the grid and the header title are
-// drawn; a resize sets the bar to the new range; the close request empties
-// the database and takes the table with the window.
+// drawn; a resize sets the bar to the new range; a window narrower than
+// the table scrolls it sideways; the close request empties the database
+// and takes the table with the window. Real input through the system
+// (SendInput) clicks, shift-clicks, option-drags and works both bars.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "db/altjournal.h"
@@ -33,7 +37,9 @@
 #include "toolbox/core/windowdispose.h"
 #include "toolbox/core/windowevent.h"
 #include "toolbox/core/eventloop.h"
+#include "toolbox/core/oseventqueue.h"
 #include "toolbox/ui/listscroll.h"
+#include "support/pointer_win32.h"
 #include "winestart_win32.h"
 
 namespace {
@@ -104,6 +110,170 @@ Pixels Grab(HWND window) {
     ReleaseDC(window, screen);
     return out;
 }
+
+// A value the test thread's windows change, read from the input thread
+// while the test thread runs a tracking loop: an aligned 32-bit word, read
+// as it stands at that moment.
+int32_t Peek(const int32_t& value) {
+    return *static_cast<const volatile int32_t*>(&value);
+}
+
+bool Near(POINT a, POINT b) {
+    return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1;
+}
+
+// Real input, one step at a time, as a state machine: a step first moves
+// the pointer to its point and waits until the cursor reads back there,
+// then sends its events with SendInput and waits until the board window
+// has dispatched them (its dispatch counter moved, no button or key
+// message left in the thread's queue nor in the toolbox's event queue).
+// A step whose button stays down while the window tracks it (a drag, a
+// scroll-bar arrow) hands the button's release to an input thread: that
+// one waits until the test thread holds the mouse capture (the press was
+// taken), runs the step's hold action and lets the button go once the
+// hold is over. Every wait is capped at kInputWaitMs: the step fails.
+class InputSender {
+  public:
+    static constexpr DWORD kInputWaitMs = 5000;
+    static constexpr int kRestPolls = 10; // 5 ms apart: several turns of a tracking loop
+    // What the input thread does while the button is down: answers true
+    // once the button may come up (called again until then).
+    using Hold = std::function<bool()>;
+
+    InputSender(WindowObject* window, std::function<void()> serve) : window_(window), serve_(std::move(serve)) {}
+
+    // A click at the screen point, with the modifier key (VK_SHIFT,
+    // VK_MENU; 0 none) held around it.
+    bool Click(POINT at, WORD key = 0) {
+        std::vector<INPUT> input;
+        if (key) input.push_back(Key(key, false));
+        input.push_back(AbsolutePointer(at, MOUSEEVENTF_LEFTDOWN));
+        input.push_back(AbsolutePointer(at, MOUSEEVENTF_LEFTUP));
+        if (key) input.push_back(Key(key, true));
+        return Run(at, input, nullptr);
+    }
+    // A press at the screen point; the button comes up (with the key) at
+    // `release` once the hold answers true.
+    bool Press(POINT at, POINT release, WORD key, Hold hold) {
+        std::vector<INPUT> input;
+        if (key) input.push_back(Key(key, false));
+        input.push_back(AbsolutePointer(at, MOUSEEVENTF_LEFTDOWN));
+        Release plan{release, key, std::move(hold), GetCurrentThreadId()};
+        return Run(at, input, &plan);
+    }
+    // A drag with the key held: pressed at `from`, the pointer moved to
+    // `to` while the button is down and held there while the window's
+    // tracking polls it (kRestPolls reads in a row), released there.
+    bool Drag(POINT from, POINT to, WORD key) {
+        int rested = -1;
+        return Press(from, to, key, [to, &rested] {
+            if (rested < 0) {
+                INPUT move = AbsolutePointer(to, 0);
+                SendInput(1, &move, sizeof move);
+                rested = 0;
+            }
+            POINT now{};
+            rested = GetCursorPos(&now) && Near(now, to) ? rested + 1 : 0;
+            return rested >= kRestPolls;
+        });
+    }
+
+  private:
+    enum class State { kPlace, kSend, kAwait, kDone, kFailed };
+    struct Release {
+        POINT at;
+        WORD key;
+        Hold hold;
+        DWORD thread; // the test thread, whose capture shows the press taken
+        bool ok = false;
+    };
+
+    static INPUT Key(WORD key, bool up) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = key;
+        in.ki.wScan = WORD(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        return in;
+    }
+    static bool Captured(DWORD thread) {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread, &info) && info.hwndCapture;
+    }
+    // The input thread: the capture, the hold, then the release.
+    static DWORD WINAPI ReleaseLater(LPVOID data) {
+        auto* plan = static_cast<Release*>(data);
+        enum class Phase { kCapture, kHold } phase = Phase::kCapture;
+        for (DWORD since = GetTickCount(); GetTickCount() - since < kInputWaitMs; Sleep(5)) {
+            if (phase == Phase::kCapture && Captured(plan->thread)) {
+                phase = Phase::kHold;
+                since = GetTickCount();
+            }
+            if (phase == Phase::kHold && plan->hold()) {
+                plan->ok = true;
+                break;
+            }
+        }
+        std::vector<INPUT> input{AbsolutePointer(plan->at, MOUSEEVENTF_LEFTUP)};
+        // The option key let go alone would open the frame's keyboard menu:
+        // another key pressed while it is down keeps it a modifier.
+        if (plan->key == VK_MENU) {
+            input.push_back(Key(VK_CONTROL, false));
+            input.push_back(Key(VK_CONTROL, true));
+        }
+        if (plan->key) input.push_back(Key(plan->key, true));
+        SendInput(UINT(input.size()), input.data(), sizeof(INPUT));
+        return 0;
+    }
+    static bool InputLeft() {
+        return HIWORD(GetQueueStatus(QS_MOUSEBUTTON | QS_KEY)) != 0 ||
+               FindQueuedOsEvent(kOsMaskMouseDown | kOsMaskMouseUp | kOsMaskKeyDown | kOsMaskKeyUp, nullptr, 0,
+                                 false, false);
+    }
+
+    bool Run(POINT at, std::vector<INPUT>& input, Release* plan) {
+        State state = State::kPlace;
+        HANDLE thread = nullptr;
+        uint32_t dispatches = 0;
+        DWORD since = GetTickCount();
+        INPUT move = AbsolutePointer(at, 0);
+        SendInput(1, &move, sizeof move);
+        while (state != State::kDone && state != State::kFailed) {
+            serve_();
+            POINT now{};
+            switch (state) {
+            case State::kPlace:
+                if (GetCursorPos(&now) && Near(now, at)) state = State::kSend;
+                else SendInput(1, &move, sizeof move); // a late motion report put it back
+                break;
+            case State::kSend:
+                if (plan) thread = CreateThread(nullptr, 0, &ReleaseLater, plan, 0, nullptr);
+                dispatches = window_->dispatchCount;
+                SendInput(UINT(input.size()), input.data(), sizeof(INPUT));
+                state = State::kAwait;
+                since = GetTickCount();
+                break;
+            case State::kAwait:
+                if (window_->dispatchCount != dispatches && !InputLeft() &&
+                    (!thread || WaitForSingleObject(thread, 0) == WAIT_OBJECT_0))
+                    state = State::kDone;
+                break;
+            default:
+                break;
+            }
+            if (state != State::kDone && GetTickCount() - since >= kInputWaitMs) state = State::kFailed;
+        }
+        if (thread) {
+            WaitForSingleObject(thread, kInputWaitMs);
+            CloseHandle(thread);
+        }
+        return state == State::kDone && (!plan || plan->ok);
+    }
+
+    WindowObject* window_;
+    std::function<void()> serve_;
+};
 
 class TableWindowWineTest : public ::testing::Test {
   protected:
@@ -195,11 +365,29 @@ class TableWindowWineTest : public ::testing::Test {
         event.mouse.point = Point16{int16_t(y), int16_t(x)};
         EventDispatchToView(w, &event);
     }
-    // A request of the vertical bar (the action is the request less 26).
-    void ScrollBar(int32_t request, int32_t value = 0) {
+    // A request of the vertical bar, or of the horizontal one (the action
+    // is the request less 26).
+    void ScrollBar(int32_t request, int32_t value = 0, int32_t bar = 0) {
         WindowEvent event{};
-        MakeScrollEvent(value, t->firstShown, request - kScrollLineBack, 0, &event);
+        MakeScrollEvent(value, bar ? t->scrollH : t->firstShown, request - kScrollLineBack, bar, &event);
         EventDispatchToView(w, &event);
+    }
+    // The screen point of a point in the board window's client area.
+    POINT Screen(int x, int y) const {
+        POINT p{x, y};
+        ClientToScreen(board, &p);
+        return p;
+    }
+    // A window narrower than the table: 100 pixels less than its columns.
+    void Narrow() {
+        RECT frame{}, client{};
+        GetWindowRect(board, &frame);
+        GetClientRect(board, &client);
+        int32_t extra = (frame.right - frame.left) - client.right;
+        int32_t total = t->left[t->columnCount];
+        int32_t bar = Bars().barV.right - Bars().barV.left;
+        SetWindowPos(board, nullptr, 0, 0, total - 100 + bar + extra, kWindowHeight, SWP_NOZORDER);
+        ASSERT_TRUE(ServeUntil([this] { return t->scrollMaxH > 0; }));
     }
     SurfaceLayout Bars() const { return SurfaceListLayout(static_cast<SurfaceList*>(w->surfaceList)); }
     // Serves until no event changes the pixels any more.
@@ -218,9 +406,10 @@ TEST_F(TableWindowWineTest, TheWindowServesTheTableWithItsFontAndPane) {
     EXPECT_EQ(t->rows, kNets);
     EXPECT_GT(t->charUnit, 1);
     EXPECT_GT(t->rowHeight, 8);
-    RECT client{};
-    GetClientRect(board, &client);
-    EXPECT_EQ(t->visibleRows, (client.bottom - kBoardPanePixels) / t->rowHeight - 1);
+    // The table and the pane below it stay inside the bars.
+    Rect16 content = Bars().content;
+    EXPECT_EQ(t->visibleWidth, content.right);
+    EXPECT_EQ(t->visibleRows, (content.bottom - kBoardPanePixels) / t->rowHeight - 1);
     EXPECT_GT(t->scrollMax, 0);
     Pixels p = Settled();
     // The rules: the top one across the columns, the double one under the
@@ -230,7 +419,7 @@ TEST_F(TableWindowWineTest, TheWindowServesTheTableWithItsFontAndPane) {
     int under = t->rowHeight * t->headerRows - 1;
     EXPECT_GT(p.Dark(x0, under, x1, under + 1), (x1 - x0) * 9 / 10);
     EXPECT_GT(p.Dark(x0 + 1, V(0) - t->rowHeight / 2, t->tableLeft + t->left[1], V(0) + t->rowHeight / 2), 0);
-    EXPECT_GT(p.Dark(0, client.bottom - kBoardPanePixels + 2, client.right, client.bottom), 0);
+    EXPECT_GT(p.Dark(0, content.bottom - kBoardPanePixels + 2, content.right, content.bottom), 0);
 }
 
 TEST_F(TableWindowWineTest, ClicksSelectCellsRowsAndColumns) {
@@ -312,6 +501,106 @@ TEST_F(TableWindowWineTest, AResizeSetsTheBarToTheNewRange) {
     EXPECT_GT(t->firstShown, 0);
     EXPECT_LE(t->firstShown, t->scrollMax);
     EXPECT_EQ(RowScrollBarValue(w), t->firstShown);
+}
+
+TEST_F(TableWindowWineTest, ANarrowWindowScrollsTheColumnsSideways) {
+    Narrow();
+    RECT client{};
+    GetClientRect(board, &client);
+    const int32_t total = t->left[t->columnCount];
+    EXPECT_EQ(t->scrollMaxH, total + 20 - t->visibleWidth);
+    EXPECT_EQ(t->tableLeft, 10);
+    Pixels before = Settled();
+    SurfaceLayout bars = Bars();
+    ASSERT_GT(bars.barH.right, bars.barH.left);
+    // The right arrow: the columns move left by a line; the bar follows.
+    ScrollBar(kScrollLineForward, 0, 1);
+    ASSERT_TRUE(ServeUntil([this] { return t->scrollH == TableScrollLineH(t); }));
+    EXPECT_EQ(t->tableLeft, 10 - t->scrollH);
+    Pixels scrolled = Settled();
+    // The pixels moved and the band painted are what a whole repaint paints:
+    // the titles, the rules and the cells at the offset.
+    InvalidateRect(board, nullptr, TRUE);
+    Pixels whole = Settled();
+    int differ = 0;
+    for (int y = 0; y < t->visibleHeight; ++y)
+        for (int x = 0; x < bars.barV.left; ++x)
+            differ += scrolled.At(x, y) != whole.At(x, y);
+    EXPECT_EQ(differ, 0);
+    // The double rule under the titles began 10 pixels in; now it comes
+    // in from the window's left edge.
+    int under = t->rowHeight * t->headerRows - 1;
+    EXPECT_EQ(before.Dark(0, under, 5, under + 1), 0);
+    EXPECT_EQ(whole.Dark(0, under, 5, under + 1), 5);
+    // A page right to the end: the last column's right rule 10 pixels
+    // inside the window.
+    ScrollBar(kScrollPageForward, 0, 1);
+    ScrollBar(kScrollPageForward, 0, 1);
+    ASSERT_TRUE(ServeUntil([this] { return t->scrollH == t->scrollMaxH; }));
+    Pixels end = Settled();
+    int edge = t->tableLeft + total;
+    EXPECT_EQ(edge, t->visibleWidth - 10);
+    EXPECT_GT(end.Dark(edge, t->rowHeight + 1, edge + 1, t->rowHeight * t->visibleRows), t->rowHeight);
+    EXPECT_EQ(end.Dark(edge + 2, t->rowHeight, t->visibleWidth, t->rowHeight * t->visibleRows), 0);
+    // A click lands on the column shown under it; page left goes back.
+    int32_t last = t->columnCount - 1;
+    ClickAt(H(last), V(1));
+    ASSERT_TRUE(ServeUntil([this, last] { return TableCellSelected(t, 1, last); }));
+    TableCommand(kKindNets, kCmdTablePageLeft);
+    TableCommand(kKindNets, kCmdTablePageLeft);
+    ASSERT_TRUE(ServeUntil([this] { return t->scrollH == 0; }));
+    EXPECT_EQ(t->tableLeft, 10);
+}
+
+// Real input through the system: a click selects the cell, a shift-click
+// toggles one more, the option drag selects the rectangle it spans.
+TEST_F(TableWindowWineTest, RealInputClicksShiftClicksAndOptionDrags) {
+    Settled();
+    InputSender input(w, [] { Serve(); });
+    ASSERT_TRUE(input.Click(Screen(H(1), V(2))));
+    EXPECT_EQ(t->selectedRows, 1);
+    EXPECT_TRUE(TableCellSelected(t, 2, 1));
+    ASSERT_TRUE(input.Click(Screen(H(2), V(4)), VK_SHIFT));
+    EXPECT_EQ(t->selectedRows, 2);
+    EXPECT_TRUE(TableCellSelected(t, 2, 1));
+    EXPECT_TRUE(TableCellSelected(t, 4, 2));
+    ASSERT_TRUE(input.Click(Screen(H(1), V(2)), VK_SHIFT));
+    EXPECT_FALSE(TableCellSelected(t, 2, 1));
+    EXPECT_EQ(t->selectedRows, 1);
+    // The option drag from (5, 1) to (7, 2): the selection cleared first.
+    ASSERT_TRUE(input.Drag(Screen(H(1), V(5)), Screen(H(2), V(7)), VK_MENU));
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    for (int32_t r = 0; r < t->rows; ++r)
+        for (int32_t c = 0; c < t->columnCount; ++c)
+            if (TableCellSelected(t, r, c)) cells.push_back({r, c});
+    EXPECT_EQ(cells, (std::vector<std::pair<int32_t, int32_t>>{{5, 1}, {5, 2}, {6, 1}, {6, 2}, {7, 1}, {7, 2}}));
+    EXPECT_FALSE(Edited());
+}
+
+// Real input on the bars: the lower arrow held until the rows moved, the
+// track below the thumb, the right arrow of a narrow window.
+TEST_F(TableWindowWineTest, RealInputWorksTheBars) {
+    Narrow();
+    Settled();
+    SurfaceLayout bars = Bars();
+    InputSender input(w, [] { Serve(); });
+    int across = (bars.barV.left + bars.barV.right) / 2;
+    int thick = bars.barV.right - bars.barV.left;
+    const int32_t& first = t->firstShown;
+    POINT lower = Screen(across, bars.barV.bottom - thick / 2);
+    ASSERT_TRUE(input.Press(lower, lower, 0, [&first] { return Peek(first) > 0; }));
+    EXPECT_GT(t->firstShown, 0);
+    EXPECT_EQ(RowScrollBarValue(w), t->firstShown);
+    int32_t before = t->firstShown;
+    POINT track = Screen(across, (bars.barV.top + 3 * bars.barV.bottom) / 4);
+    ASSERT_TRUE(input.Press(track, track, 0, [&first, before] { return Peek(first) > before; }));
+    EXPECT_GE(t->firstShown, std::min(before + TableScrollPage(t), t->scrollMax));
+    int down = (bars.barH.top + bars.barH.bottom) / 2;
+    POINT right = Screen(bars.barH.right - thick / 2, down);
+    const int32_t& offset = t->scrollH;
+    ASSERT_TRUE(input.Press(right, right, 0, [&offset] { return Peek(offset) > 0; }));
+    EXPECT_GT(t->scrollH, 0);
+    EXPECT_EQ(t->tableLeft, 10 - t->scrollH);
 }
 
 TEST_F(TableWindowWineTest, TheCloseRequestEmptiesTheDatabaseAndTheTableGoes) {
