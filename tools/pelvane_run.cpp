@@ -40,8 +40,11 @@
 // --view the zoom history starts with the runs.
 // With --verbose the runs write their traces (the verbose flag's lines), one
 // to a line, to stderr, and after the routing run every connection left
-// incomplete ("incomplete conn N FROM TO corners C gaps G"); with --check
-// too, every marker after the check.
+// incomplete ("incomplete conn N FROM TO corners C gaps G cause CAUSE",
+// CAUSE naming why the router left it: what its last attempt met, or that
+// none reached it); with --check too, every marker after the check.
+// With --causes (routing only) the incomplete lines alone go to stdout,
+// after every other line, without the traces (which would slow the run).
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +79,7 @@
 #include "filespec.h"
 #include "headless/rundrive.h"
 #include "router/completion.h"
+#include "router/routecause.h"
 #include "router/routeloop.h"
 #include "router/sweeprun.h"
 #include "rules/autocheck.h"
@@ -103,7 +107,7 @@ void EmergencySave() {
 int Usage() {
     std::fprintf(stderr, "usage: pelvane-run [--place] [--seed N] [--place-attempts N] "
                          "[--place-cooling P] [--route [--resume]] [--dfm] [--check] "
-                         "[--abort-after N] [--verbose] [--view WIDTHxHEIGHT] "
+                         "[--abort-after N] [--verbose] [--causes] [--view WIDTHxHEIGHT] "
                          "INPUT OUTPUT_BASE\n");
     return 2;
 }
@@ -130,6 +134,7 @@ struct RunArgs {
     bool dfm = false;
     bool check = false;
     bool verbose = false;
+    bool causes = false; // --causes: the incomplete connections with their causes
     int32_t viewWidth = 0; // --view: the content size in pixels (0 without)
     int32_t viewHeight = 0;
 };
@@ -146,18 +151,26 @@ std::string EndName(int32_t comp, int32_t pin) {
     return std::string(NameText(c->name)) + "." + (p ? NameText(p->name) : "?");
 }
 
+// Why the router left a connection incomplete: the cause noted last, a
+// connection noted routed having been undone since.
+const char* IncompleteCause(int32_t conn) {
+    const RouteCause c = RouteCauseOf(conn);
+    return c == RouteCause::kRouted ? "undone-after-routing" : RouteCauseName(c);
+}
+
 // The verbose trace's last lines: every connection left incomplete, with
-// its ends and its routed and unrouted segments.
-void TraceIncomplete() {
+// its ends, its routed and unrouted segments and its cause.
+void TraceIncomplete(FILE* out) {
     for (int32_t n = 1; n <= ConnCount(); ++n) {
         const Conn* c = ConnRef(n);
         if (!c || ConnComplete(c)) continue;
         int32_t gaps = 0;
         for (int32_t i = 0; i + 1 < c->head.count; ++i)
             gaps += c->crn[i].layer == 0;
-        std::fprintf(stderr, "incomplete conn %d %s %s corners %d gaps %d\n", int(n),
+        std::fprintf(out, "incomplete conn %d %s %s corners %d gaps %d cause %s\n", int(n),
                      EndName(c->head.fromComp, c->head.fromPin).c_str(),
-                     EndName(c->head.toComp, c->head.toPin).c_str(), int(c->head.count), int(gaps));
+                     EndName(c->head.toComp, c->head.toPin).c_str(), int(c->head.count), int(gaps),
+                     IncompleteCause(n));
     }
 }
 
@@ -261,6 +274,8 @@ bool ParseArgs(int argc, char** argv, RunArgs* a) {
             a->check = true;
         } else if (arg == "--verbose") {
             a->verbose = true;
+        } else if (arg == "--causes") {
+            a->causes = true;
         } else if (arg == "--resume") {
             a->routeOptions.resume = true;
         } else if (arg == "--seed" && ParseNumber(value, 0, 0xFFFFFFFFLL, &v)) {
@@ -285,7 +300,7 @@ bool ParseArgs(int argc, char** argv, RunArgs* a) {
         }
     }
     // --resume belongs to the routing job.
-    return names == 2 && (a->route || !a->routeOptions.resume);
+    return names == 2 && (a->route || (!a->routeOptions.resume && !a->causes));
 }
 
 } // namespace
@@ -357,7 +372,7 @@ int main(int argc, char** argv) {
         fs::path log = base.parent_path() / LOG_FILE_NAME;
         aborted = !RouteJobRun(args.routeOptions, log.string(), &routeReport);
         RouteJobFigures(&routeReport);
-        if (args.verbose) TraceIncomplete();
+        if (args.verbose) TraceIncomplete(stderr);
     }
     bool notStarted = false;
     CheckRunReport dfmReport, checkReport;
@@ -410,6 +425,7 @@ int main(int argc, char** argv) {
         std::printf("dfm windows %d skipped %d\n", int(dfmReport.windows), int(dfmReport.skipped));
     if (args.check) PrintCheckLines(checkReport);
     if (args.check && args.verbose) TraceMarkers();
+    if (args.route && args.causes) TraceIncomplete(stdout);
     if (aborted) return kExitAborted;
     return notStarted ? kExitRunNotStarted : 0;
 }

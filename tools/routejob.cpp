@@ -21,6 +21,7 @@
 #include "headless/rundrive.h"
 #include "peakmem.h"
 #include "router/completion.h"
+#include "router/routecause.h"
 #include "router/routeloop.h"
 #include "router/sweeprun.h"
 #include "router/urstate.h"
@@ -66,6 +67,7 @@ bool RouteJobRun(const RouteJobOptions& options, const std::string& logPath,
     const std::streamoff logStart = FileSize(logPath);
     HeadlessSetShellCallsCountOnly(true);
     WavePopCountClear();
+    RouteCausesClear();
     report->routedAtStart = DesignCompleteCount();
     const auto start = std::chrono::steady_clock::now();
     SweepRunCommand(options.resume ? kCmdResumeSweepRouter : kCmdStartSweepRouter);

@@ -23,6 +23,7 @@
 #include "router/passflags.h"
 #include "router/path.h"
 #include "router/prep.h"
+#include "router/routecause.h"
 #include "router/routeloop.h"
 #include "router/rulesvc.h"
 #include "router/seed.h"
@@ -88,19 +89,37 @@ bool RepeatGuard() {
     return true;
 }
 
-// The exit cells that hold their end's seed, by end (verbose trace).
-void TraceSeeds() {
+// The exit cells that hold their end's seed (held) and the exit nodes
+// listed (listed), by end: [1] the first end, [0] the second.
+struct SeedCount {
     int32_t held[2] = {}, listed[2] = {};
+};
+
+SeedCount CountSeeds() {
+    SeedCount s;
     for (const ExitNode* n = ExitListHead(); n; n = n->next) {
         const int32_t side = n->side ? kDirSide : 0;
-        ++listed[n->side ? 1 : 0];
+        ++s.listed[n->side ? 1 : 0];
         if (LayerMazeIndex(n->layer) &&
             (MazeGet(n->x, n->y, n->layer) & kCellLow6) == (side | kDirSeed))
-            ++held[n->side ? 1 : 0];
+            ++s.held[n->side ? 1 : 0];
     }
+    return s;
+}
+
+void TraceSeeds(const SeedCount& s) {
     DebugPrint("oneAttempt: conn %d gap %d-%d seeds first %d of %d, second %d of %d",
-               int(Goal()->conn), int(Goal()->crn1Index), int(Goal()->crn2Index), held[1],
-               listed[1], held[0], listed[0]);
+               int(Goal()->conn), int(Goal()->crn1Index), int(Goal()->crn2Index), s.held[1],
+               s.listed[1], s.held[0], s.listed[0]);
+}
+
+// The cause of a search that found no meeting: an end without a seed
+// first, then a spent step budget, else the ends are cut apart.
+RouteCause NoMeetingCause(const SeedCount& s, int32_t ran) {
+    if (!s.held[0] && !s.held[1]) return RouteCause::kNoSeedBoth;
+    if (!s.held[1]) return RouteCause::kNoSeedFirst;
+    if (!s.held[0]) return RouteCause::kNoSeedSecond;
+    return ran == 1 ? RouteCause::kNoMeeting : RouteCause::kStepBudget;
 }
 
 } // namespace
@@ -124,15 +143,22 @@ int32_t oneAttempt() {
         g.ripFail = 0;
         if (g.totalCost == kGivenUpCost) return kAttemptGiveUp;
         WaveReset();
-        if (SeedExits() != 1) return kAttemptNoSeed;
+        if (SeedExits() != 1) {
+            RouteCauseNote(g.conn, RouteCause::kNoSeedBoth);
+            return kAttemptNoSeed;
+        }
+        const SeedCount seeds = CountSeeds();
         if (g_verbose) {
             DebugPrint("oneAttempt: After mzSeed");
-            TraceSeeds();
+            TraceSeeds(seeds);
         }
         if (const int32_t ran = WaveRunPass(kAttemptBudget);
             ran != 1 || !g.meetDir[0] || !g.meetDir[1]) {
+            const RouteCause cause = NoMeetingCause(seeds, ran);
+            if (!UserAbort()) RouteCauseNote(g.conn, cause);
             if (g_verbose)
-                DebugPrint("oneAttempt: conn %d no meeting (run %d)", int(g.conn), int(ran));
+                DebugPrint("oneAttempt: conn %d no meeting (run %d): %s", int(g.conn), int(ran),
+                           RouteCauseName(cause));
             g.totalCost = kGivenUpCost;
             return UserAbort() ? kAttemptAborted : kAttemptRetry;
         }
@@ -146,19 +172,27 @@ int32_t oneAttempt() {
                 DebugPrint("oneAttempt: conn %d given up, back track %02x at [%d,%d]L%d = %02x",
                            int(g.conn), f.move, f.x, f.y, f.layer, f.cell);
             LoopLogGiveUp(g.conn, f.code, f.move);
+            RouteCauseNote(g.conn, RouteCause::kBackTrack);
             g.totalCost = kGivenUpCost;
             return kAttemptGiveUp;
         }
         if (found != 1) {
+            RouteCauseNote(g.conn, RouteCause::kBackTrack);
             g.totalCost = kGivenUpCost;
             return kAttemptRetry;
         }
-        if (!RepeatGuard()) return kAttemptRetry;
+        if (!RepeatGuard()) {
+            RouteCauseNote(g.conn, RouteCause::kRepeats);
+            return kAttemptRetry;
+        }
     }
     ShowTrackPath(kOverlayNoWidths, path);
     if (g_verbose) DebugPrint("oneAttempt: Before InstallPath");
     if (InstallPath()) return kAttemptRouted;
-    if (g_verbose) DebugPrint("oneAttempt: conn %d install failed", int(g.conn));
+    const RouteCause failed = RouteInstallFailureTake();
+    RouteCauseNote(g.conn, failed == RouteCause::kNotTried ? RouteCause::kShoveFailed : failed);
+    if (g_verbose)
+        DebugPrint("oneAttempt: conn %d install failed: %s", int(g.conn), RouteCauseName(failed));
     if (UserAbort()) return kAttemptAborted;
     if (g_verbose) DebugPrint("oneAttempt: Before MazeReset");
     MazeReset(0, 0);
@@ -173,7 +207,11 @@ int32_t prepAttempt() {
     if (!g_windowLoaded) return 0;
     MazeReset(0, 1);
     MzFlags = uint16_t(MzFlags & ~kMzLoopPrevent);
-    if (!PrepConn(path)) return 0;
+    if (!PrepConn(path)) {
+        if (RouteCauseOf(g.conn) == RouteCause::kNotTried)
+            RouteCauseNote(g.conn, RouteCause::kNotPrepared);
+        return 0;
+    }
     const int32_t pass = std::clamp<int32_t>(g.pass, 0, 4);
     g.viasAllowed = CurSweep().via[pass] < 100 ? 1 : 0;
     g.hopCount = 0;
@@ -251,11 +289,14 @@ int32_t heurAttempt() {
     }
     if (installed) {
         if (g_verbose) DebugPrint("heurAttempt:  installed");
+        RouteCauseNoteRouted(g.conn);
         ++g.attemptCount;
         ObjSetConnFlag(g.objIndex, kObjFlagLeftOut);
         return 1;
     }
     if (g_verbose) DebugPrint("heurAttempt:  failed");
+    if (RouteCauseOf(g.conn) == RouteCause::kNotTried)
+        RouteCauseNote(g.conn, RouteCause::kHeuristicFailed);
     LoopRereadGap();
     return 0;
 }

@@ -28,6 +28,7 @@
 #include "router/path.h"
 #include "router/passflags.h"
 #include "router/push.h"
+#include "router/routecause.h"
 #include "router/rulesvc.h"
 #include "router/shove.h"
 #include "router/straighten.h"
@@ -51,7 +52,9 @@ uint16_t PassFlags() {
 bool LevelChecks(int32_t mode, const char* warning) {
     if (DrcCheckAlt(mode)) return true;
     if (g_verbose) WarnPrint("%s", warning);
-    return g_forceInstall != 0;
+    if (g_forceInstall) return true;
+    RouteInstallFailure(RouteCause::kCheckFailed);
+    return false;
 }
 
 // Clears (or sets) corner flag Latched on every corner.
@@ -68,6 +71,7 @@ int32_t RerouteHops() {
     for (int32_t h = 1; h <= g.hopCount; ++h) {
         if (!hopPrep(h)) {
             if (g_verbose) DebugPrint("processPath: hop %d not re-routed", int(h));
+            RouteInstallFailure(RouteCause::kHopNotRerouted);
             MazeSave(0);
             hopFail(h);
             return 0;
@@ -122,9 +126,14 @@ void UnlatchPath() {
 int32_t processPath() {
     MzGoal& g = *Goal();
     Conn* path = g_router.connPath;
-    if (!PathFitEnds(path) || UserAbort()) return 0;
+    if (!PathFitEnds(path)) {
+        RouteInstallFailure(RouteCause::kEndsNotFit);
+        return 0;
+    }
+    if (UserAbort()) return 0;
     if (!mzShovePath(path)) {
         if (g_verbose) DebugPrint("processPath: shove failed");
+        RouteInstallFailure(RouteCause::kShoveFailed);
         if (((PassFlags() & kPassNearest) || g.state == kGoalIdle) && !g.hopRouting) Nearest(path);
         return 0;
     }
@@ -148,10 +157,12 @@ int32_t InstallPath() {
     const int32_t cursor = SetCursorKind(kCursorBusy);
     WaveReset();
     AltPush();
+    RouteInstallFailureTake();
     bool ok = true;
     for (int32_t h = 1; h <= g.hopCount; ++h)
         if (!hopRip(h)) {
             if (g_verbose) DebugPrint("InstallPath: hop %d not ripped", int(h));
+            RouteInstallFailure(RouteCause::kRipRefused);
             hopFail(h);
             ok = false;
         }
@@ -169,14 +180,20 @@ int32_t InstallPath() {
     if (ok) {
         if (const int32_t broken = LevelBrokenConn()) {
             if (g_verbose) WarnPrint("InstallPath: conn %d would be left with a gap", int(broken));
+            RouteInstallFailure(RouteCause::kWouldBreakOther);
             ok = false;
         }
     }
     if (ok && !ViaReduceKeeps()) {
         if (g_verbose) WarnPrint("InstallPath: the via reduction would not reduce");
+        RouteInstallFailure(RouteCause::kViaReduceRefused);
         ok = false;
     }
     if (ok) {
+        // The hops ripped for this path wait for a later attempt.
+        for (int32_t h = 1; h <= g.hopCount && h <= kHopMax; ++h)
+            if (g.hopObj[h] >= 1 && g.hopObj[h] <= ObjCount())
+                RouteCauseNote(ObjEntry(g.hopObj[h])->index, RouteCause::kRippedUp);
         g.routedCount = int16_t(g.routedCount + LevelCompletionChange());
         MapAltOriginals(1);
         MapAltChanges(0);

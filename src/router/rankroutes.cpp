@@ -21,6 +21,7 @@
 #include "router/objmap.h"
 #include "router/objtable.h"
 #include "router/passflags.h"
+#include "router/routecause.h"
 #include "router/urstate.h"
 
 namespace {
@@ -175,6 +176,8 @@ void RankRoutes() {
             keys[count] = BuildKey(n, rec, enabled);
         } else {
             ++overflow;
+            if (RouteCauseOf(o.index) == RouteCause::kNotTried)
+                RouteCauseNote(o.index, RouteCause::kRankFull);
         }
     }
     if (overflow > 0) {

@@ -27,6 +27,7 @@
 #include "router/passflags.h"
 #include "router/pickroute.h"
 #include "router/rankroutes.h"
+#include "router/routecause.h"
 #include "router/routestats.h"
 #include "router/steprecover.h"
 #include "router/rulesvc.h"
@@ -48,6 +49,7 @@ const char kSkippedWindow[] = "Skipped window due to overload";
 // routed count already.
 void Routed() {
     MzGoal& g = *Goal();
+    RouteCauseNoteRouted(g.conn);
     ++g.attemptCount;
     g_loop.newWindow = 0;
     WaveReset();

@@ -1,0 +1,52 @@
+// Why a connection is left unrouted: the router notes, for every
+// connection, the outcome of the last thing it tried on it (an attempt, the
+// preparation of a gap, the ranking of a pass, a rip-up by another
+// connection), so that after a run every connection still incomplete can
+// be named with its cause. Nothing here changes how the router works; the
+// notes are kept whether or not the run traces.
+#pragma once
+#include <cstdint>
+
+enum class RouteCause : uint8_t {
+    kNotTried = 0,     // no attempt reached the connection
+    kRouted,           // the last attempt installed a path
+    kRoutedToEdge,     // routed up to the window edge, the rest never tried
+    kRippedUp,         // routed, then ripped up for another connection
+    kNotPrepared,      // its gap could not be prepared in any window
+    kRankFull,         // left out of a pass by the full rank table
+    kNoSeedFirst,      // the first end held no seed
+    kNoSeedSecond,     // the second end held no seed
+    kNoSeedBoth,       // neither end held a seed
+    kNoMeeting,        // the wavefront ran out without the ends meeting
+    kStepBudget,       // the wavefront's step budget was spent
+    kBackTrack,        // the back-track lost its way
+    kRepeats,          // the same path came back until the guard gave up
+    kEndsNotFit,       // the path's ends did not fit the gap
+    kShoveFailed,      // the path could not be shoved into place
+    kRipRefused,       // a connection in the way could not be ripped up
+    kHopNotRerouted,   // a ripped connection could not be routed again
+    kCheckFailed,      // the installed level failed the rule check
+    kWouldBreakOther,  // the installation would leave another connection open
+    kViaReduceRefused, // the via reduction would not keep the change
+    kHeuristicFailed,  // only the straight-line heuristic tried it
+    kCount
+};
+
+// The cause's name in the trace ("no-seed-first", "shove-failed", ...).
+const char* RouteCauseName(RouteCause cause);
+
+// Notes the cause of connection `conn` (a database index); later notes
+// replace earlier ones.
+void RouteCauseNote(int32_t conn, RouteCause cause);
+// Notes a path installed for the connection: routed when it is complete
+// now, else routed up to the window's edge.
+void RouteCauseNoteRouted(int32_t conn);
+// The cause noted last for the connection (kNotTried when none).
+RouteCause RouteCauseOf(int32_t conn);
+// Forgets every note (the start of a routing job).
+void RouteCausesClear();
+
+// The reason the installation in hand failed, noted by its steps and read
+// by the attempt that called it.
+void RouteInstallFailure(RouteCause cause);
+RouteCause RouteInstallFailureTake();
