@@ -15,6 +15,7 @@
 #include "db/thru.h"
 #include "mapfixture.h"
 #include "router/gather.h"
+#include "router/layertab.h"
 #include "router/mzgrid.h"
 #include "router/push.h"
 #include "router/pushwork.h"
@@ -374,6 +375,43 @@ TEST_F(PushTest, AViaThatCannotBeClearedBecomesAHop) {
     EXPECT_EQ(Goal()->hopCrn[1], 0);
     for (const auto& c : CornersOf(conn))
         EXPECT_EQ(c[2], 0) << c[0] << "," << c[1]; // both legs are gaps now
+}
+
+// A sweep that does not route a layer (a design of more layers routed two
+// at a time) cannot re-route copper there: a segment or a via leg on such
+// a layer never becomes a hop, and the push fails with the connection as
+// it was.
+TEST_F(PushTest, CopperOnALayerTheSweepDoesNotRouteIsNoHop) {
+    g_pushOptions.hopsAllowed = 1;
+    struct Case {
+        const char* name;
+        int32_t disabled;
+        bool via;
+    } cases[] = {{"segment", 1, false}, {"via leg", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        if (c.via) {
+            // As above: a No-Shove neighbour keeps the via from moving.
+            StoreConn(1, {{ox + 2400, oy - 3000, 2}, {ox + 2400, oy + 3000, 0}}, 10,
+                      kConnNoShove);
+            AddConn(ConnCount());
+            Add({{ox - 6000, oy + 600, 2}, {ox + 300, oy + 600, 1, 1}, {ox + 300, oy - 6000, 0}});
+        } else {
+            Add({{ox + 300, oy, 1}, {ox + 300, oy + 9000, 1}, {ox + 3300, oy + 9000, 0}});
+        }
+        ASSERT_EQ(MapAll(), 1);
+        const Corners before = CornersOf(conn);
+        Goal()->hopCount = 0;
+        LayerRecOf(c.disabled)->enabled = 0;
+        EXPECT_EQ(Push(), entry);
+        LayerRecOf(c.disabled)->enabled = 1;
+        EXPECT_EQ(Goal()->hopCount, 0);
+        EXPECT_EQ(CornersOf(conn), before);
+        // With the layer routed the same push makes the hop.
+        EXPECT_EQ(Push(), 0);
+        EXPECT_EQ(Goal()->hopCount, 1);
+    }
 }
 
 TEST_F(PushTest, NoInsertionPassesTheCornerLimit) {
