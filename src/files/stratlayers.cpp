@@ -26,6 +26,17 @@ enum : int32_t {
     kPassOfSweep7 = 2, // as "Next 2"
     kPassOfSweep8 = 3, // as "Next 3"
 };
+// An inner sweep's component side costs five times a step on its inner
+// layer: the side only leads from the pads to the vias, and the inner layer
+// carries the route (at the defaults' cost the maze keeps to the crowded
+// side and its installs fail there).
+constexpr uint8_t kInnerSideCost = 90;
+// The maze pass of an inner sweep, as the maze sweeps' passes: the via at
+// the defaults' cost, rip-up at half cost so that a connection ripped up
+// may move to the inner layer by vias (a re-route takes vias only at a
+// retry cost of 50 or less), a bounded search and 20 attempts (no rip-fail
+// that would leave the connections it rips broken).
+constexpr uint8_t kInnerVia = 50, kInnerRetry = 50, kInnerLimit = 80, kInnerAttempts = 20;
 
 SweepLayerStack Finish(SweepLayerStack s, int32_t mirror) {
     if (s.count == 0) return s;
@@ -98,11 +109,17 @@ void StrategyLayers(Sweep* sweep, int32_t n, const SweepLayerStack& stack) {
     if (slot == kInnerSweeps + kInnerSweepSlots) return;
     const int32_t j = int32_t(slot - kInnerSweeps);
     if (k <= kInnerSweepSlots) {
-        // One inner layer each, beside its nearer component side.
-        if (j >= k) return;
+        // One inner layer each, beside its nearer component side; the inner
+        // sweeps left over pair the inner layers with their farther side,
+        // so that both sides' pads reach every inner layer.
+        if (j >= kMaxLayersPerSweep * k) return;
+        const int32_t i = j % k;
+        const bool farther = j >= k;
+        const uint8_t side = (i % 2 == 0) != farther || !stack.bottom ? stack.top : stack.bottom;
         std::memset(s.enable, 0, sizeof s.enable);
-        s.enable[j % 2 == 0 || !stack.bottom ? stack.top : stack.bottom] = 1;
-        s.enable[order[j]] = 1;
+        s.enable[side] = 1;
+        s.enable[order[i]] = 1;
+        s.cost[side] = kInnerSideCost;
     } else {
         // Two neighbouring inner layers each; vias join them to what the
         // outer pair routed. Inner layers beyond kMaxInnerLayers are left
@@ -118,6 +135,13 @@ void StrategyLayers(Sweep* sweep, int32_t n, const SweepLayerStack& stack) {
         const int32_t p = n == kInnerSweeps[2] ? kPassOfSweep7 : kPassOfSweep8;
         s.passFlags[p] = uint16_t(s.passFlags[p] | kPassEnableBit);
         s.primary = kWholeBoard;
+    }
+    for (int32_t p = kFirstPass; p <= kLastPass; ++p) {
+        if (!(s.passFlags[p] & kPassEnableBit)) continue;
+        s.via[p] = kInnerVia;
+        s.retry[p] = kInnerRetry;
+        s.limit[p] = kInnerLimit;
+        s.attempts[p] = kInnerAttempts;
     }
 }
 

@@ -97,6 +97,11 @@ bool LayerRoutable(int32_t layer) {
     return r && !(r->flags & kLayerNotRoutable);
 }
 
+bool LayerEnabled(int32_t layer) {
+    const LayerRec* r = layer > 0 ? LayerRecOf(layer) : nullptr;
+    return r && r->enabled != 0;
+}
+
 int32_t LayerSpacing(int32_t layer, int32_t a, const void*, int32_t b) {
     const LayerRec* r = LayerRecOf(layer);
     if (!r || a < 0 || a >= kSpacingKinds || b < 0 || b >= kSpacingClasses) return 0;

@@ -40,6 +40,8 @@ void LayerTableForget();
 LayerRec* LayerRecOf(int32_t layer);
 // True when the layer's flags have none of kLayerNotRoutable.
 bool LayerRoutable(int32_t layer);
+// True when the sweep routes on the layer (a routable layer it enables).
+bool LayerEnabled(int32_t layer);
 
 // The clearance at row b, column a of the layer's block (conn is not used).
 int32_t LayerSpacing(int32_t layer, int32_t a, const void* conn, int32_t b);

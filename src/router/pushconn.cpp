@@ -326,9 +326,12 @@ int32_t PushVias(PushTable* t, bool* changed) {
 }
 
 // Step 5's hop: the segments within reach become gaps and the connection
-// enters the hop table. 1 when the connection changed.
+// enters the hop table. 1 when the connection changed. Copper on a layer
+// the sweep does not route (a via's pad reaches every layer) is no hop: its
+// re-route could not reach that layer.
 bool MakeHop(PushTable* t) {
     Conn& c = t->work;
+    if (!LayerEnabled(t->layer)) return false;
     ConnReadJournal(t->conn, &c);
     if (c.head.flags & kConnNoRipup) return false;
     ConnSplitAtWindow(&c, 0);

@@ -29,10 +29,14 @@ bool ClearViaPlace(const PushTable* t, int32_t via, int32_t x, int32_t y) {
     return true;
 }
 
-// The via's legs become gaps and the connection a hop.
+// The via's legs become gaps and the connection a hop. A leg on a layer
+// the sweep does not route stays: its re-route could not reach that layer,
+// and the rip would leave the connection broken.
 int32_t ViaHop(PushTable* t, int32_t i) {
     Conn& c = t->work;
     if (!g_pushOptions.hopsAllowed || (c.head.flags & kConnNoRipup)) return 0;
+    for (const int32_t leg : {c.crn[i - 1].layer, c.crn[i].layer})
+        if (leg && !LayerEnabled(leg)) return 0;
     c.crn[i - 1].layer = 0;
     c.crn[i].layer = 0;
     return addToHopTable(i - 1) ? kPushViaHop : 0;

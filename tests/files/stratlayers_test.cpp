@@ -1,7 +1,8 @@
 // The layers of the default sweeps: a design of one or two layers keeps the
 // defaults; a design of more layers gets sweeps of at most two used layers,
-// the outer pair first and then each inner layer beside a component side,
-// and a strategy section that names its layers keeps them.
+// the outer pair first and then each inner layer beside a component side
+// (both sides while there are inner sweeps to spare), and a strategy
+// section that names its layers keeps them.
 #include <set>
 #include <string>
 
@@ -62,9 +63,12 @@ TEST_F(StratLayersTest, DefaultSweepsPerLayerCount) {
         {2,
          {{1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}},
          {1, 1, 1, 1, 1, 1, 1, 0, 0}},
-        {4,
-         {{1, 2, 3, 4}, {1, 4}, {1, 4}, {1, 4}, {1, 2}, {3, 4}, {1, 4}, {1, 4}, {1, 4}},
+        {3,
+         {{1, 2, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 2}, {2, 3}, {1, 3}, {1, 3}, {1, 3}},
          {1, 1, 1, 1, 1, 1, 1, 0, 0}},
+        {4,
+         {{1, 2, 3, 4}, {1, 4}, {1, 4}, {1, 4}, {1, 2}, {3, 4}, {1, 4}, {2, 4}, {1, 3}},
+         {1, 1, 1, 1, 1, 1, 1, 1, 1}},
         {6,
          {{1, 2, 3, 4, 5, 6}, {1, 6}, {1, 6}, {1, 6}, {1, 2}, {5, 6}, {1, 6}, {1, 3}, {4, 6}},
          {1, 1, 1, 1, 1, 1, 1, 1, 1}},
@@ -94,6 +98,35 @@ TEST_F(StratLayersTest, DefaultSweepsPerLayerCount) {
             EXPECT_EQ(SweepOf(7).primary, 16);
         }
         DbFree();
+    }
+}
+
+// An inner sweep leads from its component side to its inner layer: the side
+// costs more than the inner layer, and its maze pass is bounded like the
+// maze sweeps' passes; the outer pair's sweeps keep the defaults' values.
+TEST_F(StratLayersTest, InnerSweepsRouteOnTheInnerLayer) {
+    ASSERT_EQ(Read(File(Stack(4))), 1);
+    struct Case {
+        int32_t sweep, side, inner, pass;
+    } cases[] = {{4, 1, 2, 2}, {5, 4, 3, 3}, {7, 4, 2, 2}, {8, 1, 3, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("sweep " + std::to_string(c.sweep));
+        const Sweep s = SweepOf(c.sweep);
+        EXPECT_GT(s.cost[c.side], s.cost[c.inner]);
+        EXPECT_EQ(s.cost[c.inner], 50);
+        EXPECT_EQ((s.passFlags[c.pass] & 0x3002), 0x1002); // an open maze pass
+        EXPECT_LT(s.via[c.pass], 100);                      // vias join the layers
+        EXPECT_LE(s.retry[c.pass], 50); // a ripped connection may re-route by vias
+        EXPECT_LT(s.limit[c.pass], 100);
+        EXPECT_LE(s.attempts[c.pass], 50); // no rip-fail
+    }
+    for (int32_t n : {2, 3, 6}) {
+        SCOPED_TRACE("sweep " + std::to_string(n));
+        Sweep d;
+        StrategyDefaults(&d, n);
+        const Sweep s = SweepOf(n);
+        EXPECT_EQ(std::memcmp(s.cost, d.cost, sizeof s.cost), 0);
+        EXPECT_EQ(std::memcmp(s.attempts, d.attempts, sizeof s.attempts), 0);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "db/thru.h"
 #include "mapfixture.h"
 #include "router/gather.h"
+#include "router/layertab.h"
 #include "router/mzgrid.h"
 #include "router/push.h"
 #include "router/pushwork.h"
@@ -374,6 +375,47 @@ TEST_F(PushTest, AViaThatCannotBeClearedBecomesAHop) {
     EXPECT_EQ(Goal()->hopCrn[1], 0);
     for (const auto& c : CornersOf(conn))
         EXPECT_EQ(c[2], 0) << c[0] << "," << c[1]; // both legs are gaps now
+}
+
+// A sweep that does not route a layer (a design of more layers routed two
+// at a time) cannot re-route copper there: a segment or a via leg on such
+// a layer never becomes a gap of a hop; with the layer routed the same push
+// rips it up.
+TEST_F(PushTest, CopperOnALayerTheSweepDoesNotRouteIsNoHop) {
+    g_pushOptions.hopsAllowed = 1;
+    // A segment on layer 1 in the line's way: the push fails, nothing moves.
+    Add({{ox + 300, oy, 1}, {ox + 300, oy + 9000, 1}, {ox + 3300, oy + 9000, 0}});
+    ASSERT_EQ(MapAll(), 1);
+    Corners before = CornersOf(conn);
+    Goal()->hopCount = 0;
+    LayerRecOf(1)->enabled = 0;
+    EXPECT_EQ(Push(), entry);
+    LayerRecOf(1)->enabled = 1;
+    EXPECT_EQ(Goal()->hopCount, 0);
+    EXPECT_EQ(CornersOf(conn), before);
+    EXPECT_EQ(Push(), 0);
+    EXPECT_EQ(Goal()->hopCount, 1);
+    // A via that cannot move (as above): its leg on layer 2 keeps its
+    // copper; only the leg on the routed layer may become a gap.
+    Restart();
+    StoreConn(1, {{ox + 2400, oy - 3000, 2}, {ox + 2400, oy + 3000, 0}}, 10, kConnNoShove);
+    AddConn(ConnCount());
+    Add({{ox - 6000, oy + 600, 2}, {ox + 300, oy + 600, 1, 1}, {ox + 300, oy - 6000, 0}});
+    ASSERT_EQ(MapAll(), 1);
+    before = CornersOf(conn);
+    Goal()->hopCount = 0;
+    LayerRecOf(2)->enabled = 0;
+    Push();
+    LayerRecOf(2)->enabled = 1;
+    EXPECT_EQ(CornersOf(conn)[0], before[0]); // the layer-2 leg
+    Restart();
+    StoreConn(1, {{ox + 2400, oy - 3000, 2}, {ox + 2400, oy + 3000, 0}}, 10, kConnNoShove);
+    AddConn(ConnCount());
+    Add({{ox - 6000, oy + 600, 2}, {ox + 300, oy + 600, 1, 1}, {ox + 300, oy - 6000, 0}});
+    ASSERT_EQ(MapAll(), 1);
+    Goal()->hopCount = 0;
+    EXPECT_EQ(Push(), 0);
+    EXPECT_EQ(CornersOf(conn)[0][2], 0); // routed: both legs are gaps
 }
 
 TEST_F(PushTest, NoInsertionPassesTheCornerLimit) {
