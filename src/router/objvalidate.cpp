@@ -2,7 +2,8 @@
 // obstacle list and every component's own and symbol obstacles, the
 // components' pins, the connections; each object whose box overlaps the
 // loading box (edges touching count) is appended to the object table, so
-// obstacles come first, then pads, then connections. The object map is then
+// obstacles come first, then pads, then connections. A connection outside
+// the box still gives its net to a loaded pad it ends on. The object map is then
 // built once over what was loaded. Objects are read as the open edit sees
 // them.
 #include "router/objvalidate.h"
@@ -52,6 +53,20 @@ void MarkJournalConns() {
         AltItemPut(&h, image);
     }
     ScratchPop(image);
+}
+
+// A loaded pad whose connection lies outside the loading box still belongs
+// to that connection's net: without it the pad would stand in the window as
+// copper of no net, and a route of its own net over it would be measured as
+// a spacing violation in this window while another window passes it. A
+// loaded connection ending on the pad names its net again when the map is
+// built.
+void PadNetFromUnloaded(int32_t comp, int32_t pin, const ConnHead& h) {
+    if (comp == 0 || h.net < 1) return;
+    const int32_t pad = ObjFindPad(comp, pin);
+    if (!pad || ObjEntry(pad)->net != 0) return;
+    ObjSetNet(pad, h.net);
+    if (h.flags & kConnNetAttr) ObjEntry(pad)->flags |= kObjFlagNetAttr;
 }
 
 // Loading failed: the window is not usable until the next validation.
@@ -124,7 +139,11 @@ void urConnsAdd(const UrLoadBox& box) {
         if (!record) continue;
         ConnHead h;
         std::memcpy(&h, record, sizeof h);
-        if (!Overlaps(box, h.minX, h.minY, h.maxX, h.maxY)) continue;
+        if (!Overlaps(box, h.minX, h.minY, h.maxX, h.maxY)) {
+            PadNetFromUnloaded(h.fromComp, h.fromPin, h);
+            PadNetFromUnloaded(h.toComp, h.toPin, h);
+            continue;
+        }
         ObjAdd(kObjConn, 0, c, 0, h.net);
         ++added;
     }
