@@ -1,7 +1,7 @@
 // Loading the router's objects: refusals, loading once per window, the
 // order obstacles, pads, connections, a reload for a moved map area, the
-// loading box, overflow, a failed map build, journal images and the board
-// obstacle check.
+// loading box, a pad's net from a connection outside it, overflow, a failed
+// map build, journal images and the board obstacle check.
 #include <string>
 
 #include "db/altjournal.h"
@@ -10,6 +10,8 @@
 #include "mapfixture.h"
 #include "openfixture.h"
 #include "router/objvalidate.h"
+#include "router/rulesvc.h"
+#include "rules/drcerror.h"
 #include "router/uralloc.h"
 
 namespace {
@@ -170,6 +172,47 @@ TEST_F(ObjValidateTest, LoadingBox) {
     EXPECT_EQ(b.maxX, 70000);
     EXPECT_EQ(b.minY, 0);
     EXPECT_EQ(b.maxY, 90000);
+}
+
+// A pad in the loading box whose only connection lies outside it keeps that
+// connection's net: a route of that net over the pad passes the rule check
+// in this window as it does in the window that loads the connection, and a
+// route of another net over it still fails.
+TEST_F(ObjValidateTest, APadKeepsTheNetOfItsConnectionOutsideTheBox) {
+    // U3's pin 1 (a pad of radius 1,800 about x = 61,500) reaches over the
+    // box's edge at 60,000; its connection to pin 2 begins at 61,200.
+    OpenRouter("*COMP U3 [61500, 30000] Symbol=1\r\n");
+    Conn c = ConnOf(1, {{61500, 30000, 1}, {67500, 30000, 0}});
+    c.head.fromComp = c.head.toComp = 3;
+    c.head.fromPin = 1;
+    c.head.toPin = 2;
+    ConnBox(&c);
+    const int32_t outside = ConnAdd();
+    {
+        DbTrustedScope trusted;
+        ConnPut(outside, &c);
+    }
+    // Free routes of net 1 and net 2 ending inside that pad, 1,400 apart.
+    const int32_t same = StoreBoxed(1, {{55000, 24000, 1}, {61000, 29000, 0}});
+    const int32_t other = StoreBoxed(2, {{55000, 36000, 1}, {61000, 31000, 0}});
+    ASSERT_EQ(UrObjValidate(1), 1);
+    EXPECT_EQ(ObjFindConn(outside), 0);
+    const int32_t pad = ObjFindPad(3, 1);
+    ASSERT_NE(pad, 0);
+    EXPECT_EQ(ObjEntry(pad)->net, 1);
+    EXPECT_EQ(ObjEntry(ObjFindPad(3, 2))->net, 1);
+    EXPECT_EQ(ObjEntry(ObjFindPad(1, 1))->net, 0); // no connection at all
+    // Counted as the full check counts (the routes leave the maze extent,
+    // which only the router's own check refuses).
+    auto violations = [](int32_t conn) {
+        DrcMode = kDrcCount;
+        DrcErrorCount = 0;
+        DrcCheckConn(ObjFindConn(conn), ConnRef(conn), 0, 1);
+        DrcMode = kDrcFail;
+        return int32_t(DrcErrorCount);
+    };
+    EXPECT_EQ(violations(same), 0);
+    EXPECT_EQ(violations(other), 1);
 }
 
 TEST_F(ObjValidateTest, ComponentObstaclesAreLoadedPlaced) {
