@@ -96,6 +96,26 @@ TEST_F(SeedTest, PadsOnAndOffTheHalfGrid) {
     EXPECT_EQ(kinds, (1 << kExitPadX) | (1 << kExitPadY)); // left along x and along y
 }
 
+// On a finer grid more pins fall on the half grid. A centre cell that takes
+// no seed (a rule mark of an earlier check) must not leave such a pin
+// without seeds: it is left by its exit walks as a pin off the half grid.
+TEST_F(SeedTest, APinWhoseCentreTakesNoSeedIsLeftByItsWalks) {
+    OpenSeed();
+    GoalGap();
+    const int32_t cx = MzX(15000), cy = MzY(30000);
+    for (int32_t l : {1, 2})
+        MazeSet(cx, cy, l, 0x80 | kCellRuleMark);
+    ASSERT_EQ(padExit(1, 1, 0x20, 0, 0), 1);
+    int32_t seeded = 0;
+    for (const ExitNode& n : Exits()) {
+        if (n.kind == kExitPadCentre) continue;
+        EXPECT_TRUE(n.kind == kExitPadX || n.kind == kExitPadY) << n.kind;
+        if ((MazeGet(n.x, n.y, n.layer) & 0x3F) == 0x39) ++seeded;
+    }
+    EXPECT_GT(seeded, 0);
+    EXPECT_EQ(MazeGet(cx, cy, 1), 0x80 | kCellRuleMark); // the mark stays
+}
+
 TEST_F(SeedTest, WindowEdgeSector1) {
     OpenSeed();
     MzGoal& g = *Goal();
