@@ -116,6 +116,23 @@ TEST_F(SeedTest, APinWhoseCentreTakesNoSeedIsLeftByItsWalks) {
     EXPECT_EQ(MazeGet(cx, cy, 1), 0x80 | kCellRuleMark); // the mark stays
 }
 
+// A pad met twice while its end is seeded (its own exit, then again as a
+// pad shared with the net's other connections): the second end only marks
+// cells, so the centre that already holds the end's seed is refused, and
+// the pad must stay a centre-only pad without walks beside it.
+TEST_F(SeedTest, APinWhoseCentreHoldsItsSeedIsNotWalkedAgain) {
+    OpenSeed();
+    GoalGap();
+    const int32_t cx = MzX(15000), cy = MzY(30000);
+    ASSERT_EQ(padExit(1, 1, 0, 0, 0), 1);
+    ASSERT_EQ(padExit(1, 1, 0, 0, 0), 1);
+    const std::vector<ExitNode> e = Exits();
+    EXPECT_EQ(e.size(), 4u); // the centre on both layers, twice
+    for (const ExitNode& n : e)
+        EXPECT_EQ(n.kind, kExitPadCentre);
+    EXPECT_EQ(MazeGet(cx, cy, 1), 0x19);
+}
+
 TEST_F(SeedTest, WindowEdgeSector1) {
     OpenSeed();
     MzGoal& g = *Goal();
