@@ -14,6 +14,7 @@
 #include "router/layertab.h"
 #include "router/mzinit.h"
 #include "router/urstate.h"
+#include "router/windowcells.h"
 
 namespace {
 
@@ -47,6 +48,16 @@ enum : int32_t {
 int16_t* s_viaCost = nullptr; // entries 0..count
 int32_t s_viaCostCount = 0;
 int32_t* s_viaArea = nullptr; // kViaAreaEntries
+
+// A cost that grows with the cells a length spans, taken at the design's
+// track pitch where the grid is finer than it: the cells crossing another
+// net's track grow with a finer grid, and a price per cell that grew with
+// them too would make rip-up dearer the finer the grid.
+int64_t PitchShare(int64_t cost, int64_t grid) {
+    const int64_t pitch = DesignTrackPitch();
+    if (pitch <= grid) return cost;
+    return cost * grid / pitch;
+}
 
 int32_t ViaTypeCount() {
     int32_t n = DbHdr().viaCount;
@@ -164,7 +175,7 @@ int32_t PrepCost(int32_t pass) {
     if (!(DbHdr().flags & kHdrMultiVia) && n >= 1) s_viaCost[0] = s_viaCost[1];
 
     int32_t hopBase = kHopBaseFactor * (zero.horz[0] + zero.vert[0]);
-    if (n >= 1) hopBase = std::max(hopBase, 2 * int32_t(s_viaCost[0]));
+    if (n >= 1) hopBase = std::max(hopBase, int32_t(2 * PitchShare(s_viaCost[0], g)));
     g_hopCost = CostScale(s.retry[pass], 0, hopBase, kCostMax);
     if (g_verbose) DebugPrint("PrepCost: hop cost = %ld", long(g_hopCost));
 

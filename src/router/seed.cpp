@@ -203,8 +203,15 @@ int32_t padExit(int32_t comp, int32_t pin, int32_t side, int32_t x, int32_t y) {
         }
         if (onHalfGrid) {
             exitListAdd(comp, pin, 0, 0, mx, my, l, kExitPadCentre, side);
-            mzSeedCell(mx, my, l, side | kDirSeed, 0, 1);
-            continue;
+            if (mzSeedCell(mx, my, l, side | kDirSeed, 0, 1) ||
+                (MazeGet(mx, my, l) & kCellCodeMask) != kCellRuleMark)
+                continue;
+            // The centre cell holds a rule mark of an earlier check and
+            // takes no seed: the pad is left by its exit walks, as a pin
+            // off the half grid is. On a finer grid more pins fall on the
+            // half grid, and a pin must not lose its seeds to that. A
+            // centre that already holds the end's seed needs no walks,
+            // and one that failed outright (the temporary mark) stays shut.
         }
         const int32_t dirs = PadExitDirs(comp, pin, l, nullptr);
         const struct {

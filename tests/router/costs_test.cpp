@@ -1,9 +1,12 @@
 // CostScale, PrepCost on the worked case and the layer-pair via table.
 #include "db/attrs.h"
 #include "db/db.h"
+#include "db/dbheader.h"
+#include "db/nets.h"
 #include "db/thru.h"
 #include "router/costs.h"
 #include "router/layertab.h"
+#include "router/mzinit.h"
 #include "routerfixture.h"
 
 namespace {
@@ -110,6 +113,45 @@ TEST_F(CostTest, PrepViaTablePicksTheSmallestArea) {
         AttrPut(&a);
     }
     EXPECT_FATAL(PrepViaTable(1), 2164091);
+}
+
+// The hop cost is a price per cell of another net's copper, and a track of
+// a given width spans twice the cells on half the grid. A hop base taken
+// from the via cost (itself counted in cells) would then price the
+// crossing four times as high against twice the path cost: on a grid finer
+// than the track pitch the hop cost keeps the crossing's ratio to the path.
+TEST_F(CostTest, AFinerGridKeepsTheCostOfCrossingATrack) {
+    struct Costs {
+        int32_t via, hop, bottom;
+    };
+    // The large via of kVias (three cells of area a layer on grid 1,500)
+    // and a net of width 90 at a connection grid of 10: pitch 900 + 600.
+    auto costsAt = [this](int32_t grid) {
+        LoadBoard(kVias, "*LAYER 2\r\n*VIAS 3\r\n*CONN 10\r\n*GRID " + std::to_string(grid) +
+                             "\r\n");
+        const int32_t n = NetAdd();
+        Net rec;
+        NetGet(n, &rec);
+        rec.minWidth = rec.width = rec.maxWidth = 90;
+        NetPut(n, &rec);
+        SetBox(40, 40);
+        EXPECT_EQ(OpenMaze(), 1);
+        PrepCost(2);
+        const Costs c{ViaCost(1), g_hopCost, LayerRecOf(0)->horz[0]};
+        MazeRelease();
+        return c;
+    };
+    const Costs pitch = costsAt(1500), coarse = costsAt(3000), fine = costsAt(750);
+    // On the pitch and above it the Part's prices stand: twice the via cost.
+    EXPECT_EQ(pitch.hop, CostScale(30, 0, 2 * pitch.via, 2028));
+    EXPECT_EQ(coarse.hop, CostScale(30, 0, 2 * coarse.via, 2028));
+    // Half the pitch: the via spans more cells and costs more; the via
+    // cost enters the hop base at half its share, and a cell of another
+    // net's copper costs no more than on the pitch.
+    EXPECT_GT(fine.via, pitch.via);
+    EXPECT_EQ(fine.bottom, pitch.bottom);
+    EXPECT_EQ(fine.hop, CostScale(30, 0, 2 * (fine.via / 2), 2028));
+    EXPECT_LE(fine.hop, pitch.hop);
 }
 
 TEST_F(CostTest, NoUsableViaFailsAnExpectationAndGoesOn) {

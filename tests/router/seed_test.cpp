@@ -96,6 +96,74 @@ TEST_F(SeedTest, PadsOnAndOffTheHalfGrid) {
     EXPECT_EQ(kinds, (1 << kExitPadX) | (1 << kExitPadY)); // left along x and along y
 }
 
+// On a finer grid more pins fall on the half grid. A centre cell that takes
+// no seed (a rule mark of an earlier check) must not leave such a pin
+// without seeds: it is left by its exit walks as a pin off the half grid.
+TEST_F(SeedTest, APinWhoseCentreTakesNoSeedIsLeftByItsWalks) {
+    OpenSeed();
+    GoalGap();
+    const int32_t cx = MzX(15000), cy = MzY(30000);
+    for (int32_t l : {1, 2})
+        MazeSet(cx, cy, l, 0x80 | kCellRuleMark);
+    ASSERT_EQ(padExit(1, 1, 0x20, 0, 0), 1);
+    int32_t seeded = 0;
+    for (const ExitNode& n : Exits()) {
+        if (n.kind == kExitPadCentre) continue;
+        EXPECT_TRUE(n.kind == kExitPadX || n.kind == kExitPadY) << n.kind;
+        if ((MazeGet(n.x, n.y, n.layer) & 0x3F) == 0x39) ++seeded;
+    }
+    EXPECT_GT(seeded, 0);
+    EXPECT_EQ(MazeGet(cx, cy, 1), 0x80 | kCellRuleMark); // the mark stays
+}
+
+// A pad on the half grid whose centre is refused: walked out only when the
+// centre holds a rule mark. A pad met twice while its end is seeded (its
+// own exit, then as a pad shared with the net's other connections) finds
+// its centre already holding the end's seed, and a point that failed
+// outright (the temporary mark) stays shut: neither gets walks beside it.
+TEST_F(SeedTest, OnlyARuleMarkedCentreSendsThePinToItsWalks) {
+    const struct {
+        const char* name;
+        int32_t centre; // the centre cells' byte before the seeding (-1: seeded once)
+        bool walks;
+    } cases[] = {{"rule mark", 0x80 | kCellRuleMark, true},
+                 {"temporary mark", 0x80 | kCellTempMark, false},
+                 {"seeded already", -1, false}};
+    OpenSeed();
+    GoalGap();
+    const int32_t cx = MzX(15000), cy = MzY(30000), reach = 10;
+    // The cells around the pad, restored before every case.
+    std::vector<int32_t> around;
+    auto eachCell = [&](auto&& f) {
+        for (int32_t l : {1, 2})
+            for (int32_t y = cy - reach; y <= cy + reach; ++y)
+                for (int32_t x = cx - reach; x <= cx + reach; ++x)
+                    f(x, y, l);
+    };
+    eachCell([&](int32_t x, int32_t y, int32_t l) { around.push_back(MazeGet(x, y, l)); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t i = 0;
+        eachCell([&](int32_t x, int32_t y, int32_t l) { MazeSet(x, y, l, around[i++]); });
+        ExitListReset();
+        if (c.centre < 0)
+            ASSERT_EQ(padExit(1, 1, 0, 0, 0), 1);
+        else
+            for (int32_t l : {1, 2})
+                MazeSet(cx, cy, l, c.centre);
+        ExitListReset();
+        ASSERT_EQ(padExit(1, 1, 0, 0, 0), 1);
+        int32_t walked = 0;
+        for (const ExitNode& n : Exits()) {
+            if (n.kind == kExitPadCentre) continue;
+            EXPECT_TRUE(n.kind == kExitPadX || n.kind == kExitPadY) << n.kind;
+            walked += (MazeGet(n.x, n.y, n.layer) & 0x3F) == 0x19;
+        }
+        EXPECT_EQ(walked > 0, c.walks);
+        EXPECT_EQ(MazeGet(cx, cy, 1), c.centre < 0 ? 0x19 : c.centre); // the centre keeps its byte
+    }
+}
+
 TEST_F(SeedTest, WindowEdgeSector1) {
     OpenSeed();
     MzGoal& g = *Goal();
