@@ -213,3 +213,71 @@ TEST_F(SeedTest, SharedPadJoinsOnlyWhatIsConnected) {
 }
 
 } // namespace
+
+namespace {
+
+// A pad whose usual walks place no seed is walked again over every line
+// across its exit axes, its lead checked as leaving that pad: a pad of the
+// net reached through sharing, on a layer the connection's own end never
+// reaches, is left all the same.
+TEST_F(SeedTest, PadTheUsualWalksCannotLeave) {
+    OpenSeed("*THRU 2 \"S\" Layer=1 SHAPE=ROUND W:1200\r\n"
+             "*SYMBOL 2 \"ONE\" 1 \"1\" [0, 0] Thru=2\r\n"
+             "*COMP U3 [27000, 45000] Symbol=2\r\n"
+             "*COMP U4 [24400, 18000] Symbol=1\r\n");
+    GoalGap();
+    MzGoal& g = *Goal();
+    // The gap now runs from U3.1, a pad on layer 1 only; layer 2 alone is
+    // open to the pass.
+    Conn r;
+    ConnGet(g.conn, &r);
+    r.head.fromComp = 3;
+    r.crn[0].x = 27000;
+    r.crn[0].y = 45000;
+    {
+        DbTrustedScope trusted;
+        ConnPut(g.conn, &r);
+    }
+    g.srcX = 27000, g.srcY = 45000;
+    g.layerAllowed[1] = 0;
+    // U4.1 (off the half grid in x) on layer 2: the usual walk checks its
+    // lead as U3.1's and places nothing; the wide walk leaves U4.1.
+    EXPECT_EQ(padOffSeed(4, 1, 24400, 18000, 2, 0x20 | 0x14), 0);
+    EXPECT_TRUE(Exits().empty());
+    ASSERT_EQ(padExit(4, 1, 0x20, 24400, 18000), 1);
+    std::vector<ExitNode> e = Exits();
+    ASSERT_FALSE(e.empty());
+    for (const ExitNode& n : e) {
+        EXPECT_EQ(n.comp, 4);
+        EXPECT_EQ(n.layer, 2);
+        EXPECT_TRUE(n.kind == kExitPadX || n.kind == kExitPadY) << n.kind;
+        EXPECT_EQ(MazeGet(n.x, n.y, 2) & kCellLow6, 0x39);
+    }
+}
+
+// An off-grid pad whose two usual lines are taken on every side is left on
+// another line across its exit axis, within its reach.
+TEST_F(SeedTest, OffGridPadLeftOnAnotherLine) {
+    OpenSeed("*COMP U4 [24400, 18000] Symbol=1\r\n");
+    GoalGap();
+    Goal()->layerAllowed[1] = 0;
+    // The usual lines: the grid row and column nearest U4.1 and the ones
+    // half a grid beyond, taken (seeded by the other end) on layer 2.
+    const int32_t col = MzX(24000), row = MzY(18000);
+    for (int32_t k = 0; k < 2; ++k) {
+        for (int32_t y = 0; y < 2 * 40; ++y)
+            MazeSet(col + k, y, 2, 0x19);
+        for (int32_t x = 0; x < 2 * 40; ++x)
+            MazeSet(x, row + k, 2, 0x19);
+    }
+    ASSERT_EQ(padExit(4, 1, 0x20, 24400, 18000), 1);
+    std::vector<ExitNode> e = Exits();
+    ASSERT_FALSE(e.empty());
+    for (const ExitNode& n : e) {
+        EXPECT_EQ(n.comp, 4);
+        EXPECT_TRUE(n.kind == kExitPadX ? n.y == row - 1 : n.x == col - 1) << n.x << "," << n.y;
+        EXPECT_EQ(MazeGet(n.x, n.y, 2) & kCellLow6, 0x39);
+    }
+}
+
+} // namespace
