@@ -2,18 +2,10 @@
 // index, in a table of fixed size (connection indexes are 16-bit).
 #include "router/routecause.h"
 
-#include <cstdio>
 #include <cstring>
-#include <set>
-#include <utility>
 
 #include "db/altjournal.h"
-#include "db/comps.h"
 #include "db/conns.h"
-#include "db/dblog.h"
-#include "db/err.h"
-#include "db/names.h"
-#include "db/symbols.h"
 #include "db/pool.h"
 #include "router/completion.h"
 #include "router/objmap.h"
@@ -23,7 +15,6 @@ namespace {
 constexpr int32_t kConnSlots = 32768;
 uint8_t s_cause[kConnSlots];
 RouteCause s_install = RouteCause::kNotTried;
-std::set<std::pair<int32_t, int32_t>> s_padsReported; // pads named in the log
 
 const char* const kNames[] = {
     "not-tried",       "routed",           "routed-to-window-edge", "ripped-up",
@@ -60,7 +51,6 @@ RouteCause RouteCauseOf(int32_t conn) {
 void RouteCausesClear() {
     std::memset(s_cause, 0, sizeof s_cause);
     s_install = RouteCause::kNotTried;
-    s_padsReported.clear();
 }
 
 void RouteInstallFailure(RouteCause cause) {
@@ -71,15 +61,4 @@ RouteCause RouteInstallFailureTake() {
     const RouteCause c = s_install;
     s_install = RouteCause::kNotTried;
     return c;
-}
-
-void RoutePadNoExit(int32_t comp, int32_t pin) {
-    if (comp < 1 || comp > CompCount()) return;
-    const Component* c = CompRef(comp);
-    const SymbolPin* p = SymPinRef(c->symbol, pin);
-    char line[160];
-    std::snprintf(line, sizeof line, "Pad %s.%s has no legal exit", NameText(c->name),
-                  p ? NameText(p->name) : "?");
-    if (g_verbose) DebugPrint("%s", line);
-    if (s_padsReported.insert({comp, pin}).second) LogWrite(line);
 }

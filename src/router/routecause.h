@@ -50,9 +50,3 @@ void RouteCausesClear();
 // by the attempt that called it.
 void RouteInstallFailure(RouteCause cause);
 RouteCause RouteInstallFailureTake();
-
-// A pad that its seeding could not leave on any layer, in any allowed
-// direction, with a lead that keeps the rules: the activity log names it
-// ("Pad COMP.PIN has no legal exit"), once per pad until the notes are
-// cleared, and the verbose trace every time.
-void RoutePadNoExit(int32_t comp, int32_t pin);

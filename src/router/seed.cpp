@@ -24,7 +24,6 @@
 #include "router/objtable.h"
 #include "router/padexit.h"
 #include "router/prep.h"
-#include "router/routecause.h"
 #include "router/rulesvc.h"
 #include "router/urstate.h"
 #include "router/viamap.h"
@@ -38,8 +37,6 @@ enum : int32_t {
     kCrnFixed = kCrnLocked | kCrnLatched,
     kViaKeepOff = 0x60, // via-map bits that keep a via seed off a point
     kTrialCorners = 4,
-    kAcrossCellsMax = 9, // cells across an exit axis tried at one step
-    kAcrossScan = 2 * kAcrossCellsMax + 1,
 };
 constexpr double kPi = 3.1415926535;
 constexpr double kMinutesPerPi = 10800;
@@ -98,182 +95,11 @@ void SeedPadCell(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer,
     exitListAdd(comp, pin, 0, 0, x, y, layer, kind, side);
 }
 
-// The maze lines across an exit axis that a pad's lead may end on: those
-// whose world coordinate lies within the pad's extent across the axis on
-// the layer, and one more on either side, nearest the pad's centre line
-// (at `centre`) first; their count.
-int32_t AcrossCells(int32_t comp, int32_t pin, int32_t layer, bool alongY, int32_t centre,
-                    int32_t out[kAcrossScan]) {
-    PlacedPin placed;
-    PlacedPad pad;
-    CompPinPadGet(comp, pin, layer, &placed, &pad);
-    int32_t lo = centre, hi = centre;
-    if (pad.count > 0) {
-        int32_t minX, minY, maxX, maxY;
-        PlacedPadBox(pad, &minX, &minY, &maxX, &maxY);
-        lo = alongY ? minX : minY;
-        hi = alongY ? maxX : maxY;
-    }
-    auto cell = [&](int32_t v) { return alongY ? MzX(v) : MzY(v); };
-    auto world = [&](int32_t c) { return alongY ? MzWorldX(c) : MzWorldY(c); };
-    int32_t first = cell(lo), last = cell(hi);
-    while (world(first) >= lo)
-        --first;
-    while (world(last) <= hi)
-        ++last;
-    const int32_t mid = cell(centre);
-    first = std::max(first, mid - kAcrossCellsMax);
-    last = std::min(last, mid + kAcrossCellsMax);
-    int32_t n = 0;
-    for (int32_t c = first; c <= last; ++c)
-        out[n++] = c;
-    auto distance = [&](int32_t c) { return std::llabs(int64_t(world(c)) - centre); };
-    std::stable_sort(out, out + n,
-                     [&](int32_t a, int32_t b) { return distance(a) < distance(b); });
-    return std::min(n, int32_t(kAcrossCellsMax));
-}
-
-// Whether the exit list already holds a seed of the pad for the side (a
-// pad seeded once as an end and again as a shared pad).
-bool PadListed(int32_t comp, int32_t pin, int32_t side) {
-    for (const ExitNode* n = s_exits.head; n; n = n->next)
-        if (n->comp == comp && n->pin == pin && n->side == (side ? 1 : 0)) return true;
-    return false;
-}
-
 // True when no segment of the connection is a gap.
 bool FullyRouted(const Conn* c) {
     for (int32_t i = 0; i + 1 < c->head.count; ++i)
         if (!c->crn[i].layer) return false;
     return true;
-}
-
-// Whether the pad may be left on the layer: a maze layer the connection may
-// use, not closed to pad exits, where the pin has a pad (read into placed
-// and pad).
-bool ExitLayer(int32_t comp, int32_t pin, int32_t layer, PlacedPin* placed, PlacedPad* pad) {
-    const LayerRec* rec = LayerRecOf(layer);
-    if (!Allowed(layer) || !rec || (rec->flags & kLayerNoExit)) return false;
-    CompPinPadGet(comp, pin, layer, placed, pad);
-    return pad->count > 0;
-}
-
-// The walk off a pad in one exit direction (the direction code carries the
-// side bit) until a step seeds a cell; the cells seeded. The trial lead
-// runs from the pad's centre along the exit axis to the step's line, then
-// across to the cell; its first straight piece failing the rules ends the
-// walk. The usual walk tries the grid line nearest the pad's centre and
-// the line half a grid beyond it, the lead checked as the connection's
-// end's; the wide walk (for a pad the usual walks cannot leave) tries every
-// line across that `AcrossCells` gives, the lead checked as leaving this
-// pad, which need not be an end of the connection (a pad sharing its net).
-int32_t PadOffWalk(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, int32_t dir,
-                   bool wide) {
-    const MzGoal& g = *Goal();
-    const MzGridState& m = g_mzGrid;
-    const int32_t side = dir & kDirSide;
-    auto* trial = static_cast<Conn*>(ScratchPush());
-    ConnGet(g.conn, trial);
-    if (!side) {
-        trial->head.count = 0;
-        ConnReverse(trial);
-    }
-    if (wide) {
-        trial->head.fromComp = int16_t(comp);
-        trial->head.fromPin = int16_t(pin);
-    }
-    Crn c0{};
-    c0.x = x;
-    c0.y = y;
-    c0.width = 1;
-    c0.layer = uint8_t(layer);
-    trial->crn[0] = c0;
-    trial->crn[1] = c0;
-    trial->crn[2] = c0;
-    trial->crn[2].layer = 0;
-    trial->crn[3] = c0;
-    trial->crn[3].layer = 0;
-    trial->crn[3].x = side ? g.dstX : g.srcX;
-    trial->crn[3].y = side ? g.dstY : g.srcY;
-    trial->head.count = kTrialCorners;
-
-    const int32_t move = dir & ~kDirSide;
-    const bool alongY = move == kMoveToYMinus || move == kMoveToYPlus;
-    const int32_t sx = move == kMoveToXPlus ? 1 : move == kMoveToXMinus ? -1 : 0;
-    const int32_t sy = move == kMoveToYPlus ? 1 : move == kMoveToYMinus ? -1 : 0;
-    const int32_t kind = alongY ? kExitPadY : kExitPadX;
-    int32_t cx = GridCellOf(x, m.ox), cy = GridCellOf(y, m.oy);
-    int32_t across[kAcrossScan];
-    int32_t acrossCount = 2;
-    if (wide) {
-        acrossCount = AcrossCells(comp, pin, layer, alongY, alongY ? x : y, across);
-    } else {
-        across[0] = alongY ? cx : cy;
-        across[1] = across[0] + 1;
-    }
-    auto outside = [&](int32_t px, int32_t py) {
-        return px < 0 || px >= m.w || py < 0 || py >= m.r;
-    };
-    // Seeds the cell when it is free and the lead to it keeps its clearances.
-    auto tryCell = [&](int32_t px, int32_t py) {
-        if (MazeGet(px, py, layer) & kCellLow6) return false;
-        trial->crn[2].x = MzWorldX(px);
-        trial->crn[2].y = MzWorldY(py);
-        if (!DrcCheckConn(g.objIndex, trial, 0, 2)) return false;
-        SeedPadCell(comp, pin, px, py, layer, side, kind);
-        return true;
-    };
-    int32_t seeded = 0;
-    for (bool end = false; !seeded && !end;) {
-        cx += sx;
-        cy += sy;
-        if (outside(cx, cy)) {
-            if (g_verbose) DebugPrint("*padOffSeed out of range: xG = %d, yG = %d", cx, cy);
-            break;
-        }
-        if (alongY) {
-            trial->crn[1].y = MzWorldY(cy);
-        } else {
-            trial->crn[1].x = MzWorldX(cx);
-        }
-        if (!DrcCheckConn(g.objIndex, trial, 0, 1)) break;
-        // The usual walk may seed both its cells of a step; the wide walk
-        // the one nearest the pad's centre line.
-        for (int32_t i = 0; i < acrossCount && !end && !(wide && seeded); ++i) {
-            const int32_t px = alongY ? across[i] : cx, py = alongY ? cy : across[i];
-            if (outside(px, py)) {
-                // The usual walk ends at the maze's edge; the wide walk
-                // passes over the lines beyond it.
-                if (g_verbose) DebugPrint("*padOffSeed out of range: xG = %d, yG = %d", cx, cy);
-                end = !wide;
-                continue;
-            }
-            if (tryCell(px, py)) ++seeded;
-        }
-    }
-    ScratchPop(trial);
-    return seeded;
-}
-
-// The walks off a pad on one layer in the directions its shape allows (the
-// wide ones when asked); whether it had any direction to walk. *seeded is
-// set when a walk seeded a cell.
-bool PadWalks(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, int32_t side,
-              bool wide, bool* seeded) {
-    const int32_t dirs = PadExitDirs(comp, pin, layer, nullptr);
-    const struct {
-        int32_t bit, move;
-    } walks[] = {{kDirE, kMoveToXPlus},
-                 {kDirW, kMoveToXMinus},
-                 {kDirN, kMoveToYPlus},
-                 {kDirS, kMoveToYMinus}};
-    bool walked = false;
-    for (const auto& w : walks)
-        if (dirs & w.bit) {
-            walked = true;
-            if (PadOffWalk(comp, pin, x, y, layer, side | w.move, wide) > 0) *seeded = true;
-        }
-    return walked;
 }
 
 } // namespace
@@ -362,48 +188,102 @@ int32_t padExit(int32_t comp, int32_t pin, int32_t side, int32_t x, int32_t y) {
     const int32_t mx = MazeCellOf(at.x, m.ox), my = MazeCellOf(at.y, m.oy);
     if (!Inside(mx, my)) return 0;
     const bool onHalfGrid = (at.x - m.ox) % m.h == 0 && (at.y - m.oy) % m.h == 0;
-    bool walked = false, seeded = false;
     for (int32_t l = 1; l <= LayerCount(); ++l) {
+        const LayerRec* rec = LayerRecOf(l);
+        if (!Allowed(l) || !rec || (rec->flags & kLayerNoExit)) continue;
         PlacedPin placed;
         PlacedPad pad;
-        if (!ExitLayer(comp, pin, l, &placed, &pad)) continue;
+        CompPinPadGet(comp, pin, l, &placed, &pad);
+        if (pad.count == 0) continue;
         const int32_t code = pad.shape[0].code;
         if (pad.count == 1 && pad.angle != 0 && code != kPadUndef && code != kPadRound &&
             code != kPadThermal && code != kPadAnnular) {
             padOffSeedShape(comp, pin, placed.thru, at.x, at.y, pad.angle, l, side);
-            seeded = true;
             continue;
         }
         if (onHalfGrid) {
             exitListAdd(comp, pin, 0, 0, mx, my, l, kExitPadCentre, side);
             mzSeedCell(mx, my, l, side | kDirSeed, 0, 1);
-            seeded = true;
             continue;
         }
-        walked = PadWalks(comp, pin, at.x, at.y, l, side, false, &seeded) || walked;
-    }
-    // A pad its walks could not leave (and not seeded for this end before):
-    // every cell across its exit axes within its reach, the lead checked as
-    // leaving this pad. A pad left by no legal lead at all is named.
-    if (walked && !seeded && !PadListed(comp, pin, side)) {
-        for (int32_t l = 1; l <= LayerCount(); ++l) {
-            PlacedPin placed;
-            PlacedPad pad;
-            if (ExitLayer(comp, pin, l, &placed, &pad))
-                PadWalks(comp, pin, at.x, at.y, l, side, true, &seeded);
-        }
-        if (!seeded) RoutePadNoExit(comp, pin);
+        const int32_t dirs = PadExitDirs(comp, pin, l, nullptr);
+        const struct {
+            int32_t bit, move;
+        } walks[] = {{kDirE, kMoveToXPlus},
+                     {kDirW, kMoveToXMinus},
+                     {kDirN, kMoveToYPlus},
+                     {kDirS, kMoveToYMinus}};
+        for (const auto& w : walks)
+            if (dirs & w.bit) padOffSeed(comp, pin, at.x, at.y, l, side | w.move);
     }
     return 1;
 }
 
-int32_t padOffSeed(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, int32_t dir) {
-    return PadOffWalk(comp, pin, x, y, layer, dir, false);
-}
+void padOffSeed(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, int32_t dir) {
+    const MzGoal& g = *Goal();
+    const MzGridState& m = g_mzGrid;
+    const int32_t side = dir & kDirSide;
+    auto* trial = static_cast<Conn*>(ScratchPush());
+    ConnGet(g.conn, trial);
+    if (!side) {
+        trial->head.count = 0;
+        ConnReverse(trial);
+    }
+    Crn c0{};
+    c0.x = x;
+    c0.y = y;
+    c0.width = 1;
+    c0.layer = uint8_t(layer);
+    trial->crn[0] = c0;
+    trial->crn[1] = c0;
+    trial->crn[2] = c0;
+    trial->crn[2].layer = 0;
+    trial->crn[3] = c0;
+    trial->crn[3].layer = 0;
+    trial->crn[3].x = side ? g.dstX : g.srcX;
+    trial->crn[3].y = side ? g.dstY : g.srcY;
+    trial->head.count = kTrialCorners;
 
-int32_t padOffSeedWide(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer,
-                       int32_t dir) {
-    return PadOffWalk(comp, pin, x, y, layer, dir, true);
+    const int32_t move = dir & ~kDirSide;
+    const bool alongY = move == kMoveToYMinus || move == kMoveToYPlus;
+    const int32_t sx = move == kMoveToXPlus ? 1 : move == kMoveToXMinus ? -1 : 0;
+    const int32_t sy = move == kMoveToYPlus ? 1 : move == kMoveToYMinus ? -1 : 0;
+    const int32_t ax = alongY ? 1 : 0, ay = alongY ? 0 : 1;
+    const int32_t kind = alongY ? kExitPadY : kExitPadX;
+    int32_t cx = GridCellOf(x, m.ox), cy = GridCellOf(y, m.oy);
+    auto outside = [&](int32_t px, int32_t py) {
+        return px < 0 || px >= m.w || py < 0 || py >= m.r;
+    };
+    // Seeds the cell when it is free and the lead to it keeps its clearances.
+    auto tryCell = [&](int32_t px, int32_t py) {
+        trial->crn[2].x = MzWorldX(px);
+        trial->crn[2].y = MzWorldY(py);
+        if (MazeGet(px, py, layer) & kCellLow6) return false;
+        if (!DrcCheckConn(g.objIndex, trial, 0, 2)) return false;
+        SeedPadCell(comp, pin, px, py, layer, side, kind);
+        return true;
+    };
+    for (bool placed = false; !placed;) {
+        cx += sx;
+        cy += sy;
+        if (outside(cx, cy)) {
+            if (g_verbose) DebugPrint("*padOffSeed out of range: xG = %d, yG = %d", cx, cy);
+            break;
+        }
+        if (alongY) {
+            trial->crn[1].y = trial->crn[2].y = MzWorldY(cy);
+        } else {
+            trial->crn[1].x = trial->crn[2].x = MzWorldX(cx);
+        }
+        if (!DrcCheckConn(g.objIndex, trial, 0, 1)) break;
+        placed = tryCell(cx, cy);
+        if (outside(cx + ax, cy + ay)) {
+            if (g_verbose) DebugPrint("*padOffSeed out of range: xG = %d, yG = %d", cx, cy);
+            break;
+        }
+        placed = tryCell(cx + ax, cy + ay) || placed;
+    }
+    ScratchPop(trial);
 }
 
 void padOffSeedShape(int32_t comp, int32_t pin, int32_t thru, int32_t x, int32_t y, int32_t angle,

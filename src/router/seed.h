@@ -55,14 +55,7 @@ int32_t SeedExits();
 int32_t mzSeedCell(int32_t x, int32_t y, int32_t layer, int32_t dir, int32_t cost,
                    int32_t limitVias);
 int32_t padExit(int32_t comp, int32_t pin, int32_t side, int32_t x, int32_t y);
-// Seeds the first free cells off a pad in one exit direction that a lead
-// from the pad's centre reaches within the rules; the cells seeded.
-// padOffSeedWide is the walk of a pad that the usual walks cannot leave:
-// every line across the exit axis within the pad's reach, the lead checked
-// as leaving this pad (which need not be an end of the connection).
-int32_t padOffSeed(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, int32_t dir);
-int32_t padOffSeedWide(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer,
-                       int32_t dir);
+void padOffSeed(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, int32_t dir);
 void padOffSeedShape(int32_t comp, int32_t pin, int32_t thru, int32_t x, int32_t y, int32_t angle,
                      int32_t layer, int32_t side);
 void rouExit(int32_t x, int32_t y, int32_t layer, int32_t viaType, int32_t comp, int32_t pin,
