@@ -82,7 +82,7 @@ namespace {
 // code with the count it needed when that passes the points of a record.
 ErrCode ArcsToSegsIn(Obstacle* work, int32_t* number) {
     void* segs = ScratchPush();
-    const int32_t tolerance = 2 * UserUnit();
+    const int32_t tolerance = ObsArcTolerance();
     for (int32_t i = FirstArc(work); i >= 0; i = FirstArc(work)) {
         const ObsPoint& s = work->pt[i];
         const ObsPoint& c = work->pt[i + 1];
@@ -115,6 +115,10 @@ ErrCode ArcsToSegsIn(Obstacle* work, int32_t* number) {
 }
 
 } // namespace
+
+int32_t ObsArcTolerance() {
+    return 2 * UserUnit();
+}
 
 void ObsArcsToSegs(Obstacle* record) {
     Obstacle* work = static_cast<Obstacle*>(ScratchPush());

@@ -105,6 +105,9 @@ void ObsBox(Obstacle* record);
 // arc start's corner width. Clears the arc and circle flags. More than 999
 // points is an internal error.
 void ObsArcsToSegs(Obstacle* record);
+// How far the straight segments of ObsArcsToSegs may lie inside the arc
+// they replace (twice the user unit).
+int32_t ObsArcTolerance();
 
 // Whether the point lies in the obstacle: 0 outside, 1 inside, 2 on its
 // boundary. Arcs are taken as segments and the outline as closed.

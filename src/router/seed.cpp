@@ -37,6 +37,7 @@ enum : int32_t {
     kCrnFixed = kCrnLocked | kCrnLatched,
     kViaKeepOff = 0x60, // via-map bits that keep a via seed off a point
     kTrialCorners = 4,
+    kTurnedLeadSteps = 16, // quarter-grid steps out along a turned pad's axis
 };
 constexpr double kPi = 3.1415926535;
 constexpr double kMinutesPerPi = 10800;
@@ -93,6 +94,54 @@ void SeedPadCell(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer,
     if (MazeGet(x, y, layer) & kCellLow6) return;
     mzSeedCell(x, y, layer, side | kDirSeed, 0, 1);
     exitListAdd(comp, pin, 0, 0, x, y, layer, kind, side);
+}
+
+// The leads off a turned pad whose long-axis grid points are both blocked:
+// both ways along its turned long axis (ux, uy) from the pin's position, in
+// quarter-grid steps, the first free maze cell that a straight lead from the
+// pin reaches within the rules, checked as leaving this pad (which need not
+// be an end of the connection).
+void TurnedPadLeads(int32_t comp, int32_t pin, int32_t x, int32_t y, double ux, double uy,
+                    int32_t layer, int32_t side) {
+    const MzGoal& g = *Goal();
+    const MzGridState& m = g_mzGrid;
+    auto* trial = static_cast<Conn*>(ScratchPush());
+    ConnGet(g.conn, trial);
+    if (!side) {
+        trial->head.count = 0;
+        ConnReverse(trial);
+    }
+    trial->head.fromComp = int16_t(comp);
+    trial->head.fromPin = int16_t(pin);
+    Crn c0{};
+    c0.x = x;
+    c0.y = y;
+    c0.width = 1;
+    c0.layer = uint8_t(layer);
+    trial->crn[0] = c0;
+    trial->crn[1] = c0;
+    trial->crn[2] = c0;
+    trial->crn[2].layer = 0;
+    trial->crn[2].x = side ? g.dstX : g.srcX;
+    trial->crn[2].y = side ? g.dstY : g.srcY;
+    trial->head.count = 3;
+    for (const double dir : {1.0, -1.0}) {
+        int32_t lastX = -1, lastY = -1;
+        for (int32_t step = 1; step <= kTurnedLeadSteps; ++step) {
+            const double reach = double(step) * m.h / 2;
+            const int32_t mx = MzX(x + int32_t(std::lround(dir * ux * reach)));
+            const int32_t my = MzY(y + int32_t(std::lround(dir * uy * reach)));
+            if (mx == lastX && my == lastY) continue;
+            lastX = mx, lastY = my;
+            if (!Inside(mx, my) || (MazeGet(mx, my, layer) & kCellLow6)) continue;
+            trial->crn[1].x = MzWorldX(mx);
+            trial->crn[1].y = MzWorldY(my);
+            if (!DrcCheckConn(g.objIndex, trial, 0, 1)) continue;
+            SeedPadCell(comp, pin, mx, my, layer, side, kExitPadPoint);
+            break;
+        }
+    }
+    ScratchPop(trial);
 }
 
 // True when no segment of the connection is a gap.
@@ -312,10 +361,21 @@ void padOffSeedShape(int32_t comp, int32_t pin, int32_t thru, int32_t x, int32_t
         dy = int32_t(std::cos(t) * (hy - hx));
     }
     const MzGridState& m = g_mzGrid;
+    // Whether the pad is left: a point seeded now, or one that holds a seed
+    // or the wavefront already (only points the rules or other copper
+    // block leave it unreached).
+    bool left = false;
     for (int32_t k : {1, -1}) {
         int32_t mx = GridCellOf(cx + k * dx, m.ox), my = GridCellOf(cy + k * dy, m.oy);
-        if (Inside(mx, my)) SeedPadCell(comp, pin, mx, my, layer, side, kExitPadPoint);
+        if (!Inside(mx, my)) continue;
+        if ((MazeGet(mx, my, layer) & kCellCodeMask) < kCellRuleMark) left = true;
+        SeedPadCell(comp, pin, mx, my, layer, side, kExitPadPoint);
     }
+    if (left) return;
+    // The long axis; a pad as wide as long is left along its turned x axis.
+    const bool tall = hy > hx;
+    TurnedPadLeads(comp, pin, x, y, tall ? -std::sin(t) : std::cos(t), tall ? std::cos(t) : std::sin(t),
+                   layer, side);
 }
 
 void rouExit(int32_t x, int32_t y, int32_t layer, int32_t viaType, int32_t comp, int32_t pin,

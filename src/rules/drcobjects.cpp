@@ -223,7 +223,7 @@ int32_t DrcConnVsObstacle(const Conn* conn, int32_t first, int32_t last, int32_t
     const MapObj* e = ObjEntry(obs);
     ScratchRecord<Obstacle> ob;
     ObsPlaceOnComp(e->index, e->link, ob.get());
-    ObsOutlineOnly(ob.get());
+    const bool straightened = ObsOutlineOnly(ob.get());
     const int32_t kind = ob->head.kind;
     switch (kind) {
     case kObsOutline:
@@ -238,7 +238,10 @@ int32_t DrcConnVsObstacle(const Conn* conn, int32_t first, int32_t last, int32_t
     }
     DrcCurrentError.otherObject = e->index;
     DrcCurrentError.otherType = kErrObjObstacle;
-    const int32_t h = ob->head.width / 2;
+    // A straightened curve lies inside the true one by up to the arc
+    // tolerance: its edges are measured that much wider, so that copper the
+    // check passes keeps its clearance from the curve itself.
+    const int32_t h = ob->head.width / 2 + (straightened ? ObsArcTolerance() : 0);
     const int32_t n = ob->head.count;
     const bool closed = ObsIsClosed(ob.get()) && n > 2;
     const int32_t l0 = ob->head.layer ? ob->head.layer : 1;

@@ -67,7 +67,9 @@ bool BoardHasJumperLayer();
 // a circle (three points: one on the circle, the centre, the first again)
 // replaced by straight segments. A record without curved points is left as
 // it is. Each check against an obstacle's edges or area reads it this way.
-void ObsOutlineOnly(Obstacle* record);
+// True when curves were straightened: the outline then lies inside the true
+// curve by up to ObsArcTolerance().
+bool ObsOutlineOnly(Obstacle* record);
 
 // Net flags the rule checks read: kNetNoShare (same-net objects are tested
 // too) and kNetAttr7 (only listed via types are allowed).

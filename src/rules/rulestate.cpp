@@ -59,9 +59,10 @@ uint16_t NetFlagsOf(int32_t net) {
     return NetRef(net)->flags;
 }
 
-void ObsOutlineOnly(Obstacle* record) {
+bool ObsOutlineOnly(Obstacle* record) {
     bool curved = (record->head.flags & (kObsHasArcs | kObsCircle)) != 0;
     for (int32_t i = 0; i < record->head.count && !curved; ++i)
         curved = (record->pt[i].flags & kObsPtArc) != 0;
     if (curved) ObsArcsToSegs(record);
+    return curved;
 }

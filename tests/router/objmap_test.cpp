@@ -3,13 +3,17 @@
 // them out again, object lists and their truncation, pad and via shapes,
 // connection corners and free-end vias, obstacle nets and fills with their maze shadow, and the
 // via map's storage.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "db/dbheader.h"
 #include "headless/ascio.h"
+#include "router/mapdiag.h"
 #include "router/maze.h"
 #include "router/mzgrid.h"
 #include "mapfixture.h"
@@ -584,6 +588,57 @@ TEST_F(MapTest, ViaMapStorageAndPrimitives) {
     DbHdr().viaCount = 130;
     EXPECT_EQ(ViaInit(), 1);
     EXPECT_EQ(ViaMapTypes(), 130);
+}
+
+} // namespace
+
+namespace {
+
+// The distance from the point to the segment.
+double SegDistance(double px, double py, double x1, double y1, double x2, double y2) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    double t = ((px - x1) * dx + (py - y1) * dy) / (dx * dx + dy * dy);
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (x1 + t * dx), py - (y1 + t * dy));
+}
+
+// The band of a 45-degree segment holds every map cell that comes within the
+// width of it, wherever the diagonal crosses the cell's row: a pad beside a
+// diagonal lead is never left out of the lead's rule check.
+TEST_F(MapTest, DiagonalBandHoldsEveryCellWithinItsWidth) {
+    Open();
+    ASSERT_EQ(MapAll(), 1);
+    const int32_t c = MapCellSize();
+    ASSERT_EQ(MapColLo(0), 0); // cell j is centred on j x c
+    // Ends on grid columns; the diagonal crossing the rows' centres on, just
+    // right of and just left of a cell's edge.
+    for (const auto& s : std::vector<std::array<int32_t, 4>>{{30000, 30000, 36000, 36000},
+                                                             {36000, 30000, 30000, 36000},
+                                                             {30000, 29260, 36000, 35260},
+                                                             {30000, 30740, 36000, 36740},
+                                                             {36000, 29260, 30000, 35260}})
+        for (const int32_t w : {300, 900, 2000, 3100}) {
+            std::set<std::pair<int32_t, int32_t>> band;
+            MapDiagBand(s[0], s[1], s[2], s[3], w, [&](int32_t c1, int32_t c2, int32_t r) {
+                for (int32_t j = c1; j <= c2; ++j)
+                    band.insert({j, r});
+            });
+            for (int32_t r = 10; r <= 30; ++r)
+                for (int32_t j = 10; j <= 30; ++j) {
+                    // The nearest the cell's box comes, sampled along its sides.
+                    double d = 1e9;
+                    const double x0 = j * c - c / 2.0, y0 = r * c - c / 2.0;
+                    for (int32_t k = 0; k <= 100; ++k) {
+                        const double t = c * k / 100.0;
+                        for (const auto& p : {std::pair{x0 + t, y0}, std::pair{x0 + t, y0 + c},
+                                              std::pair{x0, y0 + t}, std::pair{x0 + c, y0 + t}})
+                            d = std::min(d, SegDistance(p.first, p.second, s[0], s[1], s[2], s[3]));
+                    }
+                    if (d < w)
+                        EXPECT_TRUE(band.count({j, r})) << "w " << w << " cell " << j << "," << r
+                                                        << " from " << s[0] << "," << s[1];
+                }
+        }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the half grid, the window edge, a whole gap seeded and searched, and the
 // pads and routes shared with the gap's end.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,44 @@ TEST_F(SeedTest, SharedPadJoinsOnlyWhatIsConnected) {
         EXPECT_EQ(copper, whole);
         WaveReset();
         MazeReset(1, 1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A pad turned by 45° whose long-axis grid points are blocked is left by a
+// free cell further along its long axis; one whose point already holds a
+// seed is left as it is.
+TEST_F(SeedTest, TurnedPadLeftAlongItsAxisPastBlockedPoints) {
+    OpenSeed("*THRU 2 \"OB\" Layer=1 SHAPE=OBLONG W:6000 H:1000\r\n"
+             "*SYMBOL 2 \"OBL\" 1 \"1\" [0, 0] Thru=2\r\n"
+             "*COMP U3 [30000, 15000] Symbol=2\r\n");
+    GoalGap();
+    // The cells on the pad's turned axis within three cells of its centre,
+    // where its long-axis grid points lie (both at the centre's).
+    const int32_t cx = MzX(30000), cy = MzY(15000);
+    for (const int32_t seeded : {1, 0}) {
+        for (int32_t k = -3; k <= 3; ++k)
+            MazeSet(cx + k, cy + k, 1, kCellBlocked);
+        if (seeded) MazeSet(cx, cy, 1, 0x19); // a seed there already
+        ExitListReset();
+        padOffSeedShape(3, 1, 2, 30000, 15000, 2700, 1, 0x20);
+        const std::vector<ExitNode> e = Exits();
+        if (seeded) {
+            EXPECT_TRUE(e.empty());
+            continue;
+        }
+        ASSERT_EQ(e.size(), 2u); // one each way along the axis
+        for (const ExitNode& n : e) {
+            EXPECT_EQ(n.comp, 3);
+            EXPECT_EQ(n.kind, kExitPadPoint);
+            EXPECT_GT(std::abs(n.x - cx), 3);
+            EXPECT_EQ(MazeGet(n.x, n.y, 1) & kCellLow6, 0x39);
+            // On the turned axis, within a cell of it.
+            EXPECT_LE(std::abs((n.x - cx) - (n.y - cy)), 1) << n.x << "," << n.y;
+        }
     }
 }
 

@@ -1,15 +1,19 @@
 // The connection rule check against obstacles of each kind, at shared pins,
 // at its ends and via sites, and on input it cannot measure.
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "db/db.h"
+#include "db/dbheader.h"
 #include "db/attrs.h"
 #include "db/comps.h"
 #include "db/layers.h"
 #include "db/nets.h"
 #include "db/obstacles.h"
+#include "router/layertab.h"
 #include "router/viamap.h"
+#include "rules/ruleadapt.h"
 #include "rules/drcconn.h"
 #include "rulefixture.h"
 
@@ -80,6 +84,44 @@ TEST_F(DrcObjectsTest, ObstacleKinds) {
     out.crn[1].x = 1000;
     out.crn[1].y = 20000;
     EXPECT_EQ(Check(ein, &out, kDrcFail), 0);
+}
+
+// A round keep-out is checked as the circle it is, not only as the polygon
+// its outline is straightened into (whose sides cut inside the circle): a
+// via is refused, from every direction, wherever its pad and spacing would
+// reach the circle itself.
+TEST_F(DrcObjectsTest, ViaKeepsItsClearanceFromTheTrueCurveOfARoundKeepout) {
+    DbHdr().userUnit = 254; // arcs straightened within 508
+    const int32_t cx = 30000, cy = 30000, r = 9000;
+    const int32_t o = StoreObs(kObsRouteKeepout, 1, kObsNoNet, {{cx + r, cy}, {cx, cy}, {cx + r, cy}});
+    {
+        Obstacle rec;
+        ObsGet(o, &rec);
+        rec.pt[1].flags = kObsPtArcCcw;
+        rec.head.flags = kObsCircle;
+        ObsBox(&rec);
+        DbTrustedScope trusted;
+        ObsPut(o, &rec);
+    }
+    ObjTableInit();
+    AddObs(o);
+    const int32_t v = StoreConn(1, {{cx + r + 6000, cy, 0, 1}});
+    const int32_t ev = AddConn(v);
+    ASSERT_EQ(MapAll(), 1);
+    // The centre distance below which the via's pad comes nearer the circle
+    // than the via spacing.
+    const int32_t reach = r + ViaPadRadius(1, 1) + LayerSpacing(1, 2, nullptr, 0);
+    Conn c = *ConnRef(v);
+    for (int32_t deg = 0; deg < 90; deg += 3) {
+        const double a = deg * 3.14159265358979 / 180;
+        c.crn[0].x = cx + int32_t(std::lround((reach - 2) * std::cos(a)));
+        c.crn[0].y = cy + int32_t(std::lround((reach - 2) * std::sin(a)));
+        EXPECT_EQ(Check(ev, &c, kDrcFail), 0) << deg;
+    }
+    // Far enough out, the via passes.
+    c.crn[0].x = cx + reach + 3000;
+    c.crn[0].y = cy;
+    EXPECT_EQ(Check(ev, &c, kDrcFail), 1);
 }
 
 TEST_F(DrcObjectsTest, PinsSharedByTwoNets) {
