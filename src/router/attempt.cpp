@@ -23,6 +23,7 @@
 #include "router/passflags.h"
 #include "router/path.h"
 #include "router/prep.h"
+#include "router/push.h"
 #include "router/routecause.h"
 #include "router/routeloop.h"
 #include "router/rulesvc.h"
@@ -40,6 +41,10 @@ enum : int32_t {
     kOverlayShow = 1,
     kOverlayNoWidths = 2,
     kObjFlagHopped = 0x02, // cleared on every connection entry for a new connection
+    // Installations failed on account of hops, in a row, that met no hop
+    // the connection's failed installations had not met before: the
+    // connection is given up for the pass.
+    kStaleHopFailuresMax = 20,
 };
 
 // Loads the objects when the table went stale and finds the connection's
@@ -122,6 +127,31 @@ RouteCause NoMeetingCause(const SeedCount& s, int32_t ran) {
     return ran == 1 ? RouteCause::kNoMeeting : RouteCause::kStepBudget;
 }
 
+// Counts an installation that failed on account of its hops (the hops
+// would stay open, or could not be routed again) when every hop is one
+// that an earlier failure of the connection's attempts already met; true
+// when so many such failures came without a new hop that the attempts keep
+// meeting the same connections in the way.
+bool StaleHopFailure(RouteCause failed) {
+    const MzGoal& g = *Goal();
+    if (failed != RouteCause::kWouldBreakOther && failed != RouteCause::kHopNotRerouted)
+        return false;
+    const int32_t n = std::clamp<int32_t>(g.hopCount, 0, kHopMax);
+    if (n == 0) return false;
+    bool fresh = false;
+    for (int32_t h = 1; h <= n; ++h) {
+        const int16_t e = g.hopObj[h];
+        bool known = false;
+        for (int32_t i = 0; i < g_loop.failedHopCount && !known; ++i)
+            known = g_loop.failedHops[i] == e;
+        if (known) continue;
+        fresh = true;
+        if (g_loop.failedHopCount < kFailedHopsMax) g_loop.failedHops[g_loop.failedHopCount++] = e;
+    }
+    g_loop.staleFailures = int16_t(fresh ? 0 : g_loop.staleFailures + 1);
+    return g_loop.staleFailures >= kStaleHopFailuresMax;
+}
+
 } // namespace
 
 int32_t oneAttempt() {
@@ -191,6 +221,11 @@ int32_t oneAttempt() {
     if (InstallPath()) return kAttemptRouted;
     const RouteCause failed = RouteInstallFailureTake();
     RouteCauseNote(g.conn, failed == RouteCause::kNotTried ? RouteCause::kShoveFailed : failed);
+    if (StaleHopFailure(failed)) {
+        // The next call gives the connection up for the pass.
+        if (g_verbose) DebugPrint("oneAttempt: conn %d keeps meeting the same hops", int(g.conn));
+        g.totalCost = kGivenUpCost;
+    }
     if (g_verbose)
         DebugPrint("oneAttempt: conn %d install failed: %s", int(g.conn), RouteCauseName(failed));
     if (UserAbort()) return kAttemptAborted;
@@ -217,6 +252,8 @@ int32_t prepAttempt() {
     g.hopCount = 0;
     ObjClearConnFlags(kObjFlagHopped);
     g_loop.repeatCount = 0;
+    g_loop.staleFailures = 0;
+    g_loop.failedHopCount = 0;
     if (!g_loop.lastPath) {
         g_loop.lastPath =
             static_cast<Conn*>(PoolNewPtr(int32_t(sizeof(Conn)), kPoolScratch, kOwnerLastPath));

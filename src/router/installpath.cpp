@@ -4,11 +4,13 @@
 // map following the level, or reject with the map restored. The abort key
 // ends the body with failure between any two steps. An installation never
 // commits a level that leaves a connection that was complete before it
-// with a gap, unless that connection is one of its hops, ripped on purpose
-// (what its re-route leaves open, later passes route); such a level is
-// rejected. A committed level adds its change in complete connections to
-// the routed count. Manual installation of a routing-window tool's change
-// works in the tool's open level.
+// with a gap, unless that connection is one of its hops, ripped on purpose;
+// nor a level that leaves fewer connections complete than before on
+// balance (the hops it would break are marked for the next attempt). The
+// hops a committed level leaves open wait for a re-try in the same pass
+// (ripretry.h). A committed level adds its change in complete connections
+// to the routed count. Manual installation of a routing-window tool's
+// change works in the tool's open level.
 #include "router/installpath.h"
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "router/path.h"
 #include "router/passflags.h"
 #include "router/push.h"
+#include "router/ripretry.h"
 #include "router/routecause.h"
 #include "router/rulesvc.h"
 #include "router/shove.h"
@@ -110,6 +113,38 @@ int32_t LevelBrokenConn() {
     return broken;
 }
 
+// Every hop connection that the open level leaves with a gap waits for a
+// re-try in the pass.
+void QueueRippedHops() {
+    LevelConnChanges(
+        [](const LevelConnChange& c, void*) {
+            if (!c.completeAfter && OnHopList(c.conn)) RipRetryNote(c.conn);
+            return true;
+        },
+        nullptr);
+}
+
+// Flags the hops (1..hopCount) whose connection the open level leaves
+// with a gap although it was complete before.
+void BrokenHops(int32_t* broken) {
+    const MzGoal& g = *Goal();
+    struct Ctx {
+        int32_t* broken;
+        const MzGoal* g;
+    } ctx{broken, &g};
+    LevelConnChanges(
+        [](const LevelConnChange& c, void* context) {
+            auto& x = *static_cast<Ctx*>(context);
+            if (!c.completeBefore || c.completeAfter) return true;
+            for (int32_t h = 1; h <= x.g->hopCount && h <= kHopMax; ++h) {
+                const int32_t e = x.g->hopObj[h];
+                if (e >= 1 && e <= ObjCount() && ObjEntry(e)->index == c.conn) x.broken[h] = 1;
+            }
+            return true;
+        },
+        &ctx);
+}
+
 // The latched-path tool's last step outside a sweep: its corners lose the
 // Latched flag.
 void UnlatchPath() {
@@ -184,16 +219,28 @@ int32_t InstallPath() {
             ok = false;
         }
     }
+    int32_t brokenHops[kHopMax + 1] = {};
+    if (ok && LevelCompletionChange() < 0) {
+        // On balance the level would leave fewer connections complete: it
+        // is not kept, and the hops it would leave open are marked so that
+        // the next attempt goes round them.
+        if (g_verbose) WarnPrint("InstallPath: the level would leave fewer connections complete");
+        RouteInstallFailure(RouteCause::kWouldBreakOther);
+        BrokenHops(brokenHops);
+        ok = false;
+    }
     if (ok && !ViaReduceKeeps()) {
         if (g_verbose) WarnPrint("InstallPath: the via reduction would not reduce");
         RouteInstallFailure(RouteCause::kViaReduceRefused);
         ok = false;
     }
     if (ok) {
-        // The hops ripped for this path wait for a later attempt.
+        // The hops ripped for this path and left with a gap are tried again
+        // in the pass.
         for (int32_t h = 1; h <= g.hopCount && h <= kHopMax; ++h)
             if (g.hopObj[h] >= 1 && g.hopObj[h] <= ObjCount())
                 RouteCauseNote(ObjEntry(g.hopObj[h])->index, RouteCause::kRippedUp);
+        QueueRippedHops();
         g.routedCount = int16_t(g.routedCount + LevelCompletionChange());
         MapAltOriginals(1);
         MapAltChanges(0);
@@ -202,6 +249,8 @@ int32_t InstallPath() {
     } else {
         MapAltRestore();
         AltPop(false);
+        for (int32_t h = 1; h <= g.hopCount && h <= kHopMax; ++h)
+            if (brokenHops[h]) hopFail(h);
     }
     Conn* path = g_router.connPath;
     if (g.conn) {

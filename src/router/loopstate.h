@@ -14,6 +14,8 @@ struct DisperseNode {
 
 enum : int32_t {
     kGivenUpMax = 64, // connections given up after an internal error in one pass
+    kFailedHopsMax = 16, // hops remembered from the failed installs of one connection
+    kRipRetryQueueMax = 64, // ripped connections waiting for a re-try at once
 };
 
 struct RouteLoopState {
@@ -21,6 +23,11 @@ struct RouteLoopState {
     int32_t newWindow = 0; // the window's objects were just loaded (the map is fresh)
     int16_t attemptsLeft = 0;
     int16_t repeatCount = 0;
+    // The hops that failed installations of the connection in hand met,
+    // and the failures in a row that met none but those (attempt.cpp).
+    int16_t failedHops[kFailedHopsMax] = {};
+    int32_t failedHopCount = 0;
+    int16_t staleFailures = 0;
     Conn* lastPath = nullptr;             // the previous attempt's path (pool 1, kept)
     int32_t dispersePool = 0;             // pool of the dispersion list; 0 none
     DisperseNode* disperseList = nullptr; // pads still to disperse
@@ -36,6 +43,10 @@ struct RouteLoopState {
     int32_t wholeRound = 0;         // the round in progress, 1 for the first
     int32_t roundStartComplete = 0; // complete connections when the round began
     int32_t hopsLeftRipped = 0;     // hops the round's installs left ripped
+    // Connections ripped up and left with a gap in this pass, waiting for a
+    // re-try (ripretry.h).
+    int16_t ripRetry[kRipRetryQueueMax] = {};
+    int32_t ripRetryCount = 0;
 };
 
 extern RouteLoopState g_loop;

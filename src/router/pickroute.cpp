@@ -204,12 +204,19 @@ void mzPickSegmentDb(int32_t x, int32_t y, int32_t curLayer) {
     ScratchPop(rec);
 }
 
-void mzPickNext() {
+namespace {
+
+// The first connection with an unrouted gap, reading from the one after
+// the last picked (skip of them passed over first), wrapping from the last
+// connection to 1.
+void PickNextAfter(int32_t skip) {
     MzGoal& g = *Goal();
     const int32_t count = ConnCount();
     auto next = [count](int32_t c) { return c >= count ? 1 : c + 1; };
     s_nextReads = 0;
-    int32_t c = next(s_lastPicked);
+    int32_t c = s_lastPicked;
+    for (int32_t i = 0; i < skip; ++i)
+        c = next(c);
     for (int32_t reads = 0; count > 0 && reads < count + kPickNextExtraReads; ++reads) {
         c = next(c);
         ++s_nextReads;
@@ -227,6 +234,28 @@ void mzPickNext() {
     }
     g.conn = 0;
     g.objIndex = 0;
+}
+
+} // namespace
+
+void mzPickNext() {
+    PickNextAfter(1);
+}
+
+void mzPickNextInRound() {
+    PickNextAfter(0);
+}
+
+bool mzPickGapOf(int32_t c) {
+    const Conn* rec = c >= 1 && c <= ConnCount() ? ConnRef(c) : nullptr;
+    if (rec)
+        for (int32_t j = 0; j + 1 < rec->head.count; ++j)
+            if (rec->crn[j].layer == 0) {
+                PickGap(c, 0, j);
+                Goal()->goalWidth = int16_t(rec->crn[j].width);
+                return true;
+            }
+    return false;
 }
 
 int32_t PickNextReads() {

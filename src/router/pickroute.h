@@ -45,6 +45,13 @@ void mzPickSegmentDb(int32_t x, int32_t y, int32_t curLayer);
 // The next connection with an unrouted gap, round-robin after the last one
 // picked; connection and map object 0 when none.
 void mzPickNext();
+// The same for a whole-board round, which takes the connections up in
+// order: reading starts at the connection right after the last one picked,
+// so none with a gap is passed over while the one before it keeps its own.
+void mzPickNextInRound();
+// Picks the first unrouted gap of connection c (map object 0) without
+// moving the round-robin order; false when it has none.
+bool mzPickGapOf(int32_t c);
 // Connections read by the last mzPickNext.
 int32_t PickNextReads();
 // In MzGoal's connection, the unrouted gap nearest to the point (net 0:

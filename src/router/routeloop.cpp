@@ -27,6 +27,7 @@
 #include "router/passflags.h"
 #include "router/pickroute.h"
 #include "router/rankroutes.h"
+#include "router/ripretry.h"
 #include "router/routecause.h"
 #include "router/routestats.h"
 #include "router/steprecover.h"
@@ -136,6 +137,18 @@ bool PassStep() {
         RouteFindNext();
         return false;
     }
+    if (!(flags & kPassHeur)) {
+        // A connection this pass ripped up is tried again first.
+        while (const int32_t conn = RipRetryTake()) {
+            const int32_t e = ObjFindConn(conn);
+            if (e <= 0 || (ObjEntry(e)->flags & (kObjFlagNoRoute | kObjFlagHeld))) continue;
+            g.conn = int16_t(conn);
+            g.objIndex = int16_t(e);
+            g_loop.stepConn = g.conn;
+            if (!prepAttempt()) g.conn = 0;
+            return false;
+        }
+    }
     if (g.nextObj == 0) return true;
     RouteFindNext();
     g_loop.stepConn = g.conn;
@@ -244,7 +257,13 @@ void RouteLoopStep() {
     if (g.state == kGoalWholeBoard) {
         --g.remainingCount;
         if (WholeRoundSpent()) g.remainingCount = -1;
-        if (g.remainingCount >= 0) mzPickNext();
+        if (g.remainingCount >= 0) {
+            // A ripped connection's re-try does not use up the round's picks.
+            if (mzPickGapOf(RipRetryTake()))
+                ++g.remainingCount;
+            else
+                mzPickNextInRound();
+        }
         g_loop.stepConn = g.conn;
         if (g.remainingCount < 0 || g.conn == 0) {
             if (WholeRoundFurther()) return;

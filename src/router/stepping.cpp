@@ -11,6 +11,7 @@
 #include "db/sweeps.h"
 #include "router/costs.h"
 #include "router/loopcommon.h"
+#include "router/ripretry.h"
 #include "router/loopstate.h"
 #include "router/mzgrid.h"
 #include "router/objmap.h"
@@ -73,6 +74,7 @@ int32_t nextPass() {
         goal->conn = 0;
         g_loop.newPass = 1;
         LoopGivenUpClear();
+        RipRetryClear();
         return 1;
     }
     return 0;

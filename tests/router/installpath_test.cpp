@@ -23,6 +23,7 @@
 #include "router/passflags.h"
 #include "router/path.h"
 #include "router/prep.h"
+#include "router/ripretry.h"
 #include "router/rulesvc.h"
 #include "router/seed.h"
 #include "router/shove.h"
@@ -284,10 +285,42 @@ TEST_F(InstallTest, ALevelLeavingAnotherCompleteConnectionWithAGapIsRejectedUnle
     Hops({{v, 0}});
     g_altChecks = 0;
     MzFlags = kMzForceRipFail; // its re-route is taken as it ends
+    RipRetryClear();
     EXPECT_EQ(InstallPath(), 1);
     EXPECT_EQ(ConnRef(g_victim)->crn[0].layer, 0);
     EXPECT_NE(ConnRef(c)->crn[0].layer, 0);
     EXPECT_EQ(Goal()->routedCount, 0);
+    // The hop left open waits for a re-try in the pass (which passes over
+    // it: free ends are not routed).
+    EXPECT_EQ(RipRetryWaiting(), 1);
+    EXPECT_EQ(RipRetryTake(), 0);
+}
+
+TEST_F(InstallTest, ALevelLeavingFewerConnectionsCompleteIsRejectedAndItsBrokenHopsMarked) {
+    // Two complete connections of net 2 away from the path (free ends, so
+    // their re-routes find nothing) are ripped as hops for one gap: the
+    // level would make one connection complete and leave two open.
+    DebugSetFlags(1, 0);
+    const int32_t e = MainGap();
+    const int32_t c = ObjEntry(e)->index;
+    const int32_t v1 = Blocker({{24000, 51000, 2}, {36000, 51000, 0}});
+    const int32_t v2 = Blocker({{24000, 9000, 2}, {36000, 9000, 0}});
+    FindPath(e);
+    Hops({{v1, 0}, {v2, 0}});
+    CountingChecks(1);
+    MzFlags = kMzForceRipFail; // the re-routes are taken as they end
+    RipRetryClear();
+    MazeSet(MzX(30000), MzY(51000), 2, kCellFree);
+    EXPECT_EQ(InstallPath(), 0);
+    EXPECT_TRUE(Traced("InstallPath: the level would leave fewer connections complete"));
+    EXPECT_EQ(ConnRef(c)->crn[0].layer, 0);
+    EXPECT_EQ(ConnRef(ObjEntry(v1)->index)->crn[0].layer, 2); // rejected with the level
+    EXPECT_EQ(ConnRef(ObjEntry(v2)->index)->crn[0].layer, 2);
+    EXPECT_EQ(Count("hopFail: Marking crn 0 of conn"), 2);
+    EXPECT_EQ(MazeGet(MzX(30000), MzY(51000), 2) & kCellLow6, kCellRuleMark);
+    EXPECT_EQ(Goal()->routedCount, 0);
+    EXPECT_EQ(RipRetryWaiting(), 0);
+    EXPECT_EQ(AltDepth(), 0);
 }
 
 class HopPrepTest : public InstallTest {

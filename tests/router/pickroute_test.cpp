@@ -1,6 +1,8 @@
 // Picking routes: the click search with its tolerance and layer penalty,
 // the re-search after a reduction, the round-robin pick, the nearest gap,
 // the orientation of a picked gap and the goal width.
+#include <vector>
+
 #include "db/attrs.h"
 #include "db/conns.h"
 #include "db/dbheader.h"
@@ -177,6 +179,36 @@ TEST_F(PickTest, PickNextRoundRobin) {
     EXPECT_EQ(Goal()->conn, a);
     mzPickNext(); // after 1: 3, then 1 again; 2 is read last
     EXPECT_EQ(Goal()->conn, a);
+}
+
+TEST_F(PickTest, ARoundTakesUpEveryConnectionWithAGapInTurn) {
+    // Four connections with gaps in a row, one routed: the round-robin pick
+    // of the interactive Next passes over the connection right after each
+    // pick (1, 3, 1, ...), a whole-board round takes them all up in order.
+    const int32_t a = Index(Along(30000, 0));
+    const int32_t b = Index(Along(31500, 0));
+    const int32_t c = Index(Along(33000, 0));
+    Index(Along(34500, 1));
+    const int32_t d = Index(Along(36000, 0));
+    std::vector<int32_t> next, round;
+    for (int32_t k = 0; k < 5; ++k) {
+        mzPickNext();
+        next.push_back(Goal()->conn);
+    }
+    PickTestReset();
+    for (int32_t k = 0; k < 5; ++k) {
+        mzPickNextInRound();
+        round.push_back(Goal()->conn);
+    }
+    EXPECT_EQ(next, (std::vector<int32_t>{b, d, b, d, b}));
+    EXPECT_EQ(round, (std::vector<int32_t>{a, b, c, d, a}));
+    // A ripped connection's gap is picked without moving the round on.
+    EXPECT_TRUE(mzPickGapOf(c));
+    EXPECT_EQ(Goal()->conn, c);
+    EXPECT_EQ(Goal()->crn1Index, 0);
+    mzPickNextInRound();
+    EXPECT_EQ(Goal()->conn, b);
+    EXPECT_FALSE(mzPickGapOf(4)); // routed: no gap
 }
 
 TEST_F(PickTest, PickNextWithoutGapsReadsCountPlusTwo) {

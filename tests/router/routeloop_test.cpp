@@ -23,6 +23,7 @@
 #include "router/objvalidate.h"
 #include "router/objtable.h"
 #include "router/passflags.h"
+#include "router/ripretry.h"
 #include "router/routeloop.h"
 #include "router/rulesvc.h"
 #include "router/shove.h"
@@ -369,6 +370,30 @@ TEST_F(RouteLoopTest, ThePassGoesOnWithoutTheConnectionGivenUp) {
     EXPECT_EQ(int32_t(ConnRef(given)->crn[0].layer), 0);
     EXPECT_NE(int32_t(ConnRef(3 - given)->crn[0].layer), 0); // routed
     EXPECT_EQ(log.find("Connection ", at + 1), std::string::npos) << log; // one line
+}
+
+TEST_F(RouteLoopTest, AConnectionRippedInThePassIsTakenUpBeforeThePassGoesOn) {
+    LoadBoard(std::string(kBoard) +
+              "*COMP U3 [15000, 45000] Symbol=1\r\n*COMP U4 [39000, 45000] Symbol=1\r\n"
+              "*Net  \"N2\" W:10 MIN:10 ZID:10 WT:50\r\n   U3.2 U4.1\r\n");
+    OnePass(kPassEnable | kPassMaze);
+    ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
+    MzGoal& g = *Goal();
+    for (int32_t k = 0; k < 20 && (g_loop.newPass || g.nextObj == 0); ++k)
+        routeLoop();
+    ASSERT_EQ(g_loop.newPass, 0);
+    ASSERT_NE(g.nextObj, 0);
+    // The connection last in the pass's order stands for one an
+    // installation ripped up: it comes next, then the pass's own order.
+    const int32_t first = ObjEntry(g.nextObj)->index, last = 3 - first;
+    RipRetryNote(last);
+    routeLoop();
+    EXPECT_EQ(g.conn, last);
+    for (int32_t k = 0; k < 200 && g.conn == last; ++k)
+        routeLoop();
+    for (int32_t k = 0; k < 5 && g.conn == 0; ++k)
+        routeLoop();
+    EXPECT_EQ(g.conn, first);
 }
 
 // Two CHIPs of SMD pads (top layer only), U1.2 to U2.1 on one net.

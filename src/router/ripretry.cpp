@@ -1,0 +1,58 @@
+// The queue of ripped connections waiting for a re-try in the pass, and how
+// often each connection was queued in it (one byte per connection index).
+#include "router/ripretry.h"
+
+#include <cstring>
+
+#include "db/conns.h"
+#include "router/loopstate.h"
+
+namespace {
+
+constexpr int32_t kConnSlots = 32768;
+uint8_t s_queued[kConnSlots]; // times queued in the current pass
+
+bool HasGap(const Conn* c) {
+    for (int32_t i = 0; i + 1 < c->head.count; ++i)
+        if (c->crn[i].layer == 0) return true;
+    return false;
+}
+
+bool Waits(int32_t conn) {
+    for (int32_t i = 0; i < g_loop.ripRetryCount; ++i)
+        if (g_loop.ripRetry[i] == conn) return true;
+    return false;
+}
+
+} // namespace
+
+void RipRetryClear() {
+    g_loop.ripRetryCount = 0;
+    std::memset(s_queued, 0, sizeof s_queued);
+}
+
+void RipRetryNote(int32_t conn) {
+    if (conn < 1 || conn >= kConnSlots || Waits(conn)) return;
+    if (s_queued[conn] >= kRipRetriesPerPass || g_loop.ripRetryCount >= kRipRetryQueueMax) return;
+    ++s_queued[conn];
+    g_loop.ripRetry[g_loop.ripRetryCount++] = int16_t(conn);
+}
+
+int32_t RipRetryTake() {
+    while (g_loop.ripRetryCount > 0) {
+        const int32_t conn = g_loop.ripRetry[0];
+        --g_loop.ripRetryCount;
+        std::memmove(g_loop.ripRetry, g_loop.ripRetry + 1,
+                     sizeof g_loop.ripRetry[0] * size_t(g_loop.ripRetryCount));
+        const Conn* rec = conn <= ConnCount() ? ConnRef(conn) : nullptr;
+        if (!rec || (rec->head.flags & kConnNotSelected) || !rec->head.fromComp ||
+            !rec->head.toComp || !HasGap(rec))
+            continue;
+        return conn;
+    }
+    return 0;
+}
+
+int32_t RipRetryWaiting() {
+    return g_loop.ripRetryCount;
+}
