@@ -69,3 +69,7 @@ void RipRetryLossRefused(int32_t conn) {
 bool RipRetryLossAllowed(int32_t conn) {
     return conn >= 1 && conn < kConnSlots && s_lossRefused[conn] && s_lossRefused[conn] != s_pass;
 }
+
+void RipRetryForgetRefusals() {
+    std::memset(s_lossRefused, 0, sizeof s_lossRefused);
+}

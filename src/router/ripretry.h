@@ -33,3 +33,5 @@ void RipRetryLossRefused(int32_t conn);
 // Whether conn's installations are kept although they leave fewer
 // connections complete: one was refused in an earlier pass.
 bool RipRetryLossAllowed(int32_t conn);
+// Forgets every refusal (a fresh start).
+void RipRetryForgetRefusals();
