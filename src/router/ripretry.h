@@ -14,7 +14,7 @@
 #include <cstdint>
 
 enum : int32_t {
-    kRipRetriesPerPass = 2, // times one connection is queued again in one pass
+    kRipRetriesPerPass = 1, // times one connection is queued again in one pass
 };
 
 // A new pass: nothing waits, every connection may be queued again.
