@@ -6,7 +6,8 @@
 // commits a level that leaves a connection that was complete before it
 // with a gap, unless that connection is one of its hops, ripped on purpose;
 // nor a level that leaves fewer connections complete than before on
-// balance (the hops it would break are marked for the next attempt). The
+// balance (the hops it would break are marked for the next attempt) in the
+// pass where its connection first meets such a level. The
 // hops a committed level leaves open wait for a re-try in the same pass
 // (ripretry.h). A committed level adds its change in complete connections
 // to the routed count. Manual installation of a routing-window tool's
@@ -220,11 +221,14 @@ int32_t InstallPath() {
         }
     }
     int32_t brokenHops[kHopMax + 1] = {};
-    if (ok && LevelCompletionChange() < 0) {
+    if (ok && !RipRetryLossAllowed(g.conn) && LevelCompletionChange() < 0) {
         // On balance the level would leave fewer connections complete: it
         // is not kept, and the hops it would leave open are marked so that
-        // the next attempt goes round them.
+        // the next attempt goes round them. A later pass that finds the
+        // connection still open keeps such a level: going round the hops
+        // did not route it.
         if (g_verbose) WarnPrint("InstallPath: the level would leave fewer connections complete");
+        RipRetryLossRefused(g.conn);
         RouteInstallFailure(RouteCause::kWouldBreakOther);
         BrokenHops(brokenHops);
         ok = false;

@@ -1,5 +1,7 @@
-// The queue of ripped connections waiting for a re-try in the pass, and how
-// often each connection was queued in it (one byte per connection index).
+// The queue of ripped connections waiting for a re-try in the pass, how
+// often each connection was queued in it (one byte per connection index),
+// and the pass in which each connection last had an installation refused on
+// balance.
 #include "router/ripretry.h"
 
 #include <cstring>
@@ -11,6 +13,8 @@ namespace {
 
 constexpr int32_t kConnSlots = 32768;
 uint8_t s_queued[kConnSlots]; // times queued in the current pass
+int32_t s_pass = 0;            // passes begun (RipRetryClear)
+int32_t s_lossRefused[kConnSlots]; // the pass of the refusal, 0 none
 
 bool HasGap(const Conn* c) {
     for (int32_t i = 0; i + 1 < c->head.count; ++i)
@@ -27,6 +31,7 @@ bool Waits(int32_t conn) {
 } // namespace
 
 void RipRetryClear() {
+    ++s_pass;
     g_loop.ripRetryCount = 0;
     std::memset(s_queued, 0, sizeof s_queued);
 }
@@ -55,4 +60,16 @@ int32_t RipRetryTake() {
 
 int32_t RipRetryWaiting() {
     return g_loop.ripRetryCount;
+}
+
+void RipRetryLossRefused(int32_t conn) {
+    if (conn >= 1 && conn < kConnSlots && !s_lossRefused[conn]) s_lossRefused[conn] = s_pass;
+}
+
+bool RipRetryLossAllowed(int32_t conn) {
+    return conn >= 1 && conn < kConnSlots && s_lossRefused[conn] && s_lossRefused[conn] != s_pass;
+}
+
+void RipRetryForgetRefusals() {
+    std::memset(s_lossRefused, 0, sizeof s_lossRefused);
 }

@@ -323,6 +323,39 @@ TEST_F(InstallTest, ALevelLeavingFewerConnectionsCompleteIsRejectedAndItsBrokenH
     EXPECT_EQ(AltDepth(), 0);
 }
 
+TEST_F(InstallTest, ALevelRefusedOnBalanceIsKeptInALaterPassThatFindsItsConnectionOpen) {
+    // The fixture of the case above: one gap whose path rips two complete
+    // connections that find no re-route.
+    DebugSetFlags(1, 0);
+    const int32_t e = MainGap();
+    const int32_t c = ObjEntry(e)->index;
+    const int32_t v1 = Blocker({{24000, 51000, 2}, {36000, 51000, 0}});
+    const int32_t v2 = Blocker({{24000, 9000, 2}, {36000, 9000, 0}});
+    auto attempt = [&] {
+        FindPath(e);
+        Hops({{v1, 0}, {v2, 0}});
+        CountingChecks(1);
+        MzFlags = kMzForceRipFail;
+        MazeSet(MzX(30000), MzY(51000), 2, kCellFree);
+        return InstallPath();
+    };
+    RipRetryForgetRefusals();
+    RipRetryClear();
+    EXPECT_EQ(attempt(), 0);
+    EXPECT_EQ(attempt(), 0); // the same pass refuses it again
+    EXPECT_EQ(Count("InstallPath: the level would leave fewer connections complete"), 2);
+    EXPECT_EQ(ConnRef(c)->crn[0].layer, 0);
+
+    RipRetryClear(); // the next pass: going round the hops did not route it
+    EXPECT_EQ(attempt(), 1);
+    EXPECT_EQ(Count("InstallPath: the level would leave fewer connections complete"), 2);
+    EXPECT_NE(ConnRef(c)->crn[0].layer, 0);
+    EXPECT_EQ(ConnRef(ObjEntry(v1)->index)->crn[0].layer, 0);
+    EXPECT_EQ(ConnRef(ObjEntry(v2)->index)->crn[0].layer, 0);
+    EXPECT_EQ(Goal()->routedCount, -1);
+    EXPECT_EQ(RipRetryWaiting(), 2); // the hops left open wait for their re-try
+}
+
 class HopPrepTest : public InstallTest {
   protected:
     // A routed connection of net 2 (U1.2 - U2.1) made a gap in an open

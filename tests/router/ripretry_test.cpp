@@ -34,7 +34,7 @@ TEST_F(RipRetryTest, WaitingConnectionsComeBackInTurnAndOnlyWithAGap) {
     EXPECT_EQ(RipRetryWaiting(), 0);
 }
 
-TEST_F(RipRetryTest, AConnectionIsQueuedAtMostTwiceInAPass) {
+TEST_F(RipRetryTest, AConnectionIsQueuedOnlySoOftenInAPass) {
     const int32_t a = Along(30000, 0);
     int32_t taken = 0;
     for (int32_t k = 0; k < 5; ++k) {
