@@ -16,6 +16,7 @@
 #include "db/sweeps.h"
 #include "router/loopcommon.h"
 #include "router/passflags.h"
+#include "router/ripretry.h"
 #include "router/routeloop.h"
 #include "router/uralloc.h"
 #include "router/urmsg.h"
@@ -86,6 +87,9 @@ int32_t SweepRunCommand(int32_t command) {
         UrMsgNote(kMsgNoDatabase);
         return 0;
     }
+    // A run starts with no installation refused on balance: what an earlier
+    // run refused (perhaps on another design) allows nothing in this one.
+    RipRetryForgetRefusals();
     if (command == kCmdStartSweepRouter || DbHdr().value212[0] == kSweepNotStarted) autoBoard();
     autoResume();
     return 1;

@@ -13,6 +13,7 @@
 #include "openfixture.h"
 #include "router/loopstate.h"
 #include "router/passflags.h"
+#include "router/ripretry.h"
 #include "router/routeloop.h"
 #include "router/sweeprun.h"
 #include "router/uralloc.h"
@@ -86,6 +87,17 @@ TEST_F(SweepRunTest, ResumeWithoutAStartedRunStartsOneAndTheRunEnds) {
     EXPECT_EQ(g_commands.back(), kCmdStatisticsView);
     for (int32_t c = 1; c <= ConnCount(); ++c)
         EXPECT_NE(int32_t(ConnRef(c)->crn[0].layer), 0) << c;
+}
+
+TEST_F(SweepRunTest, ARunForgetsTheRefusalsOfAnEarlierRun) {
+    // A refusal on balance left over from an earlier run (or design) would
+    // let this run keep a losing installation at once.
+    RipRetryClear();
+    RipRetryLossRefused(1);
+    RipRetryClear();
+    ASSERT_TRUE(RipRetryLossAllowed(1));
+    ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
+    EXPECT_FALSE(RipRetryLossAllowed(1));
 }
 
 TEST_F(SweepRunTest, FinishedSweepsArePassedOver) {
