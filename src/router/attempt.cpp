@@ -114,12 +114,14 @@ void TraceSeeds(const SeedCount& s) {
 }
 
 // The cause of a search that found no meeting: an end without a seed
-// first, then a spent step budget, else the ends are cut apart.
+// first, then a spent step budget, then the cost bound cutting the
+// wavefront short, else the ends are cut apart.
 RouteCause NoMeetingCause(const SeedCount& s, int32_t ran) {
     if (!s.held[0] && !s.held[1]) return RouteCause::kNoSeedBoth;
     if (!s.held[1]) return RouteCause::kNoSeedFirst;
     if (!s.held[0]) return RouteCause::kNoSeedSecond;
-    return ran == 1 ? RouteCause::kNoMeeting : RouteCause::kStepBudget;
+    if (ran != 1) return RouteCause::kStepBudget;
+    return WaveBoundCut() ? RouteCause::kCostBound : RouteCause::kNoMeeting;
 }
 
 } // namespace

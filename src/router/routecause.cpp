@@ -19,7 +19,8 @@ RouteCause s_install = RouteCause::kNotTried;
 const char* const kNames[] = {
     "not-tried",       "routed",           "routed-to-window-edge", "ripped-up",
     "not-prepared",    "rank-table-full",  "no-seed-first-end",     "no-seed-second-end",
-    "no-seed-both-ends", "no-meeting",     "step-budget-spent",     "back-track-lost",
+    "no-seed-both-ends", "no-meeting",     "cost-bound-reached",    "step-budget-spent",
+    "back-track-lost",
     "path-repeats",    "ends-do-not-fit",  "shove-failed",          "rip-up-refused",
     "hop-not-rerouted", "rule-check-failed", "would-break-other",   "via-reduction-refused",
     "heuristic-failed",

@@ -18,6 +18,7 @@ enum class RouteCause : uint8_t {
     kNoSeedSecond,     // the second end held no seed
     kNoSeedBoth,       // neither end held a seed
     kNoMeeting,        // the wavefront ran out without the ends meeting
+    kCostBound,        // the same, with moves over the goal's cost bound left out
     kStepBudget,       // the wavefront's step budget was spent
     kBackTrack,        // the back-track lost its way
     kRepeats,          // the same path came back until the guard gave up

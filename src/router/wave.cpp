@@ -62,6 +62,7 @@ struct WaveQueue {
     int16_t lastSteal = 0;
     uint64_t bitmap[kBitmapWords] = {};
     int64_t pops = 0;
+    bool boundCut = false; // the last expansion refused a move over the cost bound
 };
 WaveQueue q;
 
@@ -263,6 +264,16 @@ inline void PushNode(int32_t cost, int32_t x, int32_t y, int32_t layer, int32_t 
     n.vias = uint8_t(vias);
 }
 
+// Queues a move that stays within the cost bound (room), else notes that
+// the bound cut the expansion short.
+inline void Offer(int32_t cost, int32_t room, int32_t x, int32_t y, int32_t layer, int32_t dir,
+                  int32_t vias) {
+    if (cost <= room)
+        PushNode(cost, x, y, layer, dir, vias);
+    else
+        q.boundCut = true;
+}
+
 enum class Routine { kFast, kWave };
 
 // The full points: grid points, where x and y are both even.
@@ -287,6 +298,7 @@ struct WrittenRows {
 template <Routine R> int32_t Expand(int32_t budget) {
     MzGoal& g = *Goal();
     g.meetDir[0] = g.meetDir[1] = 0;
+    q.boundCut = false;
     RunContext ctx;
     BuildContext(&ctx);
     const uint8_t(*cls)[256] = kClassTables.t;
@@ -343,7 +355,7 @@ template <Routine R> int32_t Expand(int32_t budget) {
                 if (table[*c] > kClassFree) continue;
                 int32_t cost = StepCost(ctx, rec, mv, nx, ny, m, *c);
                 cost = R == Routine::kFast ? 2 * cost : cost + 1;
-                if (cost <= room) PushNode(cost, nx, ny, layer, side | mv.code, vias);
+                Offer(cost, room, nx, ny, layer, side | mv.code, vias);
             }
             continue;
         }
@@ -355,7 +367,7 @@ template <Routine R> int32_t Expand(int32_t budget) {
             int32_t cost = StepCost(ctx, rec, mv, hx, hy, m, *h);
             const int32_t code = side | mv.code;
             if (hc == kClassMeet) {
-                if (cost <= room) PushNode(cost, hx, hy, layer, code, vias);
+                Offer(cost, room, hx, hy, layer, code, vias);
                 continue;
             }
             int32_t fx = hx + mv.dx, fy = hy + mv.dy;
@@ -366,14 +378,14 @@ template <Routine R> int32_t Expand(int32_t budget) {
             } else {
                 far = *f == 0;
                 if (!far && table[*f] != kClassOwn) {
-                    if (cost <= room) PushNode(cost, hx, hy, layer, code, vias);
+                    Offer(cost, room, hx, hy, layer, code, vias);
                     continue;
                 }
             }
             *h = uint8_t((*h & kCellMarks) | code);
             if (!far) continue;
             int32_t sum = cost + StepCost(ctx, rec, mv, fx, fy, m, *f);
-            if (sum <= room) PushNode(sum, fx, fy, layer, code, vias);
+            Offer(sum, room, fx, fy, layer, code, vias);
         }
         if (vias <= 0) continue;
         const LayerSteps& steps = ctx.vias[layer];
@@ -381,7 +393,7 @@ template <Routine R> int32_t Expand(int32_t budget) {
             const ViaStep& v = steps.step[k];
             if (ViaMapGet(x, y, v.type) & kViaAllowSeen) continue;
             if (table[*Cell(ctx, x, y, v.maze)] > kClassFree) continue;
-            if (v.cost <= room) PushNode(v.cost, x, y, v.layer, side | m, vias - 1);
+            Offer(v.cost, room, x, y, v.layer, side | m, vias - 1);
         }
     }
 }
@@ -390,6 +402,10 @@ template <Routine R> int32_t Expand(int32_t budget) {
 
 WaveCurrent g_waveCur;
 int32_t g_waveTrace = 0;
+
+bool WaveBoundCut() {
+    return q.boundCut;
+}
 
 bool WaveQueueReady() {
     return q.ready;

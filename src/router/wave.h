@@ -87,5 +87,9 @@ int32_t waveAddSeed(int32_t x, int32_t y, int32_t layer, int32_t dir, int32_t co
                     int32_t limitVias);
 void WaveReset();
 int32_t WaveRunPass(int32_t budget);
+// Whether the last expansion left a move out because it would have cost
+// more than the goal's cost bound (a wavefront that ran out without that
+// was closed in by what the maze holds).
+bool WaveBoundCut();
 int32_t FastRun(int32_t budget);
 int32_t WaveRun(int32_t budget);

@@ -340,6 +340,40 @@ TEST_F(WaveTest, HalfCellMarkedBeforeTheRoomTest) {
     EXPECT_EQ(MazeGet(24, 20, 1), 0x1E);
 }
 
+// A wavefront that runs out tells whether the cost bound left moves out
+// (the bound cut it short) or walls closed it in.
+TEST_F(WaveTest, BoundCutToldFromClosedIn) {
+    Open();
+    MzGoal& g = *Goal();
+    g.viasAllowed = 0;
+    struct Case {
+        int32_t limit;
+        bool walled, fast, cut;
+    } cases[] = {
+        {5, false, false, true}, // the bound stops it next to the seed
+        {5, false, true, true},
+        {1000000, true, false, false}, // copper of another net all round
+        {1000000, true, true, false},
+        {30, true, false, true}, // walled, but the bound comes first
+    };
+    for (const Case& c : cases) {
+        MazeReset(1, 1);
+        WaveReset();
+        g.costLimit = c.limit;
+        if (c.walled)
+            for (int32_t i = 16; i <= 24; ++i) {
+                MazeSet(i, 16, 1, 0x1E);
+                MazeSet(i, 24, 1, 0x1E);
+                MazeSet(16, i, 1, 0x1E);
+                MazeSet(24, i, 1, 0x1E);
+            }
+        waveAddSeed(20, 20, 1, 0x34, 0, 0);
+        EXPECT_EQ(c.fast ? FastRun(1000000) : WaveRun(1000000), 1) << c.limit;
+        EXPECT_EQ(g.meetDir[0] | g.meetDir[1], 0);
+        EXPECT_EQ(WaveBoundCut(), c.cut) << c.limit << " walled " << c.walled;
+    }
+}
+
 TEST_F(WaveTest, ViaAllowanceFallsPerLayerChange) {
     Open();
     MzGoal& g = *Goal();
