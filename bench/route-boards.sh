@@ -113,7 +113,7 @@ awk -F, '$4 !~ /^failed/ && $3 != "" {
     if ($8 > m) m = $8; n++ }
   $4 ~ /^failed/ { f++ }
   END {
-    printf "totals: boards %d, failed %d, connections %d, routed %d, completion %% %.1f, vias %d, length mm %.1f, seconds %.3f, largest peak memory KB %d, wavefront steps %d, attempts %d, check findings %d, copper-check findings %d\n",
+    printf "totals: boards %d, failed %d, connections %d, routed %d, completion %% %.1f, vias %d, length mm %.1f, seconds %.3f, largest peak memory KB %d, wavefront steps %.0f, attempts %d, check findings %d, copper-check findings %d\n",
       n, f, c, r, c ? int(1000 * r / c) / 10 : 100, v, l, s, m, w, a, k, cc }' "$results"
 
 # The growth of the cost: routing time per connection on the rows boards.
