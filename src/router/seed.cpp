@@ -96,6 +96,33 @@ void SeedPadCell(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer,
     exitListAdd(comp, pin, 0, 0, x, y, layer, kind, side);
 }
 
+// A trial lead off a pad, on the scratch stack (the caller pops it): the
+// connection in hand turned so that its free end is on `side`, made of
+// `corners` corners at (x, y) on the layer, the ones from the third on gaps,
+// the last at the gap's other end.
+Conn* PushTrialLead(int32_t x, int32_t y, int32_t layer, int32_t side, int32_t corners) {
+    const MzGoal& g = *Goal();
+    auto* trial = static_cast<Conn*>(ScratchPush());
+    ConnGet(g.conn, trial);
+    if (!side) {
+        trial->head.count = 0;
+        ConnReverse(trial);
+    }
+    Crn c0{};
+    c0.x = x;
+    c0.y = y;
+    c0.width = 1;
+    c0.layer = uint8_t(layer);
+    for (int32_t i = 0; i < corners; ++i) {
+        trial->crn[i] = c0;
+        if (i >= 2) trial->crn[i].layer = 0;
+    }
+    trial->crn[corners - 1].x = side ? g.dstX : g.srcX;
+    trial->crn[corners - 1].y = side ? g.dstY : g.srcY;
+    trial->head.count = int16_t(corners);
+    return trial;
+}
+
 // The leads off a turned pad whose long-axis grid points are both blocked:
 // both ways along its turned long axis (ux, uy) from the pin's position, in
 // quarter-grid steps, the first free maze cell that a straight lead from the
@@ -105,26 +132,9 @@ void TurnedPadLeads(int32_t comp, int32_t pin, int32_t x, int32_t y, double ux, 
                     int32_t layer, int32_t side) {
     const MzGoal& g = *Goal();
     const MzGridState& m = g_mzGrid;
-    auto* trial = static_cast<Conn*>(ScratchPush());
-    ConnGet(g.conn, trial);
-    if (!side) {
-        trial->head.count = 0;
-        ConnReverse(trial);
-    }
+    Conn* trial = PushTrialLead(x, y, layer, side, 3);
     trial->head.fromComp = int16_t(comp);
     trial->head.fromPin = int16_t(pin);
-    Crn c0{};
-    c0.x = x;
-    c0.y = y;
-    c0.width = 1;
-    c0.layer = uint8_t(layer);
-    trial->crn[0] = c0;
-    trial->crn[1] = c0;
-    trial->crn[2] = c0;
-    trial->crn[2].layer = 0;
-    trial->crn[2].x = side ? g.dstX : g.srcX;
-    trial->crn[2].y = side ? g.dstY : g.srcY;
-    trial->head.count = 3;
     for (const double dir : {1.0, -1.0}) {
         int32_t lastX = -1, lastY = -1;
         for (int32_t step = 1; step <= kTurnedLeadSteps; ++step) {
@@ -279,26 +289,7 @@ void padOffSeed(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, 
     const MzGoal& g = *Goal();
     const MzGridState& m = g_mzGrid;
     const int32_t side = dir & kDirSide;
-    auto* trial = static_cast<Conn*>(ScratchPush());
-    ConnGet(g.conn, trial);
-    if (!side) {
-        trial->head.count = 0;
-        ConnReverse(trial);
-    }
-    Crn c0{};
-    c0.x = x;
-    c0.y = y;
-    c0.width = 1;
-    c0.layer = uint8_t(layer);
-    trial->crn[0] = c0;
-    trial->crn[1] = c0;
-    trial->crn[2] = c0;
-    trial->crn[2].layer = 0;
-    trial->crn[3] = c0;
-    trial->crn[3].layer = 0;
-    trial->crn[3].x = side ? g.dstX : g.srcX;
-    trial->crn[3].y = side ? g.dstY : g.srcY;
-    trial->head.count = kTrialCorners;
+    Conn* trial = PushTrialLead(x, y, layer, side, kTrialCorners);
 
     const int32_t move = dir & ~kDirSide;
     const bool alongY = move == kMoveToYMinus || move == kMoveToYPlus;

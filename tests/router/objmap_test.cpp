@@ -634,9 +634,10 @@ TEST_F(MapTest, DiagonalBandHoldsEveryCellWithinItsWidth) {
                                               std::pair{x0, y0 + t}, std::pair{x0 + c, y0 + t}})
                             d = std::min(d, SegDistance(p.first, p.second, s[0], s[1], s[2], s[3]));
                     }
-                    if (d < w)
+                    if (d < w) {
                         EXPECT_TRUE(band.count({j, r})) << "w " << w << " cell " << j << "," << r
                                                         << " from " << s[0] << "," << s[1];
+                    }
                 }
         }
 }
