@@ -7,7 +7,8 @@
 // with a gap, unless that connection is one of its hops, ripped on purpose;
 // nor a level that leaves fewer connections complete than before on
 // balance (the hops it would break are marked for the next attempt) in the
-// pass where its connection first meets such a level. The
+// pass where its connection first meets such a level, unless the
+// connection is routed on its own. The
 // hops a committed level leaves open wait for a re-try in the same pass
 // (ripretry.h). A committed level adds its change in complete connections
 // to the routed count. Manual installation of a routing-window tool's
@@ -221,7 +222,10 @@ int32_t InstallPath() {
         }
     }
     int32_t brokenHops[kHopMax + 1] = {};
-    if (ok && !RipRetryLossAllowed(g.conn) && LevelCompletionChange() < 0) {
+    // A connection routed on its own, on the designer's word, keeps the
+    // rip-ups its route needs.
+    if (ok && g.state != kGoalOneConn && !RipRetryLossAllowed(g.conn) &&
+        LevelCompletionChange() < 0) {
         // On balance the level would leave fewer connections complete: it
         // is not kept, and the hops it would leave open are marked so that
         // the next attempt goes round them. A later pass that finds the

@@ -356,6 +356,27 @@ TEST_F(InstallTest, ALevelRefusedOnBalanceIsKeptInALaterPassThatFindsItsConnecti
     EXPECT_EQ(RipRetryWaiting(), 2); // the hops left open wait for their re-try
 }
 
+TEST_F(InstallTest, AConnectionRoutedOnItsOwnKeepsTheRipUpsItsRouteNeeds) {
+    // The fixture above, routed as the one connection the designer asked
+    // for: the level is kept although it leaves fewer connections complete.
+    const int32_t e = MainGap();
+    const int32_t c = ObjEntry(e)->index;
+    const int32_t v1 = Blocker({{24000, 51000, 2}, {36000, 51000, 0}});
+    const int32_t v2 = Blocker({{24000, 9000, 2}, {36000, 9000, 0}});
+    FindPath(e);
+    Hops({{v1, 0}, {v2, 0}});
+    CountingChecks(1);
+    MzFlags = kMzForceRipFail;
+    MazeSet(MzX(30000), MzY(51000), 2, kCellFree);
+    RipRetryForgetRefusals();
+    RipRetryClear();
+    Goal()->state = kGoalOneConn;
+    EXPECT_EQ(InstallPath(), 1);
+    EXPECT_NE(ConnRef(c)->crn[0].layer, 0);
+    EXPECT_EQ(ConnRef(ObjEntry(v1)->index)->crn[0].layer, 0);
+    EXPECT_EQ(ConnRef(ObjEntry(v2)->index)->crn[0].layer, 0);
+}
+
 class HopPrepTest : public InstallTest {
   protected:
     // A routed connection of net 2 (U1.2 - U2.1) made a gap in an open
