@@ -116,6 +116,28 @@ class InstallTest : public GoalConnTest {
             return l.find(text) != std::string::npos;
         }));
     }
+    // One gap whose path rips two complete connections of net 2 away from
+    // it (free ends, so their re-routes find nothing): the level would make
+    // one connection complete and leave two open.
+    struct LosingLevel {
+        int32_t e, c, v1, v2;
+    };
+    static LosingLevel MakeLosingLevel() {
+        LosingLevel l{};
+        l.e = MainGap();
+        l.c = ObjEntry(l.e)->index;
+        l.v1 = Blocker({{24000, 51000, 2}, {36000, 51000, 0}});
+        l.v2 = Blocker({{24000, 9000, 2}, {36000, 9000, 0}});
+        return l;
+    }
+    static int32_t InstallLosingLevel(const LosingLevel& l) {
+        FindPath(l.e);
+        Hops({{l.v1, 0}, {l.v2, 0}});
+        CountingChecks(1);
+        MzFlags = kMzForceRipFail; // the re-routes are taken as they end
+        MazeSet(MzX(30000), MzY(51000), 2, kCellFree);
+        return InstallPath();
+    }
 };
 
 TEST_F(InstallTest, APathWithoutHopsIsInstalledAndMapped) {
@@ -297,21 +319,11 @@ TEST_F(InstallTest, ALevelLeavingAnotherCompleteConnectionWithAGapIsRejectedUnle
 }
 
 TEST_F(InstallTest, ALevelLeavingFewerConnectionsCompleteIsRejectedAndItsBrokenHopsMarked) {
-    // Two complete connections of net 2 away from the path (free ends, so
-    // their re-routes find nothing) are ripped as hops for one gap: the
-    // level would make one connection complete and leave two open.
     DebugSetFlags(1, 0);
-    const int32_t e = MainGap();
-    const int32_t c = ObjEntry(e)->index;
-    const int32_t v1 = Blocker({{24000, 51000, 2}, {36000, 51000, 0}});
-    const int32_t v2 = Blocker({{24000, 9000, 2}, {36000, 9000, 0}});
-    FindPath(e);
-    Hops({{v1, 0}, {v2, 0}});
-    CountingChecks(1);
-    MzFlags = kMzForceRipFail; // the re-routes are taken as they end
+    const LosingLevel l = MakeLosingLevel();
+    const int32_t c = l.c, v1 = l.v1, v2 = l.v2;
     RipRetryClear();
-    MazeSet(MzX(30000), MzY(51000), 2, kCellFree);
-    EXPECT_EQ(InstallPath(), 0);
+    EXPECT_EQ(InstallLosingLevel(l), 0);
     EXPECT_TRUE(Traced("InstallPath: the level would leave fewer connections complete"));
     EXPECT_EQ(ConnRef(c)->crn[0].layer, 0);
     EXPECT_EQ(ConnRef(ObjEntry(v1)->index)->crn[0].layer, 2); // rejected with the level
@@ -324,21 +336,10 @@ TEST_F(InstallTest, ALevelLeavingFewerConnectionsCompleteIsRejectedAndItsBrokenH
 }
 
 TEST_F(InstallTest, ALevelRefusedOnBalanceIsKeptInALaterPassThatFindsItsConnectionOpen) {
-    // The fixture of the case above: one gap whose path rips two complete
-    // connections that find no re-route.
     DebugSetFlags(1, 0);
-    const int32_t e = MainGap();
-    const int32_t c = ObjEntry(e)->index;
-    const int32_t v1 = Blocker({{24000, 51000, 2}, {36000, 51000, 0}});
-    const int32_t v2 = Blocker({{24000, 9000, 2}, {36000, 9000, 0}});
-    auto attempt = [&] {
-        FindPath(e);
-        Hops({{v1, 0}, {v2, 0}});
-        CountingChecks(1);
-        MzFlags = kMzForceRipFail;
-        MazeSet(MzX(30000), MzY(51000), 2, kCellFree);
-        return InstallPath();
-    };
+    const LosingLevel l = MakeLosingLevel();
+    const int32_t c = l.c, v1 = l.v1, v2 = l.v2;
+    auto attempt = [&] { return InstallLosingLevel(l); };
     RipRetryForgetRefusals();
     RipRetryClear();
     EXPECT_EQ(attempt(), 0);
@@ -357,21 +358,14 @@ TEST_F(InstallTest, ALevelRefusedOnBalanceIsKeptInALaterPassThatFindsItsConnecti
 }
 
 TEST_F(InstallTest, AConnectionRoutedOnItsOwnKeepsTheRipUpsItsRouteNeeds) {
-    // The fixture above, routed as the one connection the designer asked
-    // for: the level is kept although it leaves fewer connections complete.
-    const int32_t e = MainGap();
-    const int32_t c = ObjEntry(e)->index;
-    const int32_t v1 = Blocker({{24000, 51000, 2}, {36000, 51000, 0}});
-    const int32_t v2 = Blocker({{24000, 9000, 2}, {36000, 9000, 0}});
-    FindPath(e);
-    Hops({{v1, 0}, {v2, 0}});
-    CountingChecks(1);
-    MzFlags = kMzForceRipFail;
-    MazeSet(MzX(30000), MzY(51000), 2, kCellFree);
+    // Routed as the one connection the designer asked for, the level is
+    // kept although it leaves fewer connections complete.
+    const LosingLevel l = MakeLosingLevel();
+    const int32_t c = l.c, v1 = l.v1, v2 = l.v2;
     RipRetryForgetRefusals();
     RipRetryClear();
     Goal()->state = kGoalOneConn;
-    EXPECT_EQ(InstallPath(), 1);
+    EXPECT_EQ(InstallLosingLevel(l), 1);
     EXPECT_NE(ConnRef(c)->crn[0].layer, 0);
     EXPECT_EQ(ConnRef(ObjEntry(v1)->index)->crn[0].layer, 0);
     EXPECT_EQ(ConnRef(ObjEntry(v2)->index)->crn[0].layer, 0);
