@@ -129,6 +129,23 @@ RouteCause NoMeetingCause(const SeedCount& s, int32_t ran) {
     return WaveBoundCut() ? RouteCause::kCostBound : RouteCause::kNoMeeting;
 }
 
+// True when an end listed no exit at all because its pad has no copper on
+// the layers of this window (a sweep over other layers of a multi-layer
+// board): the attempt could not reach the end, and the cause noted where
+// its layers were routed still names why the connection is open, unless
+// none was noted yet.
+bool EndOffLayers(const SeedCount& s) {
+    const MzGoal& g = *Goal();
+    if (RouteCauseOf(g.conn) == RouteCause::kNotTried) return false;
+    auto* c = static_cast<Conn*>(ScratchPush());
+    ConnGet(g.conn, c);
+    const ConnHead& h = c->head;
+    const bool off = (!s.listed[1] && !PadOnGapLayers(h.fromComp, h.fromPin)) ||
+                     (!s.listed[0] && !PadOnGapLayers(h.toComp, h.toPin));
+    ScratchPop(c);
+    return off;
+}
+
 // Counts an installation that failed on account of its hops (the hops
 // would stay open, or could not be routed again) when every hop is one
 // that an earlier failure of the connection's attempts already met; true
@@ -187,7 +204,7 @@ int32_t oneAttempt() {
         if (const int32_t ran = WaveRunPass(kAttemptBudget);
             ran != 1 || !g.meetDir[0] || !g.meetDir[1]) {
             const RouteCause cause = NoMeetingCause(seeds, ran);
-            if (!UserAbort()) RouteCauseNote(g.conn, cause);
+            if (!UserAbort() && !EndOffLayers(seeds)) RouteCauseNote(g.conn, cause);
             if (g_verbose)
                 DebugPrint("oneAttempt: conn %d no meeting (run %d): %s", int(g.conn), int(ran),
                            RouteCauseName(cause));

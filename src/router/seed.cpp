@@ -285,6 +285,18 @@ int32_t padExit(int32_t comp, int32_t pin, int32_t side, int32_t x, int32_t y) {
     return 1;
 }
 
+bool PadOnGapLayers(int32_t comp, int32_t pin) {
+    if (comp == 0) return true;
+    for (int32_t l = 1; l <= LayerCount(); ++l) {
+        if (!Allowed(l)) continue;
+        PlacedPin placed;
+        PlacedPad pad;
+        CompPinPadGet(comp, pin, l, &placed, &pad);
+        if (pad.count > 0) return true;
+    }
+    return false;
+}
+
 void padOffSeed(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, int32_t dir) {
     const MzGoal& g = *Goal();
     const MzGridState& m = g_mzGrid;

@@ -55,6 +55,9 @@ int32_t SeedExits();
 int32_t mzSeedCell(int32_t x, int32_t y, int32_t layer, int32_t dir, int32_t cost,
                    int32_t limitVias);
 int32_t padExit(int32_t comp, int32_t pin, int32_t side, int32_t x, int32_t y);
+// True when the pin has copper on a layer of the maze that the gap in hand
+// may use: a pin without any can take no seed in this window.
+bool PadOnGapLayers(int32_t comp, int32_t pin);
 void padOffSeed(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, int32_t dir);
 void padOffSeedShape(int32_t comp, int32_t pin, int32_t thru, int32_t x, int32_t y, int32_t angle,
                      int32_t layer, int32_t side);

@@ -281,7 +281,6 @@ TEST_F(SeedTest, SharedPadJoinsOnlyWhatIsConnected) {
     }
 }
 
-} // namespace
 
 namespace {
 
@@ -317,6 +316,24 @@ TEST_F(SeedTest, TurnedPadLeftAlongItsAxisPastBlockedPoints) {
             EXPECT_LE(std::abs((n.x - cx) - (n.y - cy)), 1) << n.x << "," << n.y;
         }
     }
+}
+
+} // namespace
+
+// A sweep of a multi-layer board may route layers a pin has no copper on:
+// such an end lists no exit at all, and the attempt tells it from an end
+// that the rules or earlier marks shut.
+TEST_F(SeedTest, APinOffTheGapsLayersTakesNoSeed) {
+    OpenSeed();
+    GoalGap();
+    EXPECT_TRUE(PadOnGapLayers(1, 1));
+    EXPECT_TRUE(PadOnGapLayers(0, 0)); // a node point is no pad
+    Goal()->layerAllowed[1] = 0;
+    EXPECT_TRUE(PadOnGapLayers(1, 1)); // still on layer 2
+    Goal()->layerAllowed[2] = 0;
+    EXPECT_FALSE(PadOnGapLayers(1, 1));
+    ASSERT_EQ(padExit(1, 1, 0x20, 0, 0), 1);
+    EXPECT_TRUE(Exits().empty());
 }
 
 } // namespace
