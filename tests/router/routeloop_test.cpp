@@ -241,6 +241,7 @@ TEST_F(RouteLoopTest, BoundJustShortOfTheRouteWidens) {
     } cases[] = {{0, kAttemptRetry}, {80, kAttemptRouted}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.limit));
+        ASSERT_EQ(prepAttempt(), 1);
         CurSweep().limit[g.pass] = c.limit;
         RouteCauseNote(g.conn, RouteCause::kNotTried);
         g.costLimit = meet * 9 / 10;
