@@ -10,6 +10,7 @@
 #include "db/pool.h"
 #include "db/shellsvc.h"
 #include "router/completion.h"
+#include "router/goalends.h"
 #include "router/installpath.h"
 #include "router/loopcommon.h"
 #include "router/loopstate.h"
@@ -201,8 +202,17 @@ int32_t oneAttempt() {
             DebugPrint("oneAttempt: After mzSeed");
             TraceSeeds(seeds);
         }
-        if (const int32_t ran = WaveRunPass(kAttemptBudget);
-            ran != 1 || !g.meetDir[0] || !g.meetDir[1]) {
+        int32_t ran = WaveRunPass(kAttemptBudget);
+        if (ran == 1 && (!g.meetDir[0] || !g.meetDir[1]) &&
+            NoMeetingCause(seeds, ran) == RouteCause::kCostBound && mzGoalBoundWiden()) {
+            // A route just over the bound is searched for once more within
+            // the wider bound, which the connection's later attempts of the
+            // pass keep.
+            MazeReset(0, 0);
+            WaveReset();
+            if (SeedExits() == 1) ran = WaveRunPass(kAttemptBudget);
+        }
+        if (ran != 1 || !g.meetDir[0] || !g.meetDir[1]) {
             const RouteCause cause = NoMeetingCause(seeds, ran);
             if (!UserAbort() && !EndOffLayers(seeds)) RouteCauseNote(g.conn, cause);
             if (g_verbose)

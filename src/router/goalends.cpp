@@ -34,6 +34,7 @@ enum : int32_t {
     kWindowRight = 8,
     kWindowDirBits = 0x0F,
     kSlackVias = 3, // vias the slack allows for
+    kWidenShare = 4, // a bound that cut the search short grows by a quarter
     kPassLast = 4,
 };
 
@@ -284,4 +285,13 @@ void mzGoalBound() {
     bound = std::min<int64_t>(bound, kBoundUnlimited);
     if (g.state != 0) bound /= 2;
     g.costLimit = int32_t(bound);
+}
+
+bool mzGoalBoundWiden() {
+    MzGoal& g = *Goal();
+    const int32_t m = CurSweep().limit[std::clamp<int32_t>(g.pass, 0, kPassLast)];
+    if (m <= 0 || m >= kLimitFull || g.costLimit <= 0) return false;
+    g.costLimit = int32_t(std::min<int64_t>(
+        int64_t(g.costLimit) + std::max<int64_t>(g.costLimit / kWidenShare, 1), kBoundUnlimited));
+    return true;
 }

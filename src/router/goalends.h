@@ -33,3 +33,7 @@ int32_t mzPinLayer(int32_t comp, int32_t pin);
 int32_t mzGoalEnds(const Conn* record);
 // Sets MzGoal's cost bound from its two end cells and the pass's LIMIT.
 void mzGoalBound();
+// Widens the cost bound by a quarter after it cut a search short; false
+// when the pass's LIMIT keeps the bound as it is (0: direct routes only;
+// 100: no bound).
+bool mzGoalBoundWiden();

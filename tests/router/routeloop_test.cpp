@@ -19,12 +19,15 @@
 #include "openfixture.h"
 #include "router/installpath.h"
 #include "router/loopstate.h"
+#include "router/maze.h"
 #include "router/nearest.h"
 #include "router/objvalidate.h"
 #include "router/objtable.h"
 #include "router/passflags.h"
 #include "router/ripretry.h"
+#include "router/routecause.h"
 #include "router/routeloop.h"
+#include "router/seed.h"
 #include "router/rulesvc.h"
 #include "router/shove.h"
 #include "router/sweeprun.h"
@@ -214,6 +217,40 @@ TEST_F(RouteLoopTest, SamePathFourTimesIsGivenUp) {
     EXPECT_EQ(repeats.back(), kRepeatGiveUp);
     EXPECT_EQ(g.totalCost, kGivenUpCost);
     EXPECT_EQ(oneAttempt(), kAttemptGiveUp); // no new expansion
+}
+
+// A search that the cost bound cuts just short of the route is searched
+// for once more within a wider bound; a pass kept to direct routes (LIMIT
+// 0) does not widen.
+TEST_F(RouteLoopTest, BoundJustShortOfTheRouteWidens) {
+    UntilConnInHand();
+    ASSERT_EQ(prepAttempt(), 1);
+    MzGoal& g = *Goal();
+    // The bucket at which the two ends' wavefronts meet.
+    g.costLimit = 1000000;
+    WaveReset();
+    ASSERT_EQ(SeedExits(), 1);
+    ASSERT_EQ(WaveRunPass(kAttemptBudget), 1);
+    ASSERT_NE(g.meetDir[0], 0);
+    const int32_t meet = WaveCurrentBucket();
+    ASSERT_GT(meet, 8);
+    MazeReset(0, 0);
+    struct Case {
+        uint8_t limit;
+        int32_t result;
+    } cases[] = {{0, kAttemptRetry}, {80, kAttemptRouted}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.limit));
+        ASSERT_EQ(prepAttempt(), 1);
+        CurSweep().limit[g.pass] = c.limit;
+        RouteCauseNote(g.conn, RouteCause::kNotTried);
+        g.costLimit = meet * 9 / 10;
+        g.totalCost = 0;
+        g_loop.attemptsLeft = 5;
+        EXPECT_EQ(oneAttempt(), c.result);
+        EXPECT_EQ(RouteCauseOf(g.conn) == RouteCause::kCostBound, c.limit == 0);
+        EXPECT_EQ(g.costLimit, c.limit ? meet * 9 / 10 + meet * 9 / 10 / 4 : meet * 9 / 10);
+    }
 }
 
 TEST_F(RouteLoopTest, OneGapRunEndsAfterItsGap) {
