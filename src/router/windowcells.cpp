@@ -16,6 +16,7 @@ enum : int32_t {
     kTrackClearance = 2, // spacing value 3: track to track
     kBoxMaxW = 500,      // the BOX limits of a sweep
     kBoxMaxH = 1000,
+    kFinenessMax = 16,   // a grid finer than this against the pitch marks no wider
 };
 
 } // namespace
@@ -37,6 +38,12 @@ int64_t DesignTrackPitch() {
     const int64_t unit = DbHdr().connGrid > 0 ? DbHdr().connGrid : 1;
     if (width == 0 || clearance < 0) return 0;
     return width * unit + clearance;
+}
+
+int32_t GridFineness() {
+    const int64_t pitch = DesignTrackPitch(), grid = DbHdr().routeGrid;
+    if (grid <= 0 || pitch <= grid) return 1;
+    return int32_t(std::min<int64_t>((pitch + grid - 1) / grid, kFinenessMax));
 }
 
 WindowCells SweepWindowCells(const Sweep& s) {

@@ -22,5 +22,10 @@ struct WindowCells {
 // routing layer; 0 when the design has no net width or no routing layer.
 int64_t DesignTrackPitch();
 
+// How many cells of the routing grid one track pitch spans, rounded up;
+// 1 on the pitch or a coarser grid. Marks that stand for a board distance
+// but are counted in cells take this many times the cells.
+int32_t GridFineness();
+
 // The window of sweep s for the design in hand at its routing grid.
 WindowCells SweepWindowCells(const Sweep& s);

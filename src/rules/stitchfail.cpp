@@ -2,8 +2,10 @@
 // via type and an unrouted gap of four routing grids is left around the
 // site, so that a later pass routes the rest. A site where the via map
 // forbids any via is also marked with the design-rule code on every maze
-// layer. The rebuilt path never passes the corner limit: a corner it
-// cannot take is left out and the shove has failed anyway.
+// layer: its cell, and on a grid finer than the track pitch the cells
+// around it that the one cell of the pitch would cover. The rebuilt path
+// never passes the corner limit: a corner it cannot take is left out and
+// the shove has failed anyway.
 #include <cstdlib>
 
 #include "db/db.h"
@@ -12,6 +14,7 @@
 #include "router/maze.h"
 #include "router/mzgrid.h"
 #include "router/viamap.h"
+#include "router/windowcells.h"
 #include "rules/clearcore.h"
 #include "rules/viaclear.h"
 
@@ -27,6 +30,15 @@ void TowardsAlongAxis(Crn* moved, const Crn& site, const Crn& towards, int32_t g
     }
 }
 
+// The design-rule mark on the site's cell and, on a finer grid, on the
+// cells within half a track pitch of it.
+void MarkSite(int32_t mx, int32_t my, int32_t layer) {
+    const int32_t r = GridFineness() / 2;
+    for (int32_t dy = -r; dy <= r; ++dy)
+        for (int32_t dx = -r; dx <= r; ++dx)
+            ClearMarkCell(mx + dx, my + dy, layer, kCellRuleMark);
+}
+
 bool Near(const Crn& a, const Crn& b, int32_t gap) {
     return PtDist(a.x, a.y, b.x, b.y) <= gap;
 }
@@ -40,7 +52,7 @@ int32_t stitchFailure(Conn* path, int32_t i, int32_t via, Conn* rebuilt) {
     if (via >= 1 && (ViaMapGet(mx, my, via) & kViaBlocked)) {
         if (g_verbose) WarnPrint("stitchFailure: bad via loc");
         for (int32_t l = 1; l <= LayerCount(); ++l)
-            ClearMarkCell(mx, my, l, kCellRuleMark);
+            MarkSite(mx, my, l);
     }
     const int32_t gap = kStitchGapGrids * ClearGrid();
     const bool hasNext = i + 1 < path->head.count;

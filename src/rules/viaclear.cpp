@@ -28,6 +28,7 @@
 #include "router/objmap.h"
 #include "router/urstate.h"
 #include "router/viamap.h"
+#include "router/windowcells.h"
 #include "rules/clearcore.h"
 #include "rules/ruleadapt.h"
 #include "rules/viaclear.h"
@@ -43,6 +44,8 @@ enum : int32_t {
     kSideAll = 15,
     kSideCannotStay = 0x10,
 };
+
+enum : int32_t { kViaFailedCells = 2 }; // a failed via site's mark reaches this far at the pitch
 
 struct VisitedGrid {
     uint8_t cell[kVisitedSide * kVisitedSide];
@@ -145,8 +148,12 @@ bool OnViaSite(int32_t x, int32_t y) {
     return ClearViaGrid() == 0 || (x % s.site == 0 && y % s.site == 0);
 }
 
+// The failed site keeps vias off for one grid around it, counted at the
+// track pitch on a finer grid: a finer grid must not let the next try land
+// on the neighbouring cell of the same blocked spot.
 void viaMarkFailed(int32_t mx, int32_t my, int32_t via) {
-    ViaMapMarkRect(mx - 2, my - 2, mx + 2, my + 2, via, kViaTemp);
+    const int32_t r = kViaFailedCells * GridFineness();
+    ViaMapMarkRect(mx - r, my - r, mx + r, my + r, via, kViaTemp);
 }
 
 int32_t viaTryPlace(int32_t x, int32_t y, int32_t via, int32_t depth, int32_t mask) {

@@ -2,7 +2,8 @@
 // design's track pitch (narrowest net width plus track clearance), so a
 // grid finer than that pitch widens the window in cells to keep its board
 // area, within the BOX limits, and a coarser grid or a design without net
-// widths keeps the BOX as stored.
+// widths keeps the BOX as stored. The fineness says how many grid cells
+// one pitch spans.
 #include "db/dbheader.h"
 #include "db/nets.h"
 #include "router/windowcells.h"
@@ -59,6 +60,17 @@ TEST_F(WindowCellsTest, AFinerGridKeepsTheWindowsBoardArea) {
     }
 }
 
+TEST_F(WindowCellsTest, TheFinenessCountsGridCellsPerTrackPitchRoundedUp) {
+    const struct {
+        int32_t grid, want;
+    } cases[] = {{1500, 1}, {3000, 1}, {750, 2}, {1000, 2}, {500, 3}, {50, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid);
+        Load(c.grid);
+        EXPECT_EQ(GridFineness(), c.want);
+    }
+}
+
 TEST_F(WindowCellsTest, WithoutNetWidthsTheBoxStands) {
     LoadBoard("", "*LAYER 2\r\n*GRID 500\r\n*CONN 10\r\n");
     while (NetCount() > 0)
@@ -67,6 +79,7 @@ TEST_F(WindowCellsTest, WithoutNetWidthsTheBoxStands) {
     const WindowCells got = SweepWindowCells(Box(210, 180, 60, 50));
     EXPECT_EQ(got.w, 210);
     EXPECT_EQ(got.h, 180);
+    EXPECT_EQ(GridFineness(), 1);
 }
 
 } // namespace

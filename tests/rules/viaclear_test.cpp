@@ -5,8 +5,11 @@
 #include <cmath>
 
 #include "db/conns.h"
+#include "db/dbheader.h"
+#include "db/nets.h"
 #include "db/sweeps.h"
 #include "router/mzgrid.h"
+#include "router/windowcells.h"
 #include "clearfixture.h"
 
 namespace {
@@ -29,6 +32,22 @@ class ViaClearTest : public ClearTest {
         return c;
     }
     int32_t wall = 0;
+    // Every net made as narrow as leaves a track pitch of twice the grid.
+    static void PitchOfTwoGrids() {
+        const int32_t unit = DbHdr().connGrid > 0 ? DbHdr().connGrid : 1;
+        SetNetWidths(1);
+        const int64_t clearance = DesignTrackPitch() - unit;
+        SetNetWidths(int32_t((2 * DbHdr().routeGrid - clearance) / unit));
+        ASSERT_EQ(GridFineness(), 2);
+    }
+    static void SetNetWidths(int32_t width) {
+        for (int32_t n = 1; n <= NetCount(); ++n) {
+            Net rec;
+            NetGet(n, &rec);
+            rec.minWidth = rec.width = rec.maxWidth = uint16_t(width);
+            NetPut(n, &rec);
+        }
+    }
     static int32_t ViaCorner(const Conn& c) {
         for (int32_t i = 0; i < c.head.count; ++i)
             if (c.crn[i].via) return i;
@@ -97,6 +116,35 @@ TEST_F(ViaClearTest, ALockedViaFitsWhereItIsOrFailsAndMarksTheViaMap) {
     Conn free = ViaPath(36000, kCrnLocked);
     EXPECT_EQ(ClearAllVias(&free), 1);
     EXPECT_EQ(int32_t(free.crn[ViaCorner(free)].x), 36000);
+}
+
+// On a grid finer than the track pitch the marks of a failed site keep
+// their board extent: the via map's mark and the forbidden site's rule
+// mark take the cells that one cell of the pitch would cover.
+TEST_F(ViaClearTest, OnAFinerGridTheMarksOfAFailedSiteKeepTheirBoardExtent) {
+    Open();
+    PitchOfTwoGrids();
+    Conn c = ViaPath(30000, kCrnLocked);
+    EXPECT_EQ(ClearAllVias(&c), 0);
+    const int32_t mx = MzX(30000), my = MzY(15000);
+    for (int32_t d : {-4, 0, 4}) {
+        EXPECT_TRUE(ViaMapGet(mx + d, my, 1) & kViaTemp) << d;
+        EXPECT_TRUE(ViaMapGet(mx, my + d, 1) & kViaTemp) << d;
+    }
+    EXPECT_FALSE(ViaMapGet(mx + 6, my, 1) & kViaTemp);
+
+    const int32_t sx = MzX(45000), sy = MzY(45000);
+    ViaMapMarkRect(sx, sy, sx, sy, 1, kViaBlocked);
+    Conn path{}, rebuilt{};
+    path.head.count = 1;
+    path.crn[0] = Crn{45000, 45000, 10, 2, 0, 1, 0};
+    stitchFailure(&path, 0, 1, &rebuilt);
+    for (int32_t l : {1, 2})
+        for (int32_t dx : {-1, 0, 1})
+            for (int32_t dy : {-1, 0, 1})
+                EXPECT_EQ(MazeGet(sx + dx, sy + dy, l) & kCellCodeMask, kCellRuleMark)
+                    << l << ":" << dx << "," << dy;
+    EXPECT_NE(MazeGet(sx + 2, sy, 1) & kCellCodeMask, kCellRuleMark);
 }
 
 TEST_F(ViaClearTest, TheSearchDepthFollowsThePadsTheViaGridAndFastPasses) {
