@@ -120,6 +120,13 @@ int32_t Reroute(int32_t entry, int32_t connIndex, int32_t gi) {
     if (!PrepConn(work)) {
         if (g_verbose) ErrReport(kErrHopPrep, connIndex);
     } else {
+        // The preparation took the gap's range off the object map, vias
+        // standing inside it too (a via left between two gaps by an earlier
+        // rip): a re-route that installs nothing maps that range again, or
+        // the checks of the installation would not see copper that stays.
+        auto* prepared = static_cast<Conn*>(ScratchPush());
+        ConnCopy(prepared, work);
+        const int32_t first = g.crn1Index, lastCrn = g.crn2Index;
         // A failed try that found the previous try's path and left the maze
         // as it found it leaves every later try to repeat it: the tries end.
         auto* last = static_cast<Conn*>(ScratchPush());
@@ -141,6 +148,8 @@ int32_t Reroute(int32_t entry, int32_t connIndex, int32_t gi) {
             ConnCopy(last, work);
         }
         ScratchPop(last);
+        if (!ok) ConnMap(prepared, entry, first, lastCrn, 0);
+        ScratchPop(prepared);
         if (!ok) {
             if (g_verbose) DebugPrint("hopAttempt: giving up");
             if (MzFlags & kMzForceRipFail) ok = 1;
