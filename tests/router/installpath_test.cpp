@@ -551,6 +551,36 @@ TEST_F(HopPrepTest, ASuccessfulReRouteIsCommittedInItsLevel) {
     AltPop(false);
 }
 
+// A via left standing between two gaps by an earlier rip lies inside the
+// range a hop's re-route prepares: a re-route that installs nothing (the
+// hop left ripped for a later pass) keeps that via on the object map, where
+// the installation's checks find it.
+TEST_F(HopPrepTest, AReRouteThatInstallsNothingKeepsTheViaOfItsRangeMapped) {
+    const int32_t e = StoreEnds(2, 1, 2, 2, 1,
+                                {{21000, 30000, 1}, {30000, 30000, 0, 1}, {39000, 30000, 0}});
+    const int32_t c = ObjEntry(e)->index;
+    Conn rec;
+    ConnGet(c, &rec);
+    ConnMap(&rec, e, 0, rec.head.count - 1, 0);
+    const int32_t col = MapColLo(30000), row = MapRowLo(30000);
+    ASSERT_TRUE(Holds(e, col, row, 2));
+    Hops({{e, 0}});
+    AltPush();
+    rec.crn[0].layer = 0;
+    AltPut(kRecConn, c, 0, &rec);
+    RuleServices mine{};
+    mine.ClearAllVias = [](Conn*) { return int32_t(0); }; // every try fails
+    RuleServicesInstall(&mine);
+    Goal()->useNearest = 1;
+    EXPECT_EQ(hopPrep(1), 1);
+    Goal()->useNearest = 0;
+    ConnReadJournal(c, &rec);
+    ASSERT_EQ(rec.crn[1].via, 1);
+    for (int32_t l = 1; l <= MapLayerCount(); ++l)
+        EXPECT_TRUE(Holds(e, col, row, l)) << l;
+    AltPop(false);
+}
+
 TEST_F(HopPrepTest, AGapAfterAnotherGapJoinsIt) {
     DebugSetFlags(1, 0);
     // Net 2: a gap, then the hop's routed segment.
