@@ -7,12 +7,14 @@
 #include "db/pool.h"
 #include "db/shellsvc.h"
 #include "router/costs.h"
+#include "router/gather.h"
 #include "router/loopcommon.h"
 #include "router/loopstate.h"
 #include "router/objmap.h"
 #include "router/objvalidate.h"
 #include "router/rankroutes.h"
 #include "router/rulesvc.h"
+#include "router/shove.h"
 #include "router/wave.h"
 
 namespace {
@@ -40,6 +42,11 @@ void RouteStepRecover(const RouteStepMark& mark, const ErrTrapped& error) {
     while (AltDepth() > mark.altDepth)
         AltPop(false);
     ScratchUnwind(mark.scratchDepth);
+    // A shove cut short leaves its path copies, records of the scratch
+    // stack just handed back, named as the shove's: no shove runs between
+    // steps, so the next one starts with none.
+    g_shove.original = g_shove.work = g_shove.cleared = nullptr;
+    GatherSetShovePaths(nullptr, nullptr);
     PushTablesUnwind();
     ObsMapUnwind();
     CloseRankPool();

@@ -376,6 +376,39 @@ TEST_F(RouteLoopTest, InternalErrorInAStepGivesUpAndTheRunGoesOn) {
     }
 }
 
+// An error raised while the shove rebuilds the path's segments, its path
+// copies (scratch records) named as the shove's: the recovery hands the
+// records back and leaves the shove naming none, so that no later clearing
+// writes into a record the scratch stack has given to someone else.
+int32_t RaisingStitch(Conn*, int32_t, int32_t) {
+    ++s_raised;
+    ErrReport(kInjected, 7);
+}
+int32_t RaisingDiagStitch(Conn*, int32_t) {
+    ++s_raised;
+    ErrReport(kInjected, 7);
+}
+
+TEST_F(RouteLoopTest, AnErrorInsideTheShoveLeavesItNamingNoPathCopies) {
+    LoadBoard(kBoard);
+    OnePass(kPassEnable | kPassMaze);
+    RuleServices raising{};
+    raising.stitchStraightSeg = &RaisingStitch;
+    raising.stitchDiagSeg = &RaisingDiagStitch;
+    RuleServicesInstall(&raising);
+    s_raised = 0;
+    const int32_t scratch = ScratchDepth();
+    ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
+    HeadlessDriveRun(nullptr, nullptr);
+    RuleServicesInstall(nullptr);
+    EXPECT_EQ(HeadlessIdleTask(), nullptr);
+    EXPECT_GE(s_raised, 1);
+    EXPECT_EQ(ScratchDepth(), scratch);
+    EXPECT_EQ(g_shove.original, nullptr);
+    EXPECT_EQ(g_shove.work, nullptr);
+    EXPECT_EQ(g_shove.cleared, nullptr);
+}
+
 // The first install's check raises, every later one passes: the pass is
 // ranked again without the connection given up and routes the other; the
 // given-up connection is not tried again in the pass.
