@@ -341,6 +341,19 @@ void RaisingRemoval() {
     ErrFatal(kInjected);
 }
 
+// Runs the sweeps with rule services that raise errors: the run ends by
+// itself and hands back every scratch record it took.
+void RunWithServices(const RuleServices& raising) {
+    RuleServicesInstall(&raising);
+    s_raised = 0;
+    const int32_t scratch = ScratchDepth();
+    ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
+    HeadlessDriveRun(nullptr, nullptr);
+    RuleServicesInstall(nullptr);
+    EXPECT_EQ(HeadlessIdleTask(), nullptr);
+    EXPECT_EQ(ScratchDepth(), scratch);
+}
+
 TEST_F(RouteLoopTest, InternalErrorInAStepGivesUpAndTheRunGoesOn) {
     struct Case {
         uint16_t pass;
@@ -356,16 +369,9 @@ TEST_F(RouteLoopTest, InternalErrorInAStepGivesUpAndTheRunGoesOn) {
         RuleServices raising{};
         raising.DrcCheckAlt = &RaisingAlt;
         raising.DrcRemoveViolations = &RaisingRemoval;
-        RuleServicesInstall(&raising);
-        s_raised = 0;
-        const int32_t scratch = ScratchDepth();
-        ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
-        HeadlessDriveRun(nullptr, nullptr);
-        RuleServicesInstall(nullptr);
-        EXPECT_EQ(HeadlessIdleTask(), nullptr); // the run ended by itself
+        RunWithServices(raising);
         EXPECT_EQ(s_raised, 1);
         EXPECT_EQ(AltDepth(), 0);
-        EXPECT_EQ(ScratchDepth(), scratch);
         EXPECT_EQ(ErrTrapDepth(), 0);
         EXPECT_EQ(int32_t(ConnRef(1)->crn[0].layer), 0); // the path was not kept
         EXPECT_EQ(ConnRef(1)->head.count, 2);
@@ -395,15 +401,8 @@ TEST_F(RouteLoopTest, AnErrorInsideTheShoveLeavesItNamingNoPathCopies) {
     RuleServices raising{};
     raising.stitchStraightSeg = &RaisingStitch;
     raising.stitchDiagSeg = &RaisingDiagStitch;
-    RuleServicesInstall(&raising);
-    s_raised = 0;
-    const int32_t scratch = ScratchDepth();
-    ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
-    HeadlessDriveRun(nullptr, nullptr);
-    RuleServicesInstall(nullptr);
-    EXPECT_EQ(HeadlessIdleTask(), nullptr);
+    RunWithServices(raising);
     EXPECT_GE(s_raised, 1);
-    EXPECT_EQ(ScratchDepth(), scratch);
     EXPECT_EQ(g_shove.original, nullptr);
     EXPECT_EQ(g_shove.work, nullptr);
     EXPECT_EQ(g_shove.cleared, nullptr);
