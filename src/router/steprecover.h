@@ -4,7 +4,8 @@
 // trapped error ends the step, what the step left half done is undone: its
 // open journal levels are rejected (the design is as the last committed
 // edit left it), the scratch records and push tables it held are handed
-// back (the shove's path copies among them: the shove is left with none), an obstacle mapping or a ranking it left open is closed, the goal
+// back (the shove's path copies among them: the shove is left with none),
+// an obstacle mapping or a ranking it left open is closed, the goal
 // and the checker's words are put back as the mark had them, and the
 // router's objects are dropped so that the next step loads them and their
 // map afresh from the design. Then the connection in hand is given up for

@@ -148,7 +148,7 @@ bool OnViaSite(int32_t x, int32_t y) {
     return ClearViaGrid() == 0 || (x % s.site == 0 && y % s.site == 0);
 }
 
-// The failed site keeps vias off for one grid around it, counted at the
+// The failed site keeps vias off for two cells around it, counted at the
 // track pitch on a finer grid: a finer grid must not let the next try land
 // on the neighbouring cell of the same blocked spot.
 void viaMarkFailed(int32_t mx, int32_t my, int32_t via) {
