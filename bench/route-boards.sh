@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# bench/route-boards.sh [DESIGN ...]
+# bench/route-boards.sh [-j JOBS] [DESIGN ...]
 # The routing benchmark: builds the release driver, the board generator
 # and copper-check (preset native-release, -O2; never the sanitizer
 # build), generates two-layer boards of about 16, 32, 64, 128 and 256
@@ -19,10 +19,18 @@
 # totals, the routing time per connection on the rows boards, and for each routed board listed in ../shared/boards/peer.tsv
 # its time against the mature router's (peer_s), with the sums over the
 # two-layer boards the peer routed (peer_status ok).
+# -j JOBS routes and checks that many boards at once (default 1; the times
+# and peak memories are then those of a loaded machine); the lines keep
+# their order.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/plv_route_bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+jobs=1
+if [ "${1:-}" = "-j" ]; then
+  jobs=$2
+  shift 2
+fi
 designs=()
 for d in "$@"; do designs+=("$(realpath "$d")"); done
 cd "$root"
@@ -59,13 +67,15 @@ copper_lines() {
   grep -E '^(short|clearance|obstacle) ' "$2" | sort || true
 }
 
-route() {
-  local name=$1 input=$2 out="$work/$1"
+# Routes and checks one board; its printed line goes to slot file $3.out,
+# its results line to $3.csv.
+route_one() {
+  local name=$1 input=$2 slot=$3 out="$work/$1"
   local status=0
   "$bin/pelvane-run" --route "$input" "$out" > "$out.txt" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
     echo "$name: pelvane-run exited $status" >&2
-    printf '%s,,,failed (exit %s),,,,,,,,\n' "$name" "$status" | tee -a "$results"
+    printf '%s,,,failed (exit %s),,,,,,,,\n' "$name" "$status" | tee "$slot.csv" > "$slot.out"
     return
   fi
   # The full rule check of the routed board and of the unrouted design.
@@ -86,10 +96,31 @@ route() {
     "$(figure 'route peak memory KB' "$out.txt")" \
     "$(figure 'route wavefront steps' "$out.txt")" "$(figure 'route attempts' "$out.txt")" \
     "$checked" "$copper")
-  echo "$line"
+  echo "$line" > "$slot.out"
   # The totals count the routed connections themselves, not the rounded
   # percentages.
-  echo "$line,$(figure 'route routed' "$out.txt")" >> "$results"
+  echo "$line,$(figure 'route routed' "$out.txt")" > "$slot.csv"
+}
+
+# Runs route_one in the background, at most $jobs at once; `flush` prints
+# the finished slots in order and adds them to the results.
+slots=0
+printed=0
+flush() {
+  local n
+  for ((n = printed + 1; n <= slots; n++)); do
+    [ -f "$work/slot.$n.done" ] || break
+    cat "$work/slot.$n.out"
+    cat "$work/slot.$n.csv" >> "$results"
+    printed=$n
+  done
+}
+route() {
+  slots=$((slots + 1))
+  local slot="$work/slot.$slots"
+  { route_one "$1" "$2" "$slot"; : > "$slot.done"; } &
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  flush
 }
 
 echo "board,components,connections,completion %,vias,length mm,seconds,peak memory KB,wavefront steps,attempts,check findings,copper-check findings"
@@ -105,6 +136,8 @@ done
 for d in "${designs[@]}"; do
   route "$(basename "$d")" "$d"
 done
+wait
+flush
 
 # The totals: completion over all connections, the largest peak memory.
 echo
