@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/conns.h"
@@ -165,6 +166,61 @@ TEST_F(SeedTest, OnlyARuleMarkedCentreSendsThePinToItsWalks) {
     }
 }
 
+// An end pad whose cells all carry rule marks of earlier failed checks
+// would take no seed and leave its connection unroutable: the end is walked
+// again with those marks yielding to a lead that keeps the rules, and the
+// marks of the seeded cell and the cells beside it are lifted so that the
+// search can leave it. Marks farther out stay, and an end that took a seed
+// in the ordinary walks keeps every mark.
+TEST_F(SeedTest, AnEndWithoutSeedsIsWalkedOverTheRuleMarksBesideIt) {
+    const struct {
+        const char* name;
+        bool layer2Marked; // layer 1 is always marked
+        bool lifted;
+    } cases[] = {{"every cell marked", true, true}, {"one layer free", false, false}};
+    OpenSeed("*COMP U3 [24400, 12000] Symbol=1\r\n");
+    GoalGap();
+    PutEnds(Goal()->conn, 1, 1, 3, 1); // the second end: U3.1, off the half grid
+    const int32_t px = MzX(24400), py = MzY(12000), away = 8;
+    // Every free cell of the maze takes the mark, so that no walk can pass
+    // beyond the marks.
+    std::vector<int32_t> maze;
+    auto eachCell = [&](auto&& f) {
+        for (int32_t l : {1, 2})
+            for (int32_t y = 0; y < g_mzGrid.r; ++y)
+                for (int32_t x = 0; x < g_mzGrid.w; ++x)
+                    f(x, y, l);
+    };
+    eachCell([&](int32_t x, int32_t y, int32_t l) { maze.push_back(MazeGet(x, y, l)); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaveReset();
+        size_t i = 0;
+        eachCell([&](int32_t x, int32_t y, int32_t l) {
+            const int32_t v = maze[i++];
+            MazeSet(x, y, l, (l == 1 || c.layer2Marked) && !(v & kCellLow6) ? kCellRuleMark : v);
+        });
+        ASSERT_EQ(SeedExits(), 1);
+        int32_t seeded = 0;
+        for (const ExitNode& n : Exits()) {
+            if (n.side || (MazeGet(n.x, n.y, n.layer) & kCellLow6) != kDirSeed) continue;
+            EXPECT_TRUE(n.kind == kExitPadX || n.kind == kExitPadY) << n.kind;
+            EXPECT_EQ(n.comp, 3);
+            if (n.layer != 1) continue;
+            EXPECT_TRUE(c.lifted);
+            EXPECT_LE(std::abs(n.x - px) + std::abs(n.y - py), 4); // beside the pad
+            ++seeded;
+            for (const auto& d :
+                 {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+                EXPECT_NE(MazeGet(n.x + d.first, n.y + d.second, 1) & kCellLow6, kCellRuleMark);
+        }
+        EXPECT_EQ(seeded > 0, c.lifted);
+        // The marks away from the pad stay.
+        EXPECT_EQ(MazeGet(px + away, py + away, 1), kCellRuleMark);
+        EXPECT_EQ(MazeGet(px - away, py + away, 1), kCellRuleMark);
+    }
+}
+
 TEST_F(SeedTest, WindowEdgeSector1) {
     OpenSeed();
     MzGoal& g = *Goal();
@@ -280,7 +336,6 @@ TEST_F(SeedTest, SharedPadJoinsOnlyWhatIsConnected) {
         MazeReset(1, 1);
     }
 }
-
 
 namespace {
 
