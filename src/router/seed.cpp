@@ -643,5 +643,20 @@ int32_t SeedExits() {
     if (!g.dstSector && g.crn2Index + 1 == g.crnCount && !SideHoldsSeed(0))
         padExit(h.toComp, h.toPin, 0, c->crn[last].x, c->crn[last].y);
     s_leadOverRuleMarks = false;
+    // An end at a routed corner left without any seed has the rule mark on
+    // the corner's cell lifted and is seeded there again: the connection's
+    // own copper stands on that cell.
+    auto reSeedRouteEnd = [&](int32_t x, int32_t y, int32_t layer, int32_t via, int32_t comp,
+                              int32_t pin, int32_t corner, int32_t side) {
+        for (int32_t l = 1; l <= LayerCount(); ++l)
+            if (Allowed(l) && (via || layer <= 0 || l == layer)) LiftRuleMark(MzX(x), MzY(y), l);
+        rouExit(x, y, layer, via, comp, pin, corner, side);
+    };
+    if (!g.srcSector && g.crn1Index != 0 && !SideHoldsSeed(kDirSide))
+        reSeedRouteEnd(g.srcX, g.srcY, std::max<int32_t>(g.srcLayer, 0), c->crn[g.crn1Index].via,
+                       h.fromComp, h.fromPin, -g.crn1Index, kDirSide);
+    if (!g.dstSector && g.crn2Index + 1 != g.crnCount && !SideHoldsSeed(0))
+        reSeedRouteEnd(g.dstX, g.dstY, std::max<int32_t>(g.dstLayer, 0), c->crn[g.crn2Index].via,
+                       h.toComp, h.toPin, g.crn2Index, 0);
     return 1;
 }

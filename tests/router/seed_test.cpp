@@ -305,6 +305,44 @@ TEST_F(SeedTest, RouteEndViaSeedOnlyOverASeededEnd) {
 // and its copper to the target side only when it is routed all the way;
 // with a gap next to the shared pad, its far pad and its copper belong to
 // another island and are not seeded (else the gap meets itself).
+// A gap that starts at a routed corner, its pad's corner fixed, has the
+// corner's cell as its only seed: a rule mark of an earlier check there is
+// lifted once the end took no other seed (the copper stands there), while a
+// cell that failed outright (the temporary mark) stays shut.
+TEST_F(SeedTest, ARouteEndWithoutSeedsLiftsTheRuleMarkOnItsCell) {
+    const struct {
+        const char* name;
+        int32_t mark;
+        bool seeded;
+    } cases[] = {{"rule mark", kCellRuleMark, true}, {"temporary mark", kCellTempMark, false}};
+    OpenSeed();
+    const int32_t c =
+        StoreConn(1, {{15000, 30000, 1, 0, kCrnLocked}, {27000, 30000, 0}, {39000, 30000, 0}});
+    PutEnds(c, 1, 1, 2, 1);
+    const int32_t entry = AddConn(c);
+    MzGoal& g = *Goal();
+    g.conn = int16_t(c);
+    g.objIndex = int16_t(entry);
+    g.crn1Index = 1, g.crn2Index = 2, g.crnCount = 3;
+    g.srcX = 27000, g.srcY = 30000, g.srcLayer = 1;
+    g.dstX = 39000, g.dstY = 30000;
+    const int32_t x = MzX(27000), y = MzY(30000);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        WaveReset();
+        MazeSet(x, y, 1, k.mark);
+        ASSERT_EQ(SeedExits(), 1);
+        bool listed = false;
+        for (const ExitNode& n : Exits())
+            if (n.side == 1) {
+                EXPECT_EQ(n.kind, kExitRouteEnd);
+                listed = listed || (n.x == x && n.y == y && n.layer == 1);
+            }
+        EXPECT_TRUE(listed);
+        EXPECT_EQ(MazeGet(x, y, 1), k.seeded ? 0x39 : k.mark);
+    }
+}
+
 TEST_F(SeedTest, SharedPadJoinsOnlyWhatIsConnected) {
     OpenSeed("*COMP U3 [39000, 45000] Symbol=1\r\n");
     GoalGap();
