@@ -49,6 +49,26 @@ struct ExitList {
     int32_t count = 0;
 };
 ExitList s_exits;
+// Set while a pad end that took no seed is walked again (SeedExits): a cell
+// holding only the rule mark of an earlier check, and the marks on the four
+// cells beside it, then yield to a lead that keeps the rules.
+bool s_leadOverRuleMarks = false;
+
+// True when an exit cell of the side holds the side's seed.
+bool SideHoldsSeed(int32_t side) {
+    const uint8_t want = side ? 1 : 0;
+    for (const ExitNode* n = s_exits.head; n; n = n->next)
+        if (n->side == want && g_maze.mazeIndex[n->layer] &&
+            (MazeGet(n->x, n->y, n->layer) & kCellLow6) == ((side ? kDirSide : 0) | kDirSeed))
+            return true;
+    return false;
+}
+
+// Lifts the rule mark (the code only, the route marks stay) off the cell.
+void LiftRuleMark(int32_t x, int32_t y, int32_t layer) {
+    const int32_t cell = MazeGet(x, y, layer);
+    if ((cell & kCellLow6) == kCellRuleMark) MazeSet(x, y, layer, cell & kCellMarks);
+}
 
 int32_t LayerCount() {
     return std::clamp<int32_t>(DbHdr().layerCount, 0, kMaxLayers);
@@ -314,11 +334,23 @@ void padOffSeed(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, 
         return px < 0 || px >= m.w || py < 0 || py >= m.r;
     };
     // Seeds the cell when it is free and the lead to it keeps its clearances.
+    // While rule marks yield, a rule-marked cell counts as free; once the
+    // lead passes, its mark and those of the cells beside it are lifted so
+    // that the search can leave the seed.
     auto tryCell = [&](int32_t px, int32_t py) {
         trial->crn[2].x = MzWorldX(px);
         trial->crn[2].y = MzWorldY(py);
-        if (MazeGet(px, py, layer) & kCellLow6) return false;
+        const int32_t cell = MazeGet(px, py, layer);
+        const bool yields = s_leadOverRuleMarks && (cell & kCellLow6) == kCellRuleMark &&
+                            (cell & kCellMarks) != kCellMark2;
+        if ((cell & kCellLow6) && !yields) return false;
         if (!DrcCheckConn(g.objIndex, trial, 0, 2)) return false;
+        if (yields) {
+            LiftRuleMark(px, py, layer);
+            static constexpr int32_t kBeside[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (const auto& d : kBeside)
+                if (!outside(px + d[0], py + d[1])) LiftRuleMark(px + d[0], py + d[1], layer);
+        }
         SeedPadCell(comp, pin, px, py, layer, side, kind);
         return true;
     };
@@ -600,5 +632,31 @@ int32_t SeedExits() {
         if (!(c->crn[last].flags & kCrnFixed))
             sharePad(h.toComp, h.toPin, 0, kSharePadDepth, c->crn[last].x, c->crn[last].y);
     }
+    // A pad end left without any seed, most often because the rule marks of
+    // the connection's failed installations cover the cells beside the pad,
+    // is walked again with those marks yielding to a lead that keeps the
+    // rules: the pin stays reachable, and the marks farther out still steer
+    // the search away from what failed.
+    s_leadOverRuleMarks = true;
+    if (!g.srcSector && g.crn1Index == 0 && !SideHoldsSeed(kDirSide))
+        padExit(h.fromComp, h.fromPin, kDirSide, c->crn[0].x, c->crn[0].y);
+    if (!g.dstSector && g.crn2Index + 1 == g.crnCount && !SideHoldsSeed(0))
+        padExit(h.toComp, h.toPin, 0, c->crn[last].x, c->crn[last].y);
+    s_leadOverRuleMarks = false;
+    // An end at a routed corner left without any seed has the rule mark on
+    // the corner's cell lifted and is seeded there again: the connection's
+    // own copper stands on that cell.
+    auto reSeedRouteEnd = [&](int32_t x, int32_t y, int32_t layer, int32_t via, int32_t comp,
+                              int32_t pin, int32_t corner, int32_t side) {
+        for (int32_t l = 1; l <= LayerCount(); ++l)
+            if (Allowed(l) && (via || layer <= 0 || l == layer)) LiftRuleMark(MzX(x), MzY(y), l);
+        rouExit(x, y, layer, via, comp, pin, corner, side);
+    };
+    if (!g.srcSector && g.crn1Index != 0 && !SideHoldsSeed(kDirSide))
+        reSeedRouteEnd(g.srcX, g.srcY, std::max<int32_t>(g.srcLayer, 0), c->crn[g.crn1Index].via,
+                       h.fromComp, h.fromPin, -g.crn1Index, kDirSide);
+    if (!g.dstSector && g.crn2Index + 1 != g.crnCount && !SideHoldsSeed(0))
+        reSeedRouteEnd(g.dstX, g.dstY, std::max<int32_t>(g.dstLayer, 0), c->crn[g.crn2Index].via,
+                       h.toComp, h.toPin, g.crn2Index, 0);
     return 1;
 }

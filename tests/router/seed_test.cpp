@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/conns.h"
@@ -165,6 +166,61 @@ TEST_F(SeedTest, OnlyARuleMarkedCentreSendsThePinToItsWalks) {
     }
 }
 
+// An end pad whose cells all carry rule marks of earlier failed checks
+// would take no seed and leave its connection unroutable: the end is walked
+// again with those marks yielding to a lead that keeps the rules, and the
+// marks of the seeded cell and the cells beside it are lifted so that the
+// search can leave it. Marks farther out stay, and an end that took a seed
+// in the ordinary walks keeps every mark.
+TEST_F(SeedTest, AnEndWithoutSeedsIsWalkedOverTheRuleMarksBesideIt) {
+    const struct {
+        const char* name;
+        bool layer2Marked; // layer 1 is always marked
+        bool lifted;
+    } cases[] = {{"every cell marked", true, true}, {"one layer free", false, false}};
+    OpenSeed("*COMP U3 [24400, 12000] Symbol=1\r\n");
+    GoalGap();
+    PutEnds(Goal()->conn, 1, 1, 3, 1); // the second end: U3.1, off the half grid
+    const int32_t px = MzX(24400), py = MzY(12000), away = 8;
+    // Every free cell of the maze takes the mark, so that no walk can pass
+    // beyond the marks.
+    std::vector<int32_t> maze;
+    auto eachCell = [&](auto&& f) {
+        for (int32_t l : {1, 2})
+            for (int32_t y = 0; y < g_mzGrid.r; ++y)
+                for (int32_t x = 0; x < g_mzGrid.w; ++x)
+                    f(x, y, l);
+    };
+    eachCell([&](int32_t x, int32_t y, int32_t l) { maze.push_back(MazeGet(x, y, l)); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaveReset();
+        size_t i = 0;
+        eachCell([&](int32_t x, int32_t y, int32_t l) {
+            const int32_t v = maze[i++];
+            MazeSet(x, y, l, (l == 1 || c.layer2Marked) && !(v & kCellLow6) ? kCellRuleMark : v);
+        });
+        ASSERT_EQ(SeedExits(), 1);
+        int32_t seeded = 0;
+        for (const ExitNode& n : Exits()) {
+            if (n.side || (MazeGet(n.x, n.y, n.layer) & kCellLow6) != kDirSeed) continue;
+            EXPECT_TRUE(n.kind == kExitPadX || n.kind == kExitPadY) << n.kind;
+            EXPECT_EQ(n.comp, 3);
+            if (n.layer != 1) continue;
+            EXPECT_TRUE(c.lifted);
+            EXPECT_LE(std::abs(n.x - px) + std::abs(n.y - py), 4); // beside the pad
+            ++seeded;
+            for (const auto& d :
+                 {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+                EXPECT_NE(MazeGet(n.x + d.first, n.y + d.second, 1) & kCellLow6, kCellRuleMark);
+        }
+        EXPECT_EQ(seeded > 0, c.lifted);
+        // The marks away from the pad stay.
+        EXPECT_EQ(MazeGet(px + away, py + away, 1), kCellRuleMark);
+        EXPECT_EQ(MazeGet(px - away, py + away, 1), kCellRuleMark);
+    }
+}
+
 TEST_F(SeedTest, WindowEdgeSector1) {
     OpenSeed();
     MzGoal& g = *Goal();
@@ -249,6 +305,44 @@ TEST_F(SeedTest, RouteEndViaSeedOnlyOverASeededEnd) {
 // and its copper to the target side only when it is routed all the way;
 // with a gap next to the shared pad, its far pad and its copper belong to
 // another island and are not seeded (else the gap meets itself).
+// A gap that starts at a routed corner, its pad's corner fixed, has the
+// corner's cell as its only seed: a rule mark of an earlier check there is
+// lifted once the end took no other seed (the copper stands there), while a
+// cell that failed outright (the temporary mark) stays shut.
+TEST_F(SeedTest, ARouteEndWithoutSeedsLiftsTheRuleMarkOnItsCell) {
+    const struct {
+        const char* name;
+        int32_t mark;
+        bool seeded;
+    } cases[] = {{"rule mark", kCellRuleMark, true}, {"temporary mark", kCellTempMark, false}};
+    OpenSeed();
+    const int32_t c =
+        StoreConn(1, {{15000, 30000, 1, 0, kCrnLocked}, {27000, 30000, 0}, {39000, 30000, 0}});
+    PutEnds(c, 1, 1, 2, 1);
+    const int32_t entry = AddConn(c);
+    MzGoal& g = *Goal();
+    g.conn = int16_t(c);
+    g.objIndex = int16_t(entry);
+    g.crn1Index = 1, g.crn2Index = 2, g.crnCount = 3;
+    g.srcX = 27000, g.srcY = 30000, g.srcLayer = 1;
+    g.dstX = 39000, g.dstY = 30000;
+    const int32_t x = MzX(27000), y = MzY(30000);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        WaveReset();
+        MazeSet(x, y, 1, k.mark);
+        ASSERT_EQ(SeedExits(), 1);
+        bool listed = false;
+        for (const ExitNode& n : Exits())
+            if (n.side == 1) {
+                EXPECT_EQ(n.kind, kExitRouteEnd);
+                listed = listed || (n.x == x && n.y == y && n.layer == 1);
+            }
+        EXPECT_TRUE(listed);
+        EXPECT_EQ(MazeGet(x, y, 1), k.seeded ? 0x39 : k.mark);
+    }
+}
+
 TEST_F(SeedTest, SharedPadJoinsOnlyWhatIsConnected) {
     OpenSeed("*COMP U3 [39000, 45000] Symbol=1\r\n");
     GoalGap();
@@ -280,7 +374,6 @@ TEST_F(SeedTest, SharedPadJoinsOnlyWhatIsConnected) {
         MazeReset(1, 1);
     }
 }
-
 
 namespace {
 
