@@ -1,10 +1,13 @@
-// Marking the via map around pads. Every mark is a whole rectangle written
-// two cells at a time (ViaMapMarkRect); the pin's box on a layer is the
-// union of its placed pad shapes. A pin whose placed flags carry 0x100 and
-// a via type without a pad on the layer leave the map untouched. While
+// Marking the via map around pads. The pad's own mark and the corridors are
+// whole rectangles written two cells at a time (ViaMapMarkRect); the via's
+// reach is marked on the grid points that lie within it, tested against
+// each placed pad shape. The pin's box on a layer is the union of its
+// placed pad shapes. A pin whose placed flags carry 0x100 and a via type
+// without a pad on the layer leave the map untouched. While
 // ViaMapBlockAreas runs, every pad entry's box on a layer is placed once
 // and kept for all via types and for the corridors of its neighbours.
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "db/comps.h"
@@ -121,6 +124,53 @@ void MarkCorridors(int32_t entry, const PinBox& b, int32_t layer, int32_t t, int
     }
 }
 
+// True when a via centred at (x, y) comes closer than `reach` to the shape:
+// a round shape by its circle, any other by its box, measured to the
+// via's centre as a circle when the via's pad is round and as a square
+// otherwise.
+bool WithinReach(const PlacedShape& sh, int32_t x, int32_t y, int64_t reach, bool roundVia) {
+    if (sh.code == kPadRound) {
+        const int64_t r = (int64_t(sh.maxX) - sh.minX) / 2 + reach;
+        const int64_t dx = 2 * int64_t(x) - sh.minX - sh.maxX,
+                      dy = 2 * int64_t(y) - sh.minY - sh.maxY;
+        return roundVia ? dx * dx + dy * dy < 4 * r * r
+                        : std::max(std::abs(dx), std::abs(dy)) < 2 * r;
+    }
+    const int64_t dx = std::max<int64_t>({int64_t(sh.minX) - x, int64_t(x) - sh.maxX, 0});
+    const int64_t dy = std::max<int64_t>({int64_t(sh.minY) - y, int64_t(y) - sh.maxY, 0});
+    return roundVia ? dx * dx + dy * dy < reach * reach : std::max(dx, dy) < reach;
+}
+
+// Keeps vias of type t off every grid point where the via's pad would come
+// within its via-to-pad clearance of the pin's pads on the layer (`reach`
+// is the via's pad plus that clearance). The points are tested one by one
+// against the shapes, so that a point just beyond the reach stays open to
+// a via; a pad turned by an angle that is not a quarter turn is kept off
+// over its whole box widened by the reach.
+void MarkReach(const MapObj& o, const PinBox& b, int32_t layer, int32_t t, int32_t reach,
+               bool roundVia) {
+    const int32_t x1 = MzSnapXDown(b.minX - reach), y1 = MzSnapYDown(b.minY - reach);
+    const int32_t x2 = MzSnapXUp(b.maxX + reach), y2 = MzSnapYUp(b.maxY + reach);
+    PlacedPin placed;
+    PlacedPad pad;
+    CompPinPadGet(o.index, o.link, layer, &placed, &pad);
+    if (pad.angle != 0) {
+        ViaMapMarkRect(x1, y1, x2, y2, t, kViaBlocked);
+        return;
+    }
+    for (int32_t y = y1; y <= y2; y += 2)
+        for (int32_t x = x1; x <= x2; x += 2) {
+            const int32_t wx = MzWorldX(x), wy = MzWorldY(y);
+            for (int32_t j = 0; j < pad.count; ++j) {
+                if (pad.shape[j].code == kPadUndef ||
+                    !WithinReach(pad.shape[j], wx, wy, reach, roundVia))
+                    continue;
+                ViaMapMarkRect(x, y, x, y, t, kViaBlocked);
+                break;
+            }
+        }
+}
+
 } // namespace
 
 void ViaMapPad(int32_t entry, int32_t t) {
@@ -129,7 +179,8 @@ void ViaMapPad(int32_t entry, int32_t t) {
     for (int32_t l = 1; l <= MapLayerCount(); ++l) {
         if (!LayerRoutable(l)) continue;
         int32_t ext[4];
-        if (!ViaPadShape(t, l, ext)) continue;
+        const int32_t viaCode = ViaPadShape(t, l, ext);
+        if (!viaCode) continue;
         PinBox b;
         int32_t pinFlags = 0;
         const bool shapes = EntryBox(entry, l, &b, &pinFlags);
@@ -140,8 +191,7 @@ void ViaMapPad(int32_t entry, int32_t t) {
                        kViaFillBits);
         const int32_t h =
             ViaPadSize(t, l) + LayerSpacing(l, kViaPadClearColumn, nullptr, kViaPadClearRow);
-        ViaMapMarkRect(MzSnapXDown(b.minX - h), MzSnapYDown(b.minY - h), MzSnapXUp(b.maxX + h),
-                       MzSnapYUp(b.maxY + h), t, kViaBlocked);
+        MarkReach(o, b, l, t, h, viaCode == kPadRound);
         MarkCorridors(entry, b, l, t, h);
     }
 }

@@ -1,6 +1,7 @@
 // Via map marking around pads and via assignment: the pad's own mark, the
-// via's reach, corridors between pads in one row or column, via types
-// without pads, the abort poll, and the layer changes of a connection.
+// via's reach (point by point), corridors between pads in one row or
+// column, via types without pads, the abort poll, and the layer changes of
+// a connection.
 #include "db/shellsvc.h"
 #include "headless/ascio.h"
 #include "router/costs.h"
@@ -35,8 +36,7 @@ TEST_F(ViaMarkTest, PadsTheirReachAndCorridors) {
     // U1.1: the pad itself, the via's reach (300 + 600 beyond the box), free beyond.
     EXPECT_EQ(At(15000, 30000, 1), kViaFillBits);
     EXPECT_EQ(At(13500, 31500, 1), kViaBlocked);
-    EXPECT_EQ(At(15000, 33000, 1), kViaBlocked);
-    EXPECT_EQ(At(15000, 34500, 1), 0);
+    EXPECT_EQ(At(15000, 33000, 1), 0);
     // One row: U1.2 lies beyond the gathering reach of via type 1 (4 x 900
     // + 750 + 600), within that of type 2 (4 x 3,000 + 750 + 600): type 2
     // marks the corridor between the centres over the overlap in y.
@@ -50,8 +50,8 @@ TEST_F(ViaMarkTest, PadsTheirReachAndCorridors) {
     EXPECT_EQ(At(39000, 41250, 1), kViaFillBits);
     EXPECT_EQ(ViaBlock(39000, 41250, 2) & 0x20, 0x20);
     // Via type 2 reaches 2,400 + 600 beyond the box, on layer 1 only.
-    EXPECT_EQ(At(15000, 34500, 2), kViaBlocked);
-    EXPECT_EQ(At(15000, 36000, 2), 0);
+    EXPECT_EQ(At(15000, 33000, 2), kViaBlocked);
+    EXPECT_EQ(At(15000, 34500, 2), 0);
 }
 
 TEST_F(ViaMarkTest, ViaTypesWithoutPadsLeaveTheMap) {
@@ -149,6 +149,54 @@ TEST_F(ViaMarkTest, PinOnLayerAndDirBit) {
                  {0, -1, 16},  {-1, 0, 64},  {2, 2, 2}, {2, -2, 8}};
     for (const auto& k : cases)
         EXPECT_EQ(DirBit(k.dx, k.dy), k.bit) << k.dx << "," << k.dy;
+}
+
+// The reach is tested point by point: a via keeps the via-to-pad clearance
+// exactly, a round via passes the corners of a box, a square one does not,
+// and a round pad is kept off as a circle.
+class ViaReachTest : public PrepTest {
+  protected:
+    // U1's pads (1,500 x 3,000) end 900 below the grid line y 33,000; J1's
+    // round pad (diameter 3,000) sits on a grid point.
+    void SetUp() override {
+        PrepTest::SetUp();
+        OpenBoard("*THRU 5 \"RND\" Layer=1 SHAPE=ROUND W:3000 Layer=2 SHAPE=ROUND W:3000\r\n"
+                  "*SYMBOL 5 \"RND\" 1 \"1\" [0, 0] Thru=5\r\n"
+                  "*COMP U1 [15000, 30600] Symbol=2\r\n*COMP J1 [45000, 45000] Symbol=5\r\n",
+                  2);
+        ASSERT_EQ(MapAll(), 1);
+    }
+    static int32_t At(int32_t x, int32_t y, int32_t t) { return ViaMapGet(MzX(x), MzY(y), t); }
+};
+
+TEST_F(ViaReachTest, PointsWithinTheClearanceOnly) {
+    const struct {
+        int32_t x, y, type, bits;
+    } cases[] = {
+        // via 1 reaches 300 + 600, via 2 500 + 600 (both round)
+        {15000, 33000, 1, 0},           // 900 above the pad: the clearance kept exactly
+        {15000, 33000, 2, kViaBlocked}, // 900 < 1,100
+        {13500, 31500, 1, kViaBlocked}, // 750 beside it
+        {13500, 33000, 2, 0},           // 750 and 900 off the corner: 1,172 away
+        {12000, 30000, 2, 0},
+        {15000, 30000, 2, kViaFillBits}, // on the pad
+        // J1: a circle of radius 1,500 + 1,100
+        {43500, 43500, 2, kViaBlocked}, // 2,121 from the centre
+        {42000, 42000, 2, 0},           // 4,243: within the box's rounded reach, not the circle's
+        {42000, 45000, 2, 0},           // 3,000
+        {43500, 45000, 1, kViaBlocked},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(At(c.x, c.y, c.type), c.bits) << c.x << "," << c.y << " via " << c.type;
+}
+
+TEST_F(ViaReachTest, SquareViaKeepsTheCorners) {
+    SetViaPad(2, 1, kPadSquare, 500, 0, 0, 0);
+    SetViaPad(2, 2, kPadSquare, 500, 0, 0, 0);
+    ASSERT_EQ(MapAll(), 1);
+    EXPECT_EQ(At(13500, 33000, 2), kViaBlocked); // max(750, 900) < 1,100
+    EXPECT_EQ(At(42000, 42000, 2), 0);           // 3,000 off the centre on both axes
+    EXPECT_EQ(At(43500, 43500, 2), kViaBlocked);
 }
 
 } // namespace
