@@ -1,5 +1,6 @@
-// Ripping a hop up, marking a hop that cannot be ripped or re-routed, and
-// finding the gap that replaced a hop. Marking never touches the maze's
+// Ripping a hop up, marking a hop that cannot be ripped or re-routed (its
+// own cells, and the cells of the path that pressed it), and finding the
+// gap that replaced a hop. Marking never touches the maze's
 // 12-cell border, and blocked cells (codes 29 and 31) stay as they are:
 // marking only ever turns passable cells into design-rule marks.
 #include "router/hoprip.h"
@@ -9,6 +10,8 @@
 
 #include "db/altjournal.h"
 #include "db/conns.h"
+#include "db/dbheader.h"
+#include "db/geom.h"
 #include "db/nets.h"
 #include "db/pool.h"
 #include "router/layertab.h"
@@ -19,6 +22,9 @@
 #include "router/urstate.h"
 
 namespace {
+
+constexpr int32_t kPressMarkCells = 1;     // cells marked on every side of a pressing path cell
+constexpr int32_t kPressMarginPitches = 1; // routing pitches added to the reach of a press
 
 bool InWindow(const Crn& c) {
     const MzBox& w = g_mzGrid.window;
@@ -71,6 +77,34 @@ void MarkSegment(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t m) {
         MarkCell(int32_t(x0 + k * sx), int32_t(y0 + k * sy), m);
 }
 
+// The half width of segment i in database units.
+int32_t SegHalfWidth(const Conn* rec, int32_t i) {
+    return int32_t(int64_t(rec->crn[i].width) * DbHdr().connGrid >> 1);
+}
+
+// The cells of a path segment (maze points, walked as MarkSegment walks
+// them) whose database point comes nearer than reach to the hop segment
+// a-b, with the cells within kPressMarkCells of them.
+void MarkPressCells(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t m, const Crn& a,
+                    const Crn& b, int64_t reach) {
+    const int32_t dx = x1 - x0, dy = y1 - y0;
+    if (dx != 0 && dy != 0 && std::abs(dx) != std::abs(dy)) return;
+    const int32_t sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
+    const int32_t steps = std::max(std::abs(dx), std::abs(dy));
+    const int32_t loX = kMazeBorder + kPressMarkCells;
+    const int32_t hiX = g_mzGrid.w - 1 - kMazeBorder - kPressMarkCells;
+    const int32_t loY = kMazeBorder + kPressMarkCells;
+    const int32_t hiY = g_mzGrid.r - 1 - kMazeBorder - kPressMarkCells;
+    for (int32_t k = 0; k <= steps; ++k) {
+        const int32_t x = x0 + k * sx, y = y0 + k * sy;
+        if (x < loX || x > hiX || y < loY || y > hiY) continue;
+        if (PtSegDist(MzWorldX(x), MzWorldY(y), a.x, a.y, b.x, b.y) >= reach) continue;
+        for (int32_t ny = y - kPressMarkCells; ny <= y + kPressMarkCells; ++ny)
+            for (int32_t nx = x - kPressMarkCells; nx <= x + kPressMarkCells; ++nx)
+                MarkCell(nx, ny, m);
+    }
+}
+
 } // namespace
 
 int32_t hopRip(int32_t h) {
@@ -113,6 +147,32 @@ void hopFail(int32_t h) {
         const int32_t m = LayerMazeIndex(a.layer);
         if (m < 1) continue;
         MarkSegment(MzX(a.x), MzY(a.y), MzX(b.x), MzY(b.y), m);
+    }
+    ScratchPop(rec);
+}
+
+void hopMarkPress(int32_t h, const Conn* path) {
+    const MzGoal& g = *Goal();
+    const int32_t k = g.hopCrn[h];
+    const MapObj& o = *ObjEntry(g.hopObj[h]);
+    auto* rec = static_cast<Conn*>(ScratchPush());
+    ConnReadJournal(o.index, rec);
+    const int32_t net = rec->head.net;
+    const Net* n = net >= 1 && net <= NetCount() ? NetRef(net) : nullptr;
+    const int32_t last = std::min(k + 1, rec->head.count - 2);
+    for (int32_t i = std::max(k - 1, 0); i <= last && g_maze.rows; ++i) {
+        const Crn &a = rec->crn[i], &b = rec->crn[i + 1];
+        if (!MarkableLayer(a.layer, n)) continue;
+        const int32_t m = LayerMazeIndex(a.layer);
+        if (m < 1) continue;
+        for (int32_t j = 0; j + 1 < path->head.count; ++j) {
+            const Crn &p = path->crn[j], &q = path->crn[j + 1];
+            if (p.layer != a.layer) continue;
+            const int64_t reach = int64_t(SegHalfWidth(path, j)) + SegHalfWidth(rec, i) +
+                                  LayerSpacingByKind(a.layer, 0, nullptr, 0) +
+                                  int64_t(kPressMarginPitches) * g_mzGrid.g;
+            MarkPressCells(MzX(p.x), MzY(p.y), MzX(q.x), MzY(q.y), m, a, b, reach);
+        }
     }
     ScratchPop(rec);
 }

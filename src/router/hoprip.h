@@ -29,6 +29,14 @@ int32_t hopRip(int32_t h);
 // Marks the maze cells of hop h's segment and its neighbours with the
 // design-rule mark so that they are not ripped again.
 void hopFail(int32_t h);
+// Marks, with the design-rule mark, the maze cells of path (the path of the
+// installation in hand) on the layer of hop h's segment or its neighbours
+// that come within reach of them (both half widths, the layer's spacing and
+// one routing pitch), with the cells around them. A hop the shove met
+// beside the path is not on the path: marking only the hop's own cells
+// leaves the next attempt to find the same path; this mark turns the next
+// attempt off the stretch that pressed the hop.
+void hopMarkPress(int32_t h, const Conn* path);
 // Re-routes ripped hop h; 1 success, 0 failure.
 int32_t hopPrep(int32_t h);
 // The first corner of the gap that replaced hop h's segment in the

@@ -7,7 +7,8 @@
 // with a gap, unless that connection is one of its hops, ripped on purpose;
 // nor a level that leaves fewer connections complete than before on
 // balance (the hops it would break are marked for the next attempt) in the
-// pass where its connection first meets such a level, unless the
+// pass where its connection first meets such a level, nor in a later pass
+// when a hop it would break has used up its re-try of the pass, unless the
 // connection is routed on its own. The
 // hops a committed level leaves open wait for a re-try in the same pass
 // (ripretry.h). A committed level adds its change in complete connections
@@ -69,7 +70,9 @@ void SetLatched(Conn* rec, bool on) {
             uint8_t(on ? rec->crn[i].flags | kCrnLatched : rec->crn[i].flags & ~kCrnLatched);
 }
 
-// Re-routes every hop with the maze saved; 1 when all were re-routed.
+// Re-routes every hop with the maze saved; 1 when all were re-routed. A hop
+// that finds no re-route is marked, with the stretch of the path that
+// pressed it.
 int32_t RerouteHops() {
     MzGoal& g = *Goal();
     MazeSave(1);
@@ -79,6 +82,7 @@ int32_t RerouteHops() {
             RouteInstallFailure(RouteCause::kHopNotRerouted);
             MazeSave(0);
             hopFail(h);
+            hopMarkPress(h, g_router.connPath);
             return 0;
         }
         if (UserAbort()) {
@@ -124,6 +128,21 @@ void QueueRippedHops() {
             return true;
         },
         nullptr);
+}
+
+// Whether every hop connection the open level leaves with a gap, complete
+// before it, can still wait for a re-try in the pass.
+bool BrokenHopsCanWait() {
+    bool all = true;
+    LevelConnChanges(
+        [](const LevelConnChange& c, void* context) {
+            if (!c.completeBefore || c.completeAfter || !OnHopList(c.conn)) return true;
+            if (RipRetryCanWait(c.conn)) return true;
+            *static_cast<bool*>(context) = false;
+            return false;
+        },
+        &all);
+    return all;
 }
 
 // Flags the hops (1..hopCount) whose connection the open level leaves
@@ -224,13 +243,15 @@ int32_t InstallPath() {
     int32_t brokenHops[kHopMax + 1] = {};
     // A connection routed on its own, on the designer's word, keeps the
     // rip-ups its route needs.
-    if (ok && g.state != kGoalOneConn && !RipRetryLossAllowed(g.conn) &&
+    if (ok && g.state != kGoalOneConn && !(RipRetryLossAllowed(g.conn) && BrokenHopsCanWait()) &&
         LevelCompletionChange() < 0) {
         // On balance the level would leave fewer connections complete: it
-        // is not kept, and the hops it would leave open are marked so that
-        // the next attempt goes round them. A later pass that finds the
-        // connection still open keeps such a level: going round the hops
-        // did not route it.
+        // is not kept, and the hops it would leave open are marked, with
+        // the stretch of the path that pressed them, so that the next
+        // attempt goes round them. A later pass that finds the connection
+        // still open keeps such a level, going round the hops did not route
+        // it, as long as every hop it leaves open still has its re-try in
+        // the pass to come back.
         if (g_verbose) WarnPrint("InstallPath: the level would leave fewer connections complete");
         RipRetryLossRefused(g.conn);
         RouteInstallFailure(RouteCause::kWouldBreakOther);
@@ -258,7 +279,10 @@ int32_t InstallPath() {
         MapAltRestore();
         AltPop(false);
         for (int32_t h = 1; h <= g.hopCount && h <= kHopMax; ++h)
-            if (brokenHops[h]) hopFail(h);
+            if (brokenHops[h]) {
+                hopFail(h);
+                hopMarkPress(h, g_router.connPath);
+            }
     }
     Conn* path = g_router.connPath;
     if (g.conn) {

@@ -413,6 +413,10 @@ int32_t PathFitEnds(Conn* p) {
         ConnReverse(w);
         ok = FitLast(w, 0);
     }
+    // Both ends fitted onto one pin: the connection would lose the other pin
+    // it joins (a gap routed from a pad of its net back to the same pad).
+    const ConnHead& h = w->head;
+    if (ok && h.fromComp != 0 && h.fromComp == h.toComp && h.fromPin == h.toPin) ok = false;
     if (ok) {
         connReduce(w);
         std::memcpy(p, w, sizeof(Conn));

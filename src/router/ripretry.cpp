@@ -43,6 +43,12 @@ void RipRetryNote(int32_t conn) {
     g_loop.ripRetry[g_loop.ripRetryCount++] = int16_t(conn);
 }
 
+bool RipRetryCanWait(int32_t conn) {
+    if (conn < 1 || conn >= kConnSlots) return false;
+    if (Waits(conn)) return true;
+    return s_queued[conn] < kRipRetriesPerPass && g_loop.ripRetryCount < kRipRetryQueueMax;
+}
+
 int32_t RipRetryTake() {
     while (g_loop.ripRetryCount > 0) {
         const int32_t conn = g_loop.ripRetry[0];

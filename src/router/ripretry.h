@@ -7,7 +7,8 @@
 // installation that would leave fewer connections complete on balance is
 // refused in the pass where the connection first meets it, but once a
 // later pass finds the connection still open its installations are kept
-// (the hops they rip are then re-tried); the queue
+// (the hops they rip are then re-tried), unless a hop they would leave
+// open has used up its re-try of the pass; the queue
 // holds kRipRetryQueueMax connections (loopstate.h), further rips wait for
 // the next pass or round.
 #pragma once
@@ -22,6 +23,9 @@ void RipRetryClear();
 // Connection conn (a database index) was left with a gap by a rip: it waits
 // for a re-try unless it already waits or has used up its re-tries.
 void RipRetryNote(int32_t conn);
+// Whether conn, ripped now, would wait for a re-try in the pass (it waits
+// already, or has a re-try left and the queue has room).
+bool RipRetryCanWait(int32_t conn);
 // The next waiting connection that still has a gap (a database index), 0
 // when none waits.
 int32_t RipRetryTake();

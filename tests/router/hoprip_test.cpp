@@ -1,6 +1,7 @@
 // Hops of an installation: ripping a hop at and beyond the routing window's
-// edge, marking a failed hop's cells in the maze, finding the gap that
-// replaced a hop, and the object-map consistency check.
+// edge, marking a failed hop's cells in the maze and the path's cells that
+// pressed it, finding the gap that replaced a hop, and the object-map
+// consistency check.
 #include <fstream>
 #include <sstream>
 
@@ -121,6 +122,37 @@ TEST_F(HopTest, FailSkipsLayersNotRoutedAndStaysInsideTheBorder) {
     MazeSet(16, 40, 1, kCellFree);
     hopFail(1);
     EXPECT_EQ(MazeGet(16, 40, 1), kCellFree);
+}
+
+TEST_F(HopTest, PressMarksThePathBesideTheHopAndNothingElse) {
+    // The hop: segment 0 from maze x 28 to 44 at maze y 40 on layer 1. The
+    // path runs beside it one pitch above (maze y 42) on layer 1 and turns
+    // down on layer 2 at maze x 60, far from the hop.
+    const int32_t e = Routed({{21000, 30000, 1}, {33000, 30000, 1}, {33000, 36000, 0}});
+    const Conn path = ConnOf(3, {{15000, 31500, 1}, {45000, 31500, 2}, {45000, 39000, 0}}, 10);
+    struct Cell {
+        int32_t x, y, m, before, after;
+    };
+    const int32_t m1 = LayerMazeIndex(1), m2 = LayerMazeIndex(2);
+    ASSERT_GT(m1, 0);
+    ASSERT_GT(m2, 0);
+    const Cell cells[] = {
+        {36, 42, m1, kCellFree, kCellRuleMark}, // the path beside the hop's middle
+        {36, 43, m1, kCellFree, kCellRuleMark}, // ... and the cells around it
+        {36, 41, m1, kCellFree, kCellRuleMark},
+        {38, 42, m1, kCellBlocked, kCellBlocked}, // blocked copper stays
+        {36, 44, m1, kCellFree, kCellFree},       // beyond the marked band
+        {36, 40, m1, kCellFree, kCellFree},       // the hop's own cell is hopFail's
+        {60, 42, m1, kCellFree, kCellFree},       // the path far from the hop
+        {60, 46, m2, kCellFree, kCellFree},       // the path's other layer
+        {36, 42, m2, kCellFree, kCellFree},
+    };
+    for (const Cell& c : cells)
+        MazeSet(c.x, c.y, c.m, c.before);
+    Hop(e, 0);
+    hopMarkPress(1, &path);
+    for (const Cell& c : cells)
+        EXPECT_EQ(MazeGet(c.x, c.y, c.m), c.after) << c.x << "," << c.y << " L" << c.m;
 }
 
 TEST_F(HopTest, GapIndexByCornersThenByNewGap) {

@@ -357,6 +357,32 @@ TEST_F(InstallTest, ALevelRefusedOnBalanceIsKeptInALaterPassThatFindsItsConnecti
     EXPECT_EQ(RipRetryWaiting(), 2); // the hops left open wait for their re-try
 }
 
+TEST_F(InstallTest, ALaterPassRefusesALosingLevelWhoseHopHasUsedUpItsReTry) {
+    DebugSetFlags(1, 0);
+    const LosingLevel l = MakeLosingLevel();
+    const int32_t c = l.c, v1 = ObjEntry(l.v1)->index;
+    const char refused[] = "InstallPath: the level would leave fewer connections complete";
+    RipRetryForgetRefusals();
+    RipRetryClear();
+    EXPECT_EQ(InstallLosingLevel(l), 0);
+    // A later pass in which hop v1 already had its re-try: left open, it
+    // would not come back in the pass.
+    RipRetryClear();
+    RipRetryNote(v1);
+    EXPECT_EQ(RipRetryTake(), 0); // complete: passed over, its re-try spent
+    EXPECT_FALSE(RipRetryCanWait(v1));
+    EXPECT_EQ(InstallLosingLevel(l), 0);
+    EXPECT_EQ(Count(refused), 2);
+    EXPECT_EQ(ConnRef(c)->crn[0].layer, 0);
+    EXPECT_EQ(ConnRef(v1)->crn[0].layer, 2);
+    // The pass after it keeps the level.
+    RipRetryClear();
+    EXPECT_TRUE(RipRetryCanWait(v1));
+    EXPECT_EQ(InstallLosingLevel(l), 1);
+    EXPECT_EQ(Count(refused), 2);
+    EXPECT_NE(ConnRef(c)->crn[0].layer, 0);
+}
+
 TEST_F(InstallTest, AConnectionRoutedOnItsOwnKeepsTheRipUpsItsRouteNeeds) {
     // Routed as the one connection the designer asked for, the level is
     // kept although it leaves fewer connections complete.

@@ -1,7 +1,7 @@
 // Path finding: the halves back-tracked from the meeting cell, joined,
 // collinear corners removed, vias set; no path; impossible codes (a broken
 // back-track, which fails the path) and corner limits; the ends fitted
-// onto the pads they were seeded from.
+// onto the pads they were seeded from, never both onto one pin.
 #include <string>
 #include <vector>
 
@@ -58,6 +58,26 @@ TEST_F(PathTest, StraightGapGivesTwoCorners) {
     EXPECT_EQ(+p->head.count, 2);
     EXPECT_EQ(+p->head.fromComp, 1);
     EXPECT_EQ(+p->head.toComp, 2);
+}
+
+TEST_F(PathTest, AFitLeavingBothEndsOnOnePinFails) {
+    OpenSeed();
+    GoalGap();
+    Goal()->goalWidth = 10;
+    ASSERT_EQ(SeedExits(), 1);
+    ASSERT_EQ(WaveRun(1000000), 1);
+    Conn* p = g_router.connPath;
+    ASSERT_EQ(PathFind(p), 1);
+    // The second end's exits stand for the first end's pin, as a pad of the
+    // net reached again would: the connection would lose pin 2.1.
+    for (const ExitNode* n = ExitListHead(); n; n = n->next)
+        if (!n->side) {
+            auto* m = const_cast<ExitNode*>(n);
+            m->comp = 1;
+            m->pin = 1;
+        }
+    EXPECT_EQ(PathFitEnds(p), 0);
+    EXPECT_EQ(+p->head.toComp, 2); // the path is left as it was
 }
 
 TEST_F(PathTest, ViaAtTheMeetingCell) {
