@@ -23,6 +23,7 @@
 #include "router/mzgrid.h"
 #include "router/objtable.h"
 #include "router/padexit.h"
+#include "router/path.h"
 #include "router/prep.h"
 #include "router/rulesvc.h"
 #include "router/urstate.h"
@@ -116,11 +117,17 @@ void SeedPadCell(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer,
     exitListAdd(comp, pin, 0, 0, x, y, layer, kind, side);
 }
 
+// The width a trial lead off a pad is checked at: the width of 1 of the
+// exit walks, or the width the installed lead will have (the gap's track
+// width, or the net's width on the layer).
+enum class LeadWidth { kThin, kInstalled };
+
 // A trial lead off a pad, on the scratch stack (the caller pops it): the
 // connection in hand turned so that its free end is on `side`, made of
 // `corners` corners at (x, y) on the layer, the ones from the third on gaps,
-// the last at the gap's other end.
-Conn* PushTrialLead(int32_t x, int32_t y, int32_t layer, int32_t side, int32_t corners) {
+// the last at the gap's other end; its routed segments are `width` wide.
+Conn* PushTrialLead(int32_t x, int32_t y, int32_t layer, int32_t side, int32_t corners,
+                    LeadWidth width) {
     const MzGoal& g = *Goal();
     auto* trial = static_cast<Conn*>(ScratchPush());
     ConnGet(g.conn, trial);
@@ -131,7 +138,7 @@ Conn* PushTrialLead(int32_t x, int32_t y, int32_t layer, int32_t side, int32_t c
     Crn c0{};
     c0.x = x;
     c0.y = y;
-    c0.width = 1;
+    c0.width = width == LeadWidth::kThin ? 1 : uint16_t(std::max<int32_t>(g.goalWidth, 1));
     c0.layer = uint8_t(layer);
     for (int32_t i = 0; i < corners; ++i) {
         trial->crn[i] = c0;
@@ -140,19 +147,20 @@ Conn* PushTrialLead(int32_t x, int32_t y, int32_t layer, int32_t side, int32_t c
     trial->crn[corners - 1].x = side ? g.dstX : g.srcX;
     trial->crn[corners - 1].y = side ? g.dstY : g.srcY;
     trial->head.count = int16_t(corners);
+    if (width == LeadWidth::kInstalled) PathNetWidths(trial);
     return trial;
 }
 
 // The leads off a turned pad whose long-axis grid points are both blocked:
 // both ways along its turned long axis (ux, uy) from the pin's position, in
 // quarter-grid steps, the first free maze cell that a straight lead from the
-// pin reaches within the rules, checked as leaving this pad (which need not
-// be an end of the connection).
+// pin reaches within the rules at the lead's width, checked as leaving this
+// pad (which need not be an end of the connection).
 void TurnedPadLeads(int32_t comp, int32_t pin, int32_t x, int32_t y, double ux, double uy,
-                    int32_t layer, int32_t side) {
+                    int32_t layer, int32_t side, LeadWidth width) {
     const MzGoal& g = *Goal();
     const MzGridState& m = g_mzGrid;
-    Conn* trial = PushTrialLead(x, y, layer, side, 3);
+    Conn* trial = PushTrialLead(x, y, layer, side, 3, width);
     trial->head.fromComp = int16_t(comp);
     trial->head.fromPin = int16_t(pin);
     for (const double dir : {1.0, -1.0}) {
@@ -321,7 +329,7 @@ void padOffSeed(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, 
     const MzGoal& g = *Goal();
     const MzGridState& m = g_mzGrid;
     const int32_t side = dir & kDirSide;
-    Conn* trial = PushTrialLead(x, y, layer, side, kTrialCorners);
+    Conn* trial = PushTrialLead(x, y, layer, side, kTrialCorners, LeadWidth::kThin);
 
     const int32_t move = dir & ~kDirSide;
     const bool alongY = move == kMoveToYMinus || move == kMoveToYPlus;
@@ -377,8 +385,15 @@ void padOffSeed(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, 
     ScratchPop(trial);
 }
 
-void padOffSeedShape(int32_t comp, int32_t pin, int32_t thru, int32_t x, int32_t y, int32_t angle,
-                     int32_t layer, int32_t side) {
+namespace {
+
+// The leads off a turned pad at one width; true when the pad is left: a
+// point seeded now, or one that holds a seed or the wavefront already.
+// The installation runs a straight lead from the pin to the seed cell:
+// checked at the installed width, a long-axis point is taken only when
+// that lead keeps the rules; the thin check takes them as they are.
+bool TurnedPadExits(int32_t comp, int32_t pin, int32_t thru, int32_t x, int32_t y, int32_t angle,
+                    int32_t layer, int32_t side, LeadWidth width) {
     ThruLayer block;
     ThruPadGet(thru, layer, &block);
     const PadShape& s = block.shape[0];
@@ -396,21 +411,40 @@ void padOffSeedShape(int32_t comp, int32_t pin, int32_t thru, int32_t x, int32_t
         dy = int32_t(std::cos(t) * (hy - hx));
     }
     const MzGridState& m = g_mzGrid;
-    // Whether the pad is left: a point seeded now, or one that holds a seed
-    // or the wavefront already (only points the rules or other copper
-    // block leave it unreached).
+    // Only points the rules or other copper block leave the pad unreached.
     bool left = false;
+    Conn* trial = PushTrialLead(x, y, layer, side, 3, width);
+    trial->head.fromComp = int16_t(comp);
+    trial->head.fromPin = int16_t(pin);
     for (int32_t k : {1, -1}) {
         int32_t mx = GridCellOf(cx + k * dx, m.ox), my = GridCellOf(cy + k * dy, m.oy);
         if (!Inside(mx, my)) continue;
+        if (width == LeadWidth::kInstalled && !(MazeGet(mx, my, layer) & kCellLow6)) {
+            trial->crn[1].x = MzWorldX(mx);
+            trial->crn[1].y = MzWorldY(my);
+            if (!DrcCheckConn(Goal()->objIndex, trial, 0, 1)) continue;
+        }
         if ((MazeGet(mx, my, layer) & kCellCodeMask) < kCellRuleMark) left = true;
         SeedPadCell(comp, pin, mx, my, layer, side, kExitPadPoint);
     }
-    if (left) return;
+    ScratchPop(trial);
+    if (left) return true;
     // The long axis; a pad as wide as long is left along its turned x axis.
     const bool tall = hy > hx;
+    const int32_t before = ExitListCount();
     TurnedPadLeads(comp, pin, x, y, tall ? -std::sin(t) : std::cos(t), tall ? std::cos(t) : std::sin(t),
-                   layer, side);
+                   layer, side, width);
+    return ExitListCount() != before;
+}
+
+} // namespace
+
+void padOffSeedShape(int32_t comp, int32_t pin, int32_t thru, int32_t x, int32_t y, int32_t angle,
+                     int32_t layer, int32_t side) {
+    // A pad that no lead leaves at the installed width is left by the thin
+    // check, so that it keeps its seeds and stays reachable.
+    if (!TurnedPadExits(comp, pin, thru, x, y, angle, layer, side, LeadWidth::kInstalled))
+        TurnedPadExits(comp, pin, thru, x, y, angle, layer, side, LeadWidth::kThin);
 }
 
 void rouExit(int32_t x, int32_t y, int32_t layer, int32_t viaType, int32_t comp, int32_t pin,

@@ -377,6 +377,53 @@ TEST_F(SeedTest, SharedPadJoinsOnlyWhatIsConnected) {
 
 namespace {
 
+// A turned pad is left by straight leads from its pin, each taken only
+// when it keeps the rules at the gap's width; when no lead does, the pad
+// is left as the thin check leaves it, so that it keeps its seeds.
+TEST_F(SeedTest, TurnedPadLeadsAreCheckedAtTheGapWidth) {
+    OpenSeed("*THRU 2 \"OB\" Layer=1 SHAPE=OBLONG W:6000 H:1000\r\n"
+             "*SYMBOL 2 \"OBL\" 1 \"1\" [0, 0] Thru=2\r\n"
+             "*COMP U3 [30000, 15000] Symbol=2\r\n");
+    GoalGap();
+    // U3.1 at (30,000, 15,000), turned by 45°, with the cells of its axis
+    // within three cells of its centre blocked: its leads run out along
+    // the axis both ways. A track of net 2 (600 wide) lies 1,300 off the
+    // axis beyond the blocked cells on the upper side: clear of a thin
+    // lead, too near one 1,800 wide (width 30 at 60 a unit).
+    auto track = [](std::initializer_list<CrnSpec> corners) {
+        const int32_t n = StoreConn(2, corners);
+        ConnMap(ConnRef(n), AddConn(n), 0, 1, 0);
+    };
+    track({{33919, 17081, 1}, {34500, 17662, 0}});
+    const int32_t cx = MzX(30000), cy = MzY(15000);
+    const struct {
+        int32_t width;
+        bool bothBlocked;          // the same track off the lower side too
+        std::vector<int32_t> ways; // the sides of the axis left, upper +1
+    } cases[] = {
+        {1, false, {1, -1}},
+        {30, false, {-1}},
+        {30, true, {1, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.width << (c.bothBlocked ? ", both" : ""));
+        Goal()->goalWidth = int16_t(c.width);
+        if (c.bothBlocked) track({{26081, 12919, 1}, {25500, 12338, 0}});
+        for (int32_t k = -3; k <= 3; ++k)
+            MazeSet(cx + k, cy + k, 1, kCellBlocked);
+        ExitListReset();
+        padOffSeedShape(3, 1, 2, 30000, 15000, 2700, 1, 0x20);
+        std::vector<int32_t> ways;
+        for (const ExitNode& n : Exits()) {
+            EXPECT_EQ(n.kind, kExitPadPoint);
+            ways.push_back(n.x > cx ? 1 : -1);
+        }
+        EXPECT_EQ(ways, c.ways);
+        WaveReset();
+        MazeReset(1, 1);
+    }
+}
+
 // A pad turned by 45° whose long-axis grid points are blocked is left by a
 // free cell further along its long axis; one whose point already holds a
 // seed is left as it is.
