@@ -131,7 +131,13 @@ int32_t hopRip(int32_t h) {
     return result;
 }
 
-void hopFail(int32_t h) {
+namespace {
+
+// Calls f(rec, i, m) for each segment i of hop h's connection around its
+// corner (the segment before, the hop's own and the one after) that lies
+// on a layer the marks may take, m being the layer's maze index; `trace`
+// names the marking in the verbose trace.
+template <typename F> void EachHopSegment(int32_t h, bool trace, F f) {
     const MzGoal& g = *Goal();
     const int32_t k = g.hopCrn[h];
     const MapObj& o = *ObjEntry(g.hopObj[h]);
@@ -139,32 +145,31 @@ void hopFail(int32_t h) {
     ConnReadJournal(o.index, rec);
     const int32_t net = rec->head.net;
     const Net* n = net >= 1 && net <= NetCount() ? NetRef(net) : nullptr;
-    if (g_verbose) DebugPrint("hopFail: Marking crn %d of conn %d", int(k), int(o.index));
+    if (trace && g_verbose)
+        DebugPrint("hopFail: Marking crn %d of conn %d", int(k), int(o.index));
     const int32_t last = std::min(k + 1, rec->head.count - 2);
     for (int32_t i = std::max(k - 1, 0); i <= last && g_maze.rows; ++i) {
-        const Crn &a = rec->crn[i], &b = rec->crn[i + 1];
+        const Crn& a = rec->crn[i];
         if (!MarkableLayer(a.layer, n)) continue;
         const int32_t m = LayerMazeIndex(a.layer);
         if (m < 1) continue;
-        MarkSegment(MzX(a.x), MzY(a.y), MzX(b.x), MzY(b.y), m);
+        f(rec, i, m);
     }
     ScratchPop(rec);
 }
 
-void hopMarkPress(int32_t h, const Conn* path) {
-    const MzGoal& g = *Goal();
-    const int32_t k = g.hopCrn[h];
-    const MapObj& o = *ObjEntry(g.hopObj[h]);
-    auto* rec = static_cast<Conn*>(ScratchPush());
-    ConnReadJournal(o.index, rec);
-    const int32_t net = rec->head.net;
-    const Net* n = net >= 1 && net <= NetCount() ? NetRef(net) : nullptr;
-    const int32_t last = std::min(k + 1, rec->head.count - 2);
-    for (int32_t i = std::max(k - 1, 0); i <= last && g_maze.rows; ++i) {
+} // namespace
+
+void hopFail(int32_t h) {
+    EachHopSegment(h, true, [](const Conn* rec, int32_t i, int32_t m) {
         const Crn &a = rec->crn[i], &b = rec->crn[i + 1];
-        if (!MarkableLayer(a.layer, n)) continue;
-        const int32_t m = LayerMazeIndex(a.layer);
-        if (m < 1) continue;
+        MarkSegment(MzX(a.x), MzY(a.y), MzX(b.x), MzY(b.y), m);
+    });
+}
+
+void hopMarkPress(int32_t h, const Conn* path) {
+    EachHopSegment(h, false, [path](const Conn* rec, int32_t i, int32_t m) {
+        const Crn &a = rec->crn[i], &b = rec->crn[i + 1];
         for (int32_t j = 0; j + 1 < path->head.count; ++j) {
             const Crn &p = path->crn[j], &q = path->crn[j + 1];
             if (p.layer != a.layer) continue;
@@ -173,8 +178,7 @@ void hopMarkPress(int32_t h, const Conn* path) {
                                   int64_t(kPressMarginPitches) * g_mzGrid.g;
             MarkPressCells(MzX(p.x), MzY(p.y), MzX(q.x), MzY(q.y), m, a, b, reach);
         }
-    }
-    ScratchPop(rec);
+    });
 }
 
 int32_t hopGapIndex(const Conn* image, int32_t h) {
