@@ -28,6 +28,11 @@ bool Waits(int32_t conn) {
     return false;
 }
 
+// Whether conn has a re-try of the pass left and the queue has room.
+bool HasRoom(int32_t conn) {
+    return s_queued[conn] < kRipRetriesPerPass && g_loop.ripRetryCount < kRipRetryQueueMax;
+}
+
 } // namespace
 
 void RipRetryClear() {
@@ -37,16 +42,14 @@ void RipRetryClear() {
 }
 
 void RipRetryNote(int32_t conn) {
-    if (conn < 1 || conn >= kConnSlots || Waits(conn)) return;
-    if (s_queued[conn] >= kRipRetriesPerPass || g_loop.ripRetryCount >= kRipRetryQueueMax) return;
+    if (conn < 1 || conn >= kConnSlots || Waits(conn) || !HasRoom(conn)) return;
     ++s_queued[conn];
     g_loop.ripRetry[g_loop.ripRetryCount++] = int16_t(conn);
 }
 
 bool RipRetryCanWait(int32_t conn) {
     if (conn < 1 || conn >= kConnSlots) return false;
-    if (Waits(conn)) return true;
-    return s_queued[conn] < kRipRetriesPerPass && g_loop.ripRetryCount < kRipRetryQueueMax;
+    return Waits(conn) || HasRoom(conn);
 }
 
 int32_t RipRetryTake() {
