@@ -287,9 +287,9 @@ int32_t GatherTestObs(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ki
         bool touch = false;
         const int32_t n = h.count;
         const bool close = ObsIsClosed(obs) && n > 2;
-        // A board outline is judged by its inside alone: its edges are not
-        // measured.
-        const int32_t edges = h.kind == kObsBoardOutline ? 0 : n + (close ? 1 : 0);
+        // Every kind's edges are measured, a board outline's too: copper
+        // inside the board keeps its clearance from the board's edge.
+        const int32_t edges = n + (close ? 1 : 0);
         for (int32_t i = 0; i + 1 < edges && !touch; ++i) {
             const ObsPoint& a = obs->pt[i];
             const ObsPoint& b = obs->pt[(i + 1) % n];
@@ -306,7 +306,7 @@ int32_t GatherTestObs(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ki
             touch = touch || inside(x1, y1) || inside(x2, y2);
             break;
         case kObsBoardOutline:
-            touch = !(inside(x1, y1) && inside(x2, y2));
+            touch = touch || !(inside(x1, y1) && inside(x2, y2));
             break;
         default:
             ScratchPop(obs);

@@ -121,6 +121,11 @@ TEST_F(GatherTest, ObstacleKinds) {
     EXPECT_EQ(GatherIsEmpty(30000, 20000, 31500, 20000, kProbeSeg, 1, 300, eA, 0), 1);
     EXPECT_EQ(GatherTestObs(30000, 20000, 31500, 20000, 0, 1, 300, eO, 0, 0), kTouchNone);
     EXPECT_EQ(GatherTestObs(30000, 13500, 30000, 10500, 0, 1, 300, eO, 0, 0), kTouchFixed);
+    // Inside, but within the spacing and reach of an edge: the push and the
+    // via clearing cannot lay copper there.
+    EXPECT_EQ(GatherTestObs(12500, 20000, 12500, 22000, 0, 1, 300, eO, 0, 0), kTouchFixed);
+    EXPECT_EQ(GatherIsEmpty(12500, 20000, 12500, 22000, kProbeSeg, 1, 300, eA, 0), 0);
+    EXPECT_EQ(GatherTestObs(14000, 20000, 14000, 22000, 0, 1, 300, eO, 0, 0), kTouchNone);
     EXPECT_EQ(GatherIsEmpty(30000, 13500, 30000, 10500, kProbeSeg, 1, 300, eA, 0), 0);
 }
 

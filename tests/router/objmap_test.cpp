@@ -446,6 +446,37 @@ TEST_F(MapTest, BoardOutlineBlocksItsOutside) {
     EXPECT_EQ(ViaMapGet(MzX(30000), MzY(30000), 1), 0);
 }
 
+// A via inside the board still keeps its clearance from the outline: the
+// grid points within the via's pad (300) and spacing (600) of an edge are
+// off the via map, the points beyond it are open, measured point by point.
+// A wide outline reaches its half width further.
+TEST_F(MapTest, BoardOutlineKeepsViasOffItsEdges) {
+    for (const int32_t width : {0, 3000}) {
+        Open();
+        const int32_t g = MzWorldX(2) - MzWorldX(0);
+        // The edges lie 400 short of a grid line, so the first grid points
+        // inside are 400 from them.
+        const int32_t lo = MzWorldX(MzX(12000)) - 400, hi = MzWorldX(MzX(48000)) + 400;
+        AddObs(StoreObs(kObsBoardOutline, 0, kObsNoNet,
+                        {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}, {lo, lo}}, 0, width));
+        ASSERT_EQ(MapAll(), 1);
+        const int32_t reach = 300 + 600 + width / 2;
+        int32_t near = 0, far = 0;
+        for (int32_t d = 400; d < 400 + 6 * g; d += g) {
+            const int32_t m = MzX(lo + d);
+            const bool blocked = (ViaMapGet(m, MzY(20000), 1) & kViaBlocked) != 0;
+            EXPECT_EQ(blocked, d < reach) << "width " << width << ", " << d << " inside";
+            ++(d < reach ? near : far);
+            const bool top = (ViaMapGet(MzX(30000), MzY(hi - d), 1) & kViaBlocked) != 0;
+            EXPECT_EQ(top, d < reach) << "width " << width << ", " << d << " below the top";
+        }
+        EXPECT_GT(near, 0);
+        EXPECT_GT(far, 0);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(MapTest, NoViaObstaclesMarkOnlyTheViaMap) {
     Open();
     const int32_t o =
