@@ -15,6 +15,7 @@
 #include "router/layertab.h"
 #include "router/maze.h"
 #include "router/mzgrid.h"
+#include "router/viamap.h"
 
 DrcError DrcCurrentError{};
 uint16_t DrcErrorCount = 0;
@@ -53,9 +54,29 @@ void CheckAddError(int32_t x, int32_t y, int32_t layer) {
     MarkerPut(n, &m);
 }
 
+namespace {
+
+// A fault on a routing layer the maze does not hold: the only copper a path
+// lays there is its vias' pads, so vias of every type are kept off the
+// box's grid points for the rest of the window (the maze's rule marks
+// cannot reach that layer, and the next attempt would find the same path).
+void KeepViasOff(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const int32_t cx1 = MzSnapXDown(x1) - 1, cx2 = MzSnapXUp(x2) + 1;
+    const int32_t cy1 = MzSnapYDown(y1) - 1, cy2 = MzSnapYUp(y2) + 1;
+    if (cx1 > cx2 || cy1 > cy2) return;
+    for (int32_t t = 1; t <= ViaMapTypes(); ++t)
+        ViaMapMarkRect(cx1, cy1, cx2, cy2, t, kViaTemp);
+}
+
+} // namespace
+
 void DrcMarkMaze(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t layer) {
+    if (!MazeActive() || !g_maze.rows) return;
     const int32_t m = LayerMazeIndex(layer);
-    if (m == 0 || !MazeActive() || !g_maze.rows) return;
+    if (m == 0) {
+        if (layer >= 1 && LayerRoutable(layer)) KeepViasOff(x1, y1, x2, y2);
+        return;
+    }
     const int32_t cx1 = MzSnapXUp(x1), cx2 = MzSnapXDown(x2);
     const int32_t cy1 = MzSnapYUp(y1), cy2 = MzSnapYDown(y2);
     const int32_t r0 = std::max(cy1 - 1, int32_t(kMazeBorder));

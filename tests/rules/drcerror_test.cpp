@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/layers.h"
+#include "router/viamap.h"
 #include "rulefixture.h"
 
 namespace {
@@ -139,6 +140,34 @@ TEST_F(DrcErrorTest, MarkMazeNeverTouchesTheBorderAndSkipsLayersOutsideTheMaze) 
     DrcMarkMaze(e.minX, e.minY, e.maxX, e.maxY, 2);
     g_maze.mazeIndex[2] = saved;
     EXPECT_NE(MazeGet(MzX(30000), MzY(30000), 2) & kCellCodeMask, kCellRuleMark);
+}
+
+TEST_F(DrcErrorTest, MarkMazeKeepsViasOffAFaultOnALayerOutsideTheMaze) {
+    ASSERT_GE(ViaMapTypes(), 1);
+    const int32_t x = 30000, y = 30000, mx = MzX(x), my = MzY(y);
+    // the via types whose map keeps vias off the cell, one bit each
+    auto viaBits = [](int32_t cx, int32_t cy) {
+        int32_t bits = 0;
+        for (int32_t t = 1; t <= ViaMapTypes(); ++t)
+            if (ViaMapGet(cx, cy, t) & kViaTemp) bits |= 1 << (t - 1);
+        return bits;
+    };
+    const int32_t all = (1 << ViaMapTypes()) - 1;
+    // a fault on a layer the maze holds marks its cells, not the via map
+    DrcMarkMaze(x - 100, y - 100, x + 100, y + 100, 2);
+    EXPECT_EQ(viaBits(mx, my), 0);
+    // on a layer outside the maze, vias of every type keep off the box
+    // widened by a cell, and the maze's cells stay as they were
+    const int32_t saved = g_maze.mazeIndex[2];
+    g_maze.mazeIndex[2] = 0;
+    const int32_t cell = MazeGet(mx, my, 1);
+    DrcMarkMaze(x - 100, y - 100, x + 100, y + 100, 2);
+    g_maze.mazeIndex[2] = saved;
+    for (const int32_t d : {-1, 0, 1})
+        EXPECT_EQ(viaBits(mx + d, my + d), all) << d;
+    EXPECT_EQ(viaBits(mx + 3, my), 0);
+    EXPECT_EQ(viaBits(mx, my - 3), 0);
+    EXPECT_EQ(MazeGet(mx, my, 1), cell);
 }
 
 TEST_F(DrcErrorTest, ClearWindowMarkersKeepsOutsideAndKeptMarkers) {
