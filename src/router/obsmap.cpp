@@ -189,39 +189,31 @@ void ObsFill(const FillJob& job, const Obstacle* rec) {
 
 // A via keeps its clearance from the board outline's edges as from any
 // copper: the grid points where a via's pad would come within the via
-// spacing of an edge are kept off the via map. Each point is measured
+// spacing of edge a-b are kept off the via map. Each point is measured
 // against the edge, a square pad by the circle round its corners.
-void MarkEdgeReach(const Obstacle* rec, int32_t layer, int32_t hw) {
-    const int32_t n = std::min<int32_t>(rec->head.count, kObsMaxPoints);
-    if (n < 2) return;
+void MarkEdgeReach(const ObsPoint& a, const ObsPoint& b, int32_t layer, int32_t hw) {
     const int32_t spacing = LayerSpacing(layer, kSpacingOfVia, nullptr, 0);
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const double len2 = dx * dx + dy * dy;
     for (int32_t t = 1; t <= ViaMapTypes(); ++t) {
         int32_t ext[4];
         const int32_t code = ViaPadShape(t, layer, ext);
         const int32_t pad = ViaPadSize(t, layer);
-        if (code == kPadUndef || pad <= 0) continue;
+        if (pad <= 0) continue;
         const bool round = code == kPadRound || code == kPadThermal || code == kPadAnnular;
         const double reach = (round ? pad : pad * kSquareCornerFactor) + spacing + hw;
         const int32_t r = int32_t(reach) + 1;
-        for (int32_t i = 0; i < n; ++i) {
-            const ObsPoint& a = rec->pt[i];
-            const ObsPoint& b = rec->pt[(i + 1) % n];
-            const int32_t x1 = std::max(MzSnapXDown(std::min(a.x, b.x) - r), 0);
-            const int32_t y1 = std::max(MzSnapYDown(std::min(a.y, b.y) - r), 0);
-            const int32_t x2 = std::min(MzSnapXUp(std::max(a.x, b.x) + r), g_mzGrid.w - 1);
-            const int32_t y2 = std::min(MzSnapYUp(std::max(a.y, b.y) + r), g_mzGrid.r - 1);
-            const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
-            const double len2 = dx * dx + dy * dy;
-            for (int32_t y = y1; y <= y2; y += 2)
-                for (int32_t x = x1; x <= x2; x += 2) {
-                    const double px = double(MzWorldX(x)) - a.x, py = double(MzWorldY(y)) - a.y;
-                    const double u =
-                        len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0, 1.0) : 0.0;
-                    const double ex = px - u * dx, ey = py - u * dy;
-                    if (ex * ex + ey * ey < reach * reach)
-                        ViaMapMarkRect(x, y, x, y, t, kViaBlocked);
-                }
-        }
+        const int32_t x1 = std::max(MzSnapXDown(std::min(a.x, b.x) - r), 0);
+        const int32_t y1 = std::max(MzSnapYDown(std::min(a.y, b.y) - r), 0);
+        const int32_t x2 = std::min(MzSnapXUp(std::max(a.x, b.x) + r), g_mzGrid.w - 1);
+        const int32_t y2 = std::min(MzSnapYUp(std::max(a.y, b.y) + r), g_mzGrid.r - 1);
+        for (int32_t y = y1; y <= y2; y += 2)
+            for (int32_t x = x1; x <= x2; x += 2) {
+                const double px = double(MzWorldX(x)) - a.x, py = double(MzWorldY(y)) - a.y;
+                const double u = len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0, 1.0) : 0.0;
+                const double ex = px - u * dx, ey = py - u * dy;
+                if (ex * ex + ey * ey < reach * reach) ViaMapMarkRect(x, y, x, y, t, kViaBlocked);
+            }
     }
 }
 
@@ -230,7 +222,6 @@ void MapLayer(int32_t entry, Obstacle* rec, int32_t layer, int32_t unmap) {
     if (kind >= kObsNull && kind <= kObsCopperPour) return;
     const FillJob job{entry, layer, kind, unmap ? int32_t(kMapRemove) : int32_t(kMapFixed)};
     if (FillKind(kind)) ObsFill(job, rec);
-    if (kind == kObsBoardOutline && !unmap) MarkEdgeReach(rec, layer, rec->head.width / 2);
     if (kind == kObsNoVia) return;
     const int32_t hw = rec->head.width / 2;
     const int32_t n = rec->head.count;
@@ -240,6 +231,7 @@ void MapLayer(int32_t entry, Obstacle* rec, int32_t layer, int32_t unmap) {
         const ObsPoint& a = rec->pt[i];
         const ObsPoint& b = rec->pt[(i + 1) % n];
         MapRound(entry, a.x, a.y, b.x, b.y, layer, hw, job.mode);
+        if (kind == kObsBoardOutline && !unmap) MarkEdgeReach(a, b, layer, hw);
         if (!unmap && ObjEntry(entry)->net == 0)
             ObsInheritNet(entry, std::min(a.x, b.x) - hw, std::min(a.y, b.y) - hw,
                           std::max(a.x, b.x) + hw, std::max(a.y, b.y) + hw, layer);
