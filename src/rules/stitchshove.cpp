@@ -3,9 +3,11 @@
 // blocked on one side moves half a step away, one blocked on both sides is
 // centred between two pads when the gap holds the copper, else the next
 // mode is tried: gathering first (nothing moves), then the router's push in
-// the modes the pass and the design allow. Path ends and vias stay where
-// they are. Then off-grid points are snapped back to the grid and runs of
-// points are aligned where the copper fits.
+// the modes the pass and the design allow, and last, where copper may
+// leave the grid, a gathering whose move halves each time it turns back
+// between two blockers. Path ends and vias stay where they are. Then
+// off-grid points are snapped back to the grid and runs of points are
+// aligned where the copper fits.
 #include <algorithm>
 #include <cstdlib>
 
@@ -23,7 +25,8 @@
 namespace {
 
 enum : int32_t {
-    kShoveTries = 16, // steps of one mode before it gives up
+    kShoveTries = 16,     // steps of one mode before it gives up
+    kShoveFinestPart = 8, // a point turned back between two blockers moves down to step / 8
     kModeGather = 0,
     kModePush = 1,
     kModePush2 = 2,
@@ -59,8 +62,14 @@ bool PushBlocked(int32_t x, const Probe& pr, int32_t reach, int32_t dir) {
 }
 
 // One mode's stepping from the point's starting coordinate; 1 cleared.
-int32_t StepMode(StitchPoint* p, int32_t mode) {
+// A point blocked on one side moves half a step away. With refine, a move
+// that turns back (the other side is blocked now) knows that the room lies
+// between the two places, and every turn halves the move, so a gap
+// narrower than a step between two blockers is still found.
+int32_t StepMode(StitchPoint* p, int32_t mode, bool refine = false) {
     const int32_t hwc = g_stitch.reach, half = g_stitch.step / 2;
+    const int32_t finest = std::max(1, g_stitch.step / kShoveFinestPart);
+    int32_t move = half, lastSide = 0;
     int32_t x = p->start;
     int32_t reach = std::min(hwc, half);
     int16_t flags = mode == kModeGather || mode == kModePush ? 0 : kStSecondary;
@@ -96,7 +105,10 @@ int32_t StepMode(StitchPoint* p, int32_t mode) {
             p->flags = int16_t(p->flags | flags | kStHighBlocked | kStLowBlocked);
             return 0;
         }
-        x += hi ? -half : half;
+        const int32_t side = hi ? -1 : 1;
+        if (refine && lastSide == -side) move = std::max(finest, move / 2);
+        lastSide = side;
+        x += side * move;
         reach = std::min(reach + half, hwc);
     }
     p->shove = x;
@@ -123,6 +135,9 @@ int32_t ShovePoint(StitchPoint* p, int32_t k, bool earlierFailed) {
     if (!fast && StepMode(p, kModePush)) return 1;
     if (!fast && (hdr & kHdrStitchPush2) && StepMode(p, kModePush2)) return 1;
     if (!fast && (hdr & kHdrStitchPushLast) && StepMode(p, kModePushLast)) return 1;
+    // the last try: the room between two blockers that no whole move of
+    // half a step reaches, where copper may leave the grid
+    if (!(hdr & kHdrGridOnly) && StepMode(p, kModeGather, true)) return 1;
     p->flags = int16_t(p->flags | kStNotCleared);
     return 0;
 }

@@ -1,9 +1,10 @@
 // Segment stitching: free copper re-stitches to the same corners, a route
 // of another net on one side moves the points half a step away and the
-// result keeps its clearances, a horizontal segment gives the transposed
-// result of the vertical one, the points' laying, the marks of failed
-// points, the stacked-via trace, and the internal errors (wrong direction,
-// no buffer, no cleared path).
+// result keeps its clearances, a room narrower than a step between two
+// routes is found by halving the move, a horizontal segment gives the
+// transposed result of the vertical one, the points' laying, the marks of
+// failed points, the stacked-via trace, and the internal errors (wrong
+// direction, no buffer, no cleared path).
 #include <vector>
 
 #include "db/conns.h"
@@ -229,6 +230,29 @@ TEST_F(StitchTest, PointsThatNoModeClearsFailTheSegmentAndMarkTheMaze) {
             EXPECT_EQ(int32_t(p[k].flags), int32_t(kStGivenUp));
         }
     }
+}
+
+TEST_F(StitchTest, ARoomNarrowerThanAStepBetweenTwoRoutesIsFoundByHalvingTheMove) {
+    // No-Shove routes at 29,100 and 31,600: with 1,200 needed the copper
+    // fits only from 30,300 to 30,400, which no move of half a step reaches
+    Wall(29100, 16500, 29100, 19500);
+    Wall(31600, 16500, 31600, 19500);
+    Conn c = Path({{30000, 12000, 1}, {30000, 24000, 0}});
+    EXPECT_EQ(stitchStraightSeg(&c, 0, 0), 1);
+    EXPECT_EQ(g_shove.shoveFailed, 0);
+    const StitchPoint* p = StitchPoints();
+    for (int32_t k = 0; k < g_stitch.count; ++k) {
+        if (p[k].run < 16500 || p[k].run > 19500) continue;
+        EXPECT_GE(p[k].shove, 30300) << k;
+        EXPECT_LE(p[k].shove, 30400) << k;
+        EXPECT_EQ(p[k].flags & kStNotCleared, 0) << k;
+    }
+    EXPECT_EQ(DrcCheckConn(Goal()->objIndex, out, 0, out->head.count - 1), 1);
+    // without off-grid copper the room stays out of reach
+    DbHdr().flags |= kHdrGridOnly;
+    StartAt(c, 0);
+    EXPECT_EQ(stitchStraightSeg(&c, 0, 0), 0);
+    EXPECT_EQ(g_shove.shoveFailed, 1);
 }
 
 TEST_F(StitchTest, ABlockedLinkTakesAnLThroughAFreeCornerOrFailsWithoutWidth) {
