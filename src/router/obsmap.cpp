@@ -212,7 +212,8 @@ void MarkEdgeReach(const ObsPoint& a, const ObsPoint& b, int32_t layer, int32_t 
                 const double px = double(MzWorldX(x)) - a.x, py = double(MzWorldY(y)) - a.y;
                 const double u = len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0, 1.0) : 0.0;
                 const double ex = px - u * dx, ey = py - u * dy;
-                if (ex * ex + ey * ey < reach * reach) ViaMapMarkRect(x, y, x, y, t, kViaBlocked);
+                if (ex * ex + ey * ey < reach * reach)
+                    ViaMapMarkRect(x, y, x, y, t, kViaBlocked | kViaEdgeReach);
             }
     }
 }

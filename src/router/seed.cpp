@@ -36,7 +36,8 @@ enum : int32_t {
     kLayerNoExit = 0x0008, // layer flag: pads are not left on this layer
     kObjVisited = 0x08,    // entry flag of the shared-pad walk
     kCrnFixed = kCrnLocked | kCrnLatched,
-    kViaKeepOff = 0x60, // via-map bits that keep a via seed off a point
+    // Via-map bits that keep a via seed off a point.
+    kViaKeepOff = kViaOnPad | kViaTemp | kViaEdgeReach,
     kTrialCorners = 4,
     kTurnedLeadSteps = 16, // quarter-grid steps out along a turned pad's axis
 };

@@ -15,6 +15,10 @@ enum : uint8_t {
     kViaBlocked = 0x80, // a via of this type may not stand here
     kViaOnPad = 0x20,   // on a pad, an obstacle fill or a corridor between pads
     kViaTemp = 0x40,    // temporary mark of the via and jumper clearing
+    // With 0x80: within a via's reach of the board outline. Nothing moves
+    // the outline, so the wave and the via seeds keep off these points
+    // (a via near a pad is still laid: its clearing may move it clear).
+    kViaEdgeReach = 0x10,
     kViaFillBits = kViaBlocked | kViaOnPad,
 };
 

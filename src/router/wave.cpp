@@ -46,7 +46,8 @@ enum : int32_t {
     kRunShift = 12,
     kPassFast = 0x0400, // pass flag of a FAST pass
     kPassLast = 4,
-    kViaAllowSeen = 0x60, // via-map bits that keep a via off a point
+    // Via-map bits that keep a via off a point.
+    kViaAllowSeen = kViaOnPad | kViaTemp | kViaEdgeReach,
 };
 static_assert((kWaveBuckets & kWaveBucketMask) == 0);
 static_assert(kWaveNodesPerRun == 1 << kRunShift);

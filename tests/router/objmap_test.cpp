@@ -448,7 +448,8 @@ TEST_F(MapTest, BoardOutlineBlocksItsOutside) {
 
 // A via inside the board still keeps its clearance from the outline: the
 // grid points within the via's pad (300) and spacing (600) of an edge are
-// off the via map, the points beyond it are open, measured point by point.
+// off the via map, marked as the outline's reach, the points beyond it are
+// open, measured point by point.
 // A wide outline reaches its half width further.
 TEST_F(MapTest, BoardOutlineKeepsViasOffItsEdges) {
     for (const int32_t width : {0, 3000}) {
@@ -466,6 +467,9 @@ TEST_F(MapTest, BoardOutlineKeepsViasOffItsEdges) {
             const int32_t m = MzX(lo + d);
             const bool blocked = (ViaMapGet(m, MzY(20000), 1) & kViaBlocked) != 0;
             EXPECT_EQ(blocked, d < reach) << "width " << width << ", " << d << " inside";
+            // The outline's reach is told apart from a pad's: the wave keeps
+            // off it.
+            EXPECT_EQ(ViaMapGet(m, MzY(20000), 1) & kViaEdgeReach, blocked ? kViaEdgeReach : 0);
             ++(d < reach ? near : far);
             const bool top = (ViaMapGet(MzX(30000), MzY(hi - d), 1) & kViaBlocked) != 0;
             EXPECT_EQ(top, d < reach) << "width " << width << ", " << d << " below the top";

@@ -11,6 +11,7 @@
 #include "router/maze.h"
 #include "router/objtable.h"
 #include "router/seedtable.h"
+#include "router/viamap.h"
 #include "router/wave.h"
 #include "routerfixture.h"
 
@@ -400,6 +401,35 @@ TEST_F(WaveTest, ViaAllowanceFallsPerLayerChange) {
     EXPECT_EQ(FastRun(2), 0);
     while (wavePop())
         EXPECT_EQ(g_waveCur.layer, 1);
+}
+
+// The via map decides where the wave may change layers: a point where a
+// via's pad only comes near a pad (0x80) is still offered, since the via
+// clearing may move the via off it; a point within a via's reach of the
+// board outline, a pad or a corridor, and a failed via site are not.
+TEST_F(WaveTest, ViaMapBitsThatKeepTheWaveOffAPoint) {
+    Open();
+    Goal()->viasAllowed = 1;
+    const struct {
+        int32_t bits;
+        bool via;
+    } cases[] = {{0, true},
+                 {kViaBlocked, true},
+                 {kViaBlocked | kViaEdgeReach, false},
+                 {kViaFillBits, false},
+                 {kViaTemp, false}};
+    for (const auto& c : cases) {
+        WaveReset();
+        MazeReset(1, 1);
+        ViaMapClear();
+        if (c.bits) ViaMapMarkRect(20, 20, 20, 20, 1, c.bits);
+        waveAddSeed(20, 20, 1, 0x34, 0, 1);
+        EXPECT_EQ(FastRun(2), 0);
+        bool sawVia = false;
+        while (wavePop())
+            sawVia = sawVia || g_waveCur.layer == 2;
+        EXPECT_EQ(sawVia, c.via) << "bits " << c.bits;
+    }
 }
 
 TEST_F(WaveTest, StraightGapStaysOnItsGridLine) {
