@@ -210,15 +210,17 @@ double DiagonalClear(bool round, double a, double b, double reach) {
     return (sum + std::sqrt(std::max(disc, 0.0))) / 2;
 }
 
-// A surface-mount pad inside an array of pads (a ball of a grid array)
-// that no walk leaves on its layer is left through a via standing
-// diagonally beside it, as near as the via clears the pad (at a usual
-// pitch, the middle between four pads). On a grid that does not divide the
-// array's pitch neither that place nor the channels between the pads fall
-// on maze cells, so the via is no maze move: the seeds are the maze cells
-// around its place on the via's other layers, each reached from the via by
-// a short lead. Pad, lead, via and lead keep the rules at the installed
-// width; the via itself is judged by its copper (ViaJudgedByCopper).
+// A surface-mount pad inside an array of pads (a ball of a grid array) is
+// also left through a via standing diagonally beside it, as near as the
+// via clears the pad (at a usual pitch, the middle between four pads). On
+// a grid that does not divide the array's pitch, neither that place nor
+// the channels between the pads fall on maze cells, and a walk's seed
+// (checked at a thin width) may lie in a pocket between the pads that a
+// track of the installed width cannot leave. The via is no maze move: the
+// seeds are the maze cells around its place on the via's other layers,
+// each reached from the via by a short lead, at the via's cost. Pad, lead,
+// via and lead keep the rules at the installed width; the via itself is
+// judged by its copper (ViaJudgedByCopper).
 void EscapeViaSeeds(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer,
                     int32_t side, const PlacedPad& pad) {
     if (!PadInArray(comp, pin, layer)) return;
@@ -397,7 +399,6 @@ int32_t padExit(int32_t comp, int32_t pin, int32_t side, int32_t x, int32_t y) {
             // centre that already holds the end's seed needs no walks,
             // and one that failed outright (the temporary mark) stays shut.
         }
-        const int32_t seedsBefore = s_exits.count;
         const int32_t dirs = PadExitDirs(comp, pin, l, nullptr);
         const struct {
             int32_t bit, move;
@@ -407,7 +408,7 @@ int32_t padExit(int32_t comp, int32_t pin, int32_t side, int32_t x, int32_t y) {
                      {kDirS, kMoveToYMinus}};
         for (const auto& w : walks)
             if (dirs & w.bit) padOffSeed(comp, pin, at.x, at.y, l, side | w.move);
-        if (s_exits.count == seedsBefore && Goal()->viasAllowed && PadOnlyOn(comp, pin, l))
+        if (Goal()->viasAllowed && PadOnlyOn(comp, pin, l))
             EscapeViaSeeds(comp, pin, at.x, at.y, l, side, pad);
     }
     return 1;

@@ -145,18 +145,29 @@ bool PadInArray(int32_t comp, int32_t pin, int32_t layer) {
     Component r{};
     AltSave(kRecComponent, comp, &r);
     if (r.symbol < 1 || r.symbol > SymCount()) return false;
+    // The nearest pin on each side (left, right, below, above) and its
+    // padstack.
     const int64_t reach = int64_t(kArrayPitchPads) * 2 * std::max(a, b);
-    enum : int32_t { kLeft = 1, kRight = 2, kBelow = 4, kAbove = 8, kAll = 15 };
-    int32_t found = 0;
-    for (int32_t p = SymPinCount(r.symbol); p >= 1 && found != kAll; --p) {
+    int64_t nearest[4] = {reach + 1, reach + 1, reach + 1, reach + 1};
+    int32_t thru[4] = {};
+    auto note = [&](int32_t side, int64_t d, int32_t t) {
+        if (d < nearest[side]) nearest[side] = d, thru[side] = t;
+    };
+    for (int32_t p = SymPinCount(r.symbol); p >= 1; --p) {
         if (p == pin) continue;
         PlacedPin q;
         CompPinXY(comp, p, &q);
         const int64_t dx = int64_t(q.x) - x, dy = int64_t(q.y) - y;
-        if (std::abs(dy) <= b && dx != 0 && std::abs(dx) <= reach) found |= dx < 0 ? kLeft : kRight;
-        if (std::abs(dx) <= a && dy != 0 && std::abs(dy) <= reach) found |= dy < 0 ? kBelow : kAbove;
+        if (std::abs(dy) <= b && dx != 0) note(dx < 0 ? 0 : 1, std::abs(dx), q.thru);
+        if (std::abs(dx) <= a && dy != 0) note(dy < 0 ? 2 : 3, std::abs(dy), q.thru);
     }
-    return found == kAll;
+    for (int32_t side = 0; side < 4; ++side) {
+        const int64_t size = 2 * int64_t(side < 2 ? a : b);
+        if (nearest[side] > reach || thru[side] != placed.thru ||
+            nearest[side] * 100 < size * kArrayPitchMinPercent)
+            return false;
+    }
+    return true;
 }
 
 bool ViaJudgedByCopper(const Conn* c, int32_t i) {
