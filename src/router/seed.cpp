@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "db/altjournal.h"
 #include "db/comps.h"
@@ -236,16 +237,25 @@ void EscapeViaSeeds(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t lay
     }
     const LayerRec* rec = LayerRecOf(layer);
     const int32_t space = rec ? rec->spacing[kSpacePad][kSpaceVia] : 0;
+    static constexpr int32_t kDiagonals[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    // Whether the lead and the via of a type keep the rules at a place (-1
+    // not yet checked): the same for every layer the type reaches.
+    int32_t checkedType = 0;
+    int8_t viaOk[4][kEscapeViaSteps];
     for (int32_t i = 1; i <= LayerCount(); ++i) {
         if (i == layer || !Allowed(i)) continue;
         const int32_t t = g_viaPair[layer][i];
         if (!t) continue;
+        if (t != checkedType) {
+            std::memset(viaOk, -1, sizeof viaOk);
+            checkedType = t;
+        }
         const double d = DiagonalClear(round, a, b, double(ViaPadSize(t, layer)) + space);
         Conn* trial = PushTrialLead(x, y, layer, side, kTrialCorners, LeadWidth::kInstalled);
         trial->head.fromComp = int16_t(comp);
         trial->head.fromPin = int16_t(pin);
-        static constexpr int32_t kDiagonals[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
-        for (const auto& dg : kDiagonals) {
+        for (int32_t k = 0; k < 4; ++k) {
+            const auto& dg = kDiagonals[k];
             bool seeded = false;
             for (int32_t step = 0; step < kEscapeViaSteps && !seeded; ++step) {
                 const int32_t off = int32_t(std::ceil(d + double(step) * m.h / 4));
@@ -260,7 +270,9 @@ void EscapeViaSeeds(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t lay
                 trial->crn[2].x = vx;
                 trial->crn[2].y = vy;
                 PathNetWidths(trial);
-                if (!DrcCheckConn(g.objIndex, trial, 0, 1)) continue;
+                int8_t& ok = viaOk[k][step];
+                if (ok < 0) ok = DrcCheckConn(g.objIndex, trial, 0, 1) ? 1 : 0;
+                if (!ok) continue;
                 for (int32_t cy = my; cy <= my + 1; ++cy)
                     for (int32_t cx = mx; cx <= mx + 1; ++cx) {
                         if (MazeGet(cx, cy, i) & kCellLow6) continue;

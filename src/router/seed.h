@@ -34,7 +34,7 @@ enum : int32_t {
     kExitClipped = 4,
     kExitWindowEdge = 5,
     kExitRouteEnd = 6,
-    kExitEscapeVia = 7, // a cell beside a via next to a pad walled in on its layer
+    kExitEscapeVia = 7, // a cell beside a via diagonally beside a pad of an array
 };
 
 struct ExitNode {
