@@ -94,6 +94,9 @@ int32_t MzWorldX(int32_t m) {
 int32_t MzWorldY(int32_t m) {
     return Narrow(int64_t(g_mzGrid.h) * m + g_mzGrid.oy);
 }
+bool MzOffHalfGrid(int32_t x, int32_t y) {
+    return MzWorldX(MzX(x)) != x || MzWorldY(MzY(y)) != y;
+}
 int32_t MzSnapXDown(int32_t x) {
     return Narrow(2 * ((int64_t(x) + g_mzGrid.h - 1) / g_mzGrid.g) - g_mzGrid.sx);
 }

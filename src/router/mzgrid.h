@@ -52,6 +52,9 @@ int32_t MzX(int32_t x);
 int32_t MzY(int32_t y);
 int32_t MzWorldX(int32_t m);
 int32_t MzWorldY(int32_t m);
+// True when the point is no maze cell: the via map's byte of the grid point
+// it falls in does not tell whether a via may stand on it.
+bool MzOffHalfGrid(int32_t x, int32_t y);
 int32_t MzSnapXDown(int32_t x);
 int32_t MzSnapYDown(int32_t y);
 int32_t MzSnapXUp(int32_t x);

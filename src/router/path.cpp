@@ -254,6 +254,19 @@ bool FitLast(Conn* p, int32_t side) {
         p->head.count = int16_t(n + 1);
         return true;
     }
+    case kExitEscapeVia: {
+        // The lead to the via's place, the via, and the lead on the pad's
+        // layer to the pin.
+        if (k + 3 > kMaxCorners) return false;
+        CompPinXY(node->comp, node->pin, &at);
+        PlainCorner(&p->crn[k], last.x, last.y, segLayer);
+        PlainCorner(&p->crn[k + 1], node->viaX, node->viaY, node->padLayer);
+        p->crn[k + 1].via = g_viaPair[node->padLayer][segLayer];
+        PlainCorner(&p->crn[k + 2], at.x, at.y, node->padLayer);
+        p->head.count = int16_t(k + 3);
+        PathNetWidths(p);
+        return true;
+    }
     case kExitClipped:
     case kExitRouteEnd:
         return Splice(p, node->conn, node->corner, node->layer);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "db/altjournal.h"
 #include "db/comps.h"
@@ -40,6 +41,9 @@ enum : int32_t {
     kViaKeepOff = kViaOnPad | kViaTemp | kViaEdgeReach,
     kTrialCorners = 4,
     kTurnedLeadSteps = 16, // quarter-grid steps out along a turned pad's axis
+    kEscapeViaSteps = 4,   // quarter-grid steps out along a diagonal for an escape via
+    kSpacePad = 1,         // spacing class of a pad ...
+    kSpaceVia = 2,         // ... against the kind of a via
 };
 constexpr double kPi = 3.1415926535;
 constexpr double kMinutesPerPi = 10800;
@@ -183,6 +187,112 @@ void TurnedPadLeads(int32_t comp, int32_t pin, int32_t x, int32_t y, double ux, 
     ScratchPop(trial);
 }
 
+// True when the pin has a pad on the layer and on no other layer of the
+// board (a surface-mount pad).
+bool PadOnlyOn(int32_t comp, int32_t pin, int32_t layer) {
+    for (int32_t l = 1; l <= LayerCount(); ++l) {
+        PlacedPin placed;
+        PlacedPad pad;
+        CompPinPadGet(comp, pin, l, &placed, &pad);
+        if ((pad.count > 0) != (l == layer)) return false;
+    }
+    return true;
+}
+
+// How far along each axis a via's centre stands from the pad's centre when
+// the via stands diagonally beside the pad, `reach` (its pad plus the
+// clearance) from the pad's copper: a round pad of radius a, else a box of
+// half sizes a and b.
+double DiagonalClear(bool round, double a, double b, double reach) {
+    if (round) return (std::max(a, b) + reach) / std::sqrt(2.0);
+    const double lo = std::min(a, b), hi = std::max(a, b);
+    if (lo + reach <= hi) return lo + reach;
+    const double sum = a + b;
+    const double disc = sum * sum - 2 * (a * a + b * b - reach * reach);
+    return (sum + std::sqrt(std::max(disc, 0.0))) / 2;
+}
+
+// A surface-mount pad inside an array of pads (a ball of a grid array) is
+// also left through a via standing diagonally beside it, as near as the
+// via clears the pad (at a usual pitch, the middle between four pads). On
+// a grid that does not divide the array's pitch, neither that place nor
+// the channels between the pads fall on maze cells, and a walk's seed
+// (checked at a thin width) may lie in a pocket between the pads that a
+// track of the installed width cannot leave. The via is no maze move: the
+// seeds are the maze cells around its place on the via's other layers,
+// each reached from the via by a short lead, at the via's cost. Pad, lead,
+// via and lead keep the rules at the installed width; the via itself is
+// judged by its copper (ViaJudgedByCopper).
+void EscapeViaSeeds(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer,
+                    int32_t side, const PlacedPad& pad) {
+    if (!PadInArray(comp, pin, layer)) return;
+    const MzGoal& g = *Goal();
+    const MzGridState& m = g_mzGrid;
+    int32_t a = 0, b = 0;
+    bool round = true;
+    for (int32_t k = 0; k < pad.count; ++k) {
+        const PlacedShape& s = pad.shape[k];
+        a = std::max({a, x - s.minX, s.maxX - x});
+        b = std::max({b, y - s.minY, s.maxY - y});
+        if (s.code != kPadRound) round = false;
+    }
+    const LayerRec* rec = LayerRecOf(layer);
+    const int32_t space = rec ? rec->spacing[kSpacePad][kSpaceVia] : 0;
+    static constexpr int32_t kDiagonals[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    // Whether the lead and the via of a type keep the rules at a place (-1
+    // not yet checked): the same for every layer the type reaches.
+    int32_t checkedType = 0;
+    int8_t viaOk[4][kEscapeViaSteps];
+    for (int32_t i = 1; i <= LayerCount(); ++i) {
+        if (i == layer || !Allowed(i)) continue;
+        const int32_t t = g_viaPair[layer][i];
+        if (!t) continue;
+        if (t != checkedType) {
+            std::memset(viaOk, -1, sizeof viaOk);
+            checkedType = t;
+        }
+        const double d = DiagonalClear(round, a, b, double(ViaPadSize(t, layer)) + space);
+        Conn* trial = PushTrialLead(x, y, layer, side, kTrialCorners, LeadWidth::kInstalled);
+        trial->head.fromComp = int16_t(comp);
+        trial->head.fromPin = int16_t(pin);
+        for (int32_t k = 0; k < 4; ++k) {
+            const auto& dg = kDiagonals[k];
+            bool seeded = false;
+            for (int32_t step = 0; step < kEscapeViaSteps && !seeded; ++step) {
+                const int32_t off = int32_t(std::ceil(d + double(step) * m.h / 4));
+                const int32_t vx = x + dg[0] * off, vy = y + dg[1] * off;
+                const int32_t mx = MzX(vx), my = MzY(vy);
+                if (!Inside(mx, my) || !Inside(mx + 1, my + 1)) break;
+                Crn& via = trial->crn[1];
+                via.x = vx;
+                via.y = vy;
+                via.layer = uint8_t(i);
+                via.via = uint8_t(t);
+                trial->crn[2].x = vx;
+                trial->crn[2].y = vy;
+                PathNetWidths(trial);
+                int8_t& ok = viaOk[k][step];
+                if (ok < 0) ok = DrcCheckConn(g.objIndex, trial, 0, 1) ? 1 : 0;
+                if (!ok) continue;
+                for (int32_t cy = my; cy <= my + 1; ++cy)
+                    for (int32_t cx = mx; cx <= mx + 1; ++cx) {
+                        if (MazeGet(cx, cy, i) & kCellLow6) continue;
+                        trial->crn[2].x = MzWorldX(cx);
+                        trial->crn[2].y = MzWorldY(cy);
+                        if (!DrcCheckConn(g.objIndex, trial, 0, 2)) continue;
+                        if (!mzSeedCell(cx, cy, i, side | kDirSeed, ViaCost(t), 1)) continue;
+                        exitListAdd(comp, pin, 0, 0, cx, cy, i, kExitEscapeVia, side);
+                        s_exits.tail->viaX = vx;
+                        s_exits.tail->viaY = vy;
+                        s_exits.tail->padLayer = int16_t(layer);
+                        seeded = true;
+                    }
+            }
+        }
+        ScratchPop(trial);
+    }
+}
+
 // True when no segment of the connection is a gap.
 bool FullyRouted(const Conn* c) {
     for (int32_t i = 0; i + 1 < c->head.count; ++i)
@@ -215,7 +325,8 @@ void exitListAdd(int32_t comp, int32_t pin, int32_t conn, int32_t corner, int32_
     auto* n =
         static_cast<ExitNode*>(PoolAlloc(int32_t(sizeof(ExitNode)), s_exits.pool, kOwnerExitPool));
     *n = ExitNode{nullptr,    int16_t(comp), int16_t(pin),   int16_t(conn),         int16_t(corner),
-                  int16_t(x), int16_t(y),    int16_t(layer), uint8_t(side ? 1 : 0), kind};
+                  int16_t(x), int16_t(y),    int16_t(layer), uint8_t(side ? 1 : 0), kind,
+                  0,          0,             0};
     if (s_exits.tail)
         s_exits.tail->next = n;
     else
@@ -310,6 +421,8 @@ int32_t padExit(int32_t comp, int32_t pin, int32_t side, int32_t x, int32_t y) {
                      {kDirS, kMoveToYMinus}};
         for (const auto& w : walks)
             if (dirs & w.bit) padOffSeed(comp, pin, at.x, at.y, l, side | w.move);
+        if (Goal()->viasAllowed && PadOnlyOn(comp, pin, l))
+            EscapeViaSeeds(comp, pin, at.x, at.y, l, side, pad);
     }
     return 1;
 }

@@ -34,6 +34,7 @@ enum : int32_t {
     kExitClipped = 4,
     kExitWindowEdge = 5,
     kExitRouteEnd = 6,
+    kExitEscapeVia = 7, // a cell beside a via diagonally beside a pad of an array
 };
 
 struct ExitNode {
@@ -42,6 +43,8 @@ struct ExitNode {
     int16_t x, y, layer;             // maze cell and database layer
     uint8_t side;                    // 1 for the first end
     int32_t kind;
+    int32_t viaX, viaY; // kExitEscapeVia: the via's place (off the grid)
+    int16_t padLayer;   // kExitEscapeVia: the pad's layer
 };
 
 // The exit list of the gap (head first), and its length.

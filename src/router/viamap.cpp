@@ -4,11 +4,15 @@
 #include "router/viamap.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "db/altjournal.h"
+#include "db/comps.h"
 #include "db/dbheader.h"
 #include "db/pool.h"
+#include "db/symbols.h"
 #include "db/thru.h"
 #include "router/costs.h"
 #include "router/mzgrid.h"
@@ -124,4 +128,59 @@ int32_t ViaPadSize(int32_t viaType, int32_t layer) {
     default:
         return std::max(std::max(ext[0], ext[1]), std::max(ext[2], ext[3]));
     }
+}
+
+bool PadInArray(int32_t comp, int32_t pin, int32_t layer) {
+    PlacedPin placed;
+    PlacedPad pad;
+    CompPinPadGet(comp, pin, layer, &placed, &pad);
+    if (pad.count == 0) return false;
+    const int32_t x = placed.x, y = placed.y;
+    int32_t a = 0, b = 0;
+    for (int32_t k = 0; k < pad.count; ++k) {
+        const PlacedShape& s = pad.shape[k];
+        a = std::max({a, x - s.minX, s.maxX - x});
+        b = std::max({b, y - s.minY, s.maxY - y});
+    }
+    Component r{};
+    AltSave(kRecComponent, comp, &r);
+    if (r.symbol < 1 || r.symbol > SymCount()) return false;
+    // The nearest pin on each side (left, right, below, above) and its
+    // padstack.
+    const int64_t reach = int64_t(kArrayPitchPads) * 2 * std::max(a, b);
+    int64_t nearest[4] = {reach + 1, reach + 1, reach + 1, reach + 1};
+    int32_t thru[4] = {};
+    auto note = [&](int32_t side, int64_t d, int32_t t) {
+        if (d < nearest[side]) nearest[side] = d, thru[side] = t;
+    };
+    for (int32_t p = SymPinCount(r.symbol); p >= 1; --p) {
+        if (p == pin) continue;
+        PlacedPin q;
+        CompPinXY(comp, p, &q);
+        const int64_t dx = int64_t(q.x) - x, dy = int64_t(q.y) - y;
+        if (std::abs(dy) <= b && dx != 0) note(dx < 0 ? 0 : 1, std::abs(dx), q.thru);
+        if (std::abs(dx) <= a && dy != 0) note(dy < 0 ? 2 : 3, std::abs(dy), q.thru);
+    }
+    for (int32_t side = 0; side < 4; ++side) {
+        const int64_t size = 2 * int64_t(side < 2 ? a : b);
+        if (nearest[side] > reach || thru[side] != placed.thru ||
+            nearest[side] * 100 < size * kArrayPitchMinPercent)
+            return false;
+    }
+    return true;
+}
+
+bool ViaJudgedByCopper(const Conn* c, int32_t i) {
+    const int32_t n = c->head.count;
+    if (i < 1 || i > n - 2 || !c->crn[i].via || !MzOffHalfGrid(c->crn[i].x, c->crn[i].y))
+        return false;
+    auto pinAt = [&](int32_t k, int32_t comp, int32_t pin) {
+        if (comp < 1) return false;
+        PlacedPin at;
+        CompPinXY(comp, pin, &at);
+        return at.x == c->crn[k].x && at.y == c->crn[k].y && c->crn[i].layer &&
+               PadInArray(comp, pin, k == 0 ? c->crn[0].layer : c->crn[i].layer);
+    };
+    return (i == 1 && pinAt(0, c->head.fromComp, c->head.fromPin)) ||
+           (i == n - 2 && pinAt(n - 1, c->head.toComp, c->head.toPin));
 }

@@ -24,6 +24,8 @@ enum : uint8_t {
 
 enum : int32_t {
     kViaRowLimit = 65408, // a row block stays below this (one pool piece)
+    kArrayPitchPads = 3,  // a pad array's pitch is at most this many pad sizes
+    kArrayPitchMinPercent = 125, // and at least this share of a pad's size
 };
 
 // Allocates the map for the current window; 1, or 0 when a row block would
@@ -56,6 +58,20 @@ int32_t ViaPadSize(int32_t viaType, int32_t layer);
 // The pad code of via type t's first pad on the layer (0 none) and its four
 // extents.
 int32_t ViaPadShape(int32_t viaType, int32_t layer, int32_t ext[4]);
+
+// True when the pin's pad on the layer stands inside an array of like
+// pads of its component: on each side of it in its row (within the pad's
+// half height) and in its column (within its half width), the nearest pin
+// of the component has the same padstack and is at most kArrayPitchPads
+// pad sizes away, at least kArrayPitchMinPercent of the pad's size (pads
+// that touch, the pieces of a split exposed pad, are no array).
+bool PadInArray(int32_t comp, int32_t pin, int32_t layer);
+
+// True when corner i's via stands off the maze's cells right beside a pin
+// end of the connection (a via that leaves a pad walled in on its layer):
+// the via map's byte of the grid point it falls in does not describe such
+// a via, which is judged by its copper alone.
+bool ViaJudgedByCopper(const Conn* c, int32_t i);
 
 // Gives every layer change of corners first..last a via; 1 when every
 // change has one, 0 when a pair has none or an end's pin misses its layer.

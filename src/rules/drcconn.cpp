@@ -105,7 +105,7 @@ bool ViaSiteOk(const Conn* conn, int32_t i, const ObjList* list, int32_t entry) 
         Attribute a;
         return AttrFind(kAttrViaListed, kAttrKeyNet, net, c.via, &a) && a.key2Type == kAttrKeyThru;
     }
-    if (c.via > ViaMapTypes()) return true;
+    if (c.via > ViaMapTypes() || ViaJudgedByCopper(conn, i)) return true;
     if (!(ViaMapGet(MzX(c.x), MzY(c.y), c.via) & kViaFillBits)) return true;
     DrcSpacingClass = 2;
     DrcCurrentObject = entry;

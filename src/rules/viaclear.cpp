@@ -60,6 +60,10 @@ struct ViaSearch {
     int32_t site = 1;       // the via-site step
     int32_t startLayer = 0, startWidth = 0, endLayer = 0, endWidth = 0;
     int32_t flags = 0; // the path corner's flags
+    // The via judged by its copper alone (ViaJudgedByCopper) stays where
+    // it stands when its copper keeps clear, whatever the via map says.
+    bool byCopper = false;
+    int32_t copperX = 0, copperY = 0;
 };
 ViaSearch s;
 
@@ -165,7 +169,7 @@ int32_t viaTryPlace(int32_t x, int32_t y, int32_t via, int32_t depth, int32_t ma
     *cell = kVisitedTried;
     const int32_t sides = BlockedOnLayers(x, y, via);
     const int32_t map = ViaMapGet(mx, my, via);
-    if (!sides && OnViaSite(x, y) && !(map & kViaBlocked)) {
+    if (!sides && OnViaSite(x, y) && (!(map & kViaBlocked) || (s.byCopper && x == s.copperX && y == s.copperY))) {
         s.result->head.count = 1;
         s.result->crn[0] = ClearCorner(x, y, s.endLayer, s.endWidth, s.flags, via);
         *cell = kVisitedPlaced;
@@ -227,6 +231,9 @@ int32_t PlaceVia(Conn* path, int32_t i) {
     const Crn c = path->crn[i];
     const int32_t depth = viaPadSpan(c.via);
     const int32_t mask = (c.flags & (kCrnLocked | kCrnLatched)) ? kSideAll : 0;
+    s.byCopper = ViaJudgedByCopper(path, i);
+    s.copperX = c.x;
+    s.copperY = c.y;
     int32_t ok = viaTryPlace(c.x, c.y, c.via, depth, mask);
     if (ok) {
         Trace("ClearAllVias crn%d: cleared on 1st try", i);

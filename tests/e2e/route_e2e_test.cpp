@@ -6,8 +6,10 @@
 // are the same bytes run after run; an aborted run
 // leaves sound outputs and resumes at its saved window; the checker passes
 // of a strategy call the checker with their flags; a DISBURSE pass fans SMD
-// pads out; a three-layer sweep is passed over and said so; a four-layer
-// board routes what its outer layers cannot take on its inner layers.
+// pads out; balls inside a grid array off the routing grid leave through
+// vias between the balls; a three-layer sweep is passed over and said so; a
+// four-layer board routes what its outer layers cannot take on its inner
+// layers.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -506,6 +508,68 @@ TEST_F(RouteE2eTest, DisbursePassFansSmdPadsOutToVias) {
     EXPECT_GE(viasAfter, viasBefore + 2); // C1.1 and C2.1 of SIG1
     EXPECT_EQ(MarkerCount(), 0);          // no pad failed
     EXPECT_EQ(AltDepth(), 0);
+    ExpectChecksPass();
+}
+
+// A 5 x 5 grid array of surface-mount balls (0.8 mm pitch, 0.4 mm balls,
+// 0.127 mm tracks and clearances) on a 0.3 mm grid that does not divide
+// the pitch, placed so that no half-grid line runs down a channel between
+// the balls and no grid point lies near the middle between four of them:
+// the three inner balls wired to test pads outside can only leave through
+// a via between four balls, off the grid. Every connection routes, each
+// inner ball's connection has its via right beside the ball, off the half
+// grid, and the checks pass.
+TEST_F(RouteE2eTest, BallsInsideAnArrayOffTheGridLeaveThroughViasBetweenTheBalls) {
+    std::string pins;
+    for (int32_t pin = 1; pin <= 25; ++pin) {
+        const int32_t row = (pin - 1) / 5, col = (pin - 1) % 5;
+        pins += " " + std::to_string(pin) + " \"" + char('A' + row) + std::to_string(col + 1) +
+                "\" [" + std::to_string((col - 2) * 8000) + ", " + std::to_string((2 - row) * 8000) +
+                "] Thru=1" + (pin < 25 ? " &\r\n" : "\r\n");
+    }
+    const std::string text =
+        "*PELVANE\r\n\r\n*GRID            3000\r\n*VGRID           0\r\n*USER            254\r\n"
+        "*CONN            10\r\n*LAYER           2\r\n*VIAS            1\r\n"
+        "*INCH            0.0000039370\r\n*CENTER          150000 150000\r\n"
+        "*HEIGHT          300000\r\n*WIDTH           300000\r\n*OFFGRID         YES\r\n"
+        "*MULTIVIA        NO\r\n*BACKUPSWEEP     NO\r\n*BACKUPINTERVAL  10\r\n"
+        "*TIMEUSED        0\r\n\r\n*START\r\n\r\n"
+        "*Layer  1 \"F.CU\"  Space  1270 1270 1270 1270 1270 1270 2\r\n"
+        "*Layer  2 \"B.CU\"  Space  1270 1270 1270 1270 1270 1270 1\r\n"
+        "*VIA   1  \"V\" Layer=1 SHAPE=ROUND W:4572 Layer=2 SHAPE=ROUND W:4572\r\n"
+        "*THRU  1  \"BALL\" Layer=1 SHAPE=ROUND W:4000 Layer=2 SHAPE=UNDEF\r\n"
+        "*THRU  2  \"TP\" Layer=1 SHAPE=RECT W:8000 H:8000 Layer=2 SHAPE=UNDEF\r\n"
+        "*SYMBOL 1  \"BGA25\"\r\n" +
+        pins +
+        "*SYMBOL 2  \"TP\" 1 \"1\" [0, 0] Thru=2\r\n"
+        "*COMP U1  [101810, 101889]  Rot=0[00]  Symbol=1 ROUTE\r\n"
+        "*COMP TP1  [180000, 60000]  Rot=0[00]  Symbol=2 ROUTE\r\n"
+        "*COMP TP2  [180000, 102000]  Rot=0[00]  Symbol=2 ROUTE\r\n"
+        "*COMP TP3  [180000, 144000]  Rot=0[00]  Symbol=2 ROUTE\r\n"
+        "*Net  \"S1\" W:127 MIN:127 ZID:127\r\n   U1.\"B2\" W:127 TP3.1\r\n"
+        "*Net  \"S2\" W:127 MIN:127 ZID:127\r\n   U1.\"C3\" W:127 TP2.1\r\n"
+        "*Net  \"S3\" W:127 MIN:127 ZID:127\r\n   U1.\"D2\" W:127 TP1.1\r\n"
+        "*OBS  KEEPIN    L:0  W:254 NONET\r\n"
+        "    [10000, 10000] ARC: N CRNW: 0 &\r\n    [290000, 10000] ARC: N CRNW: 0 &\r\n"
+        "    [290000, 290000] ARC: N CRNW: 0 &\r\n    [10000, 290000] ARC: N CRNW: 0 &\r\n"
+        "    [10000, 10000] ARC: N CRNW: 0 \r\n \r\n*END\r\n";
+    const fs::path in = m_folder / "array.asc";
+    std::ofstream(in, std::ios::binary) << text;
+    LoadDesign(in);
+    ASSERT_EQ(ConnCount(), 3);
+    RunSweeps();
+    ExpectComplete();
+    for (int32_t c = 1; c <= ConnCount(); ++c) {
+        SCOPED_TRACE("connection " + std::to_string(c));
+        const Conn* k = ConnRef(c);
+        const int32_t n = k->head.count;
+        ASSERT_GE(n, 3);
+        // The ball's end (U1 is component 1) and the corner beside it.
+        const bool first = k->head.fromComp == 1;
+        const Crn& via = k->crn[first ? 1 : n - 2];
+        EXPECT_NE(int32_t(via.via), 0);
+        EXPECT_TRUE(via.x % 1500 != 0 || via.y % 1500 != 0) << via.x << "," << via.y;
+    }
     ExpectChecksPass();
 }
 

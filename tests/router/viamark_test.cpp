@@ -200,3 +200,79 @@ TEST_F(ViaReachTest, SquareViaKeepsTheCorners) {
 }
 
 } // namespace
+
+// Pads inside an array of like pads, and the vias beside them that the
+// via map does not describe.
+class PadArrayTest : public PrepTest {
+  protected:
+    // 3 x 3 arrays (pins in rows from the top, left to right) centred on
+    // their component: U1 of round SMD balls (diameter 2,000, pitch 4,000)
+    // at (30,100, 30,100), off the half grid; U2 the same with its middle
+    // left pin a square pad; U3 of square SMD tiles 3,000 wide that touch
+    // (pitch 3,000); U4 of the balls spread 8,000 apart.
+    void SetUp() override {
+        PrepTest::SetUp();
+        auto grid = [](int32_t symbol, const char* name, int32_t pitch, int32_t odd) {
+            std::string s = "*SYMBOL " + std::to_string(symbol) + " \"" + name + "\"";
+            for (int32_t k = 0; k < 9; ++k)
+                s += " " + std::to_string(k + 1) + " \"" + std::to_string(k + 1) + "\" [" +
+                     std::to_string((k % 3 - 1) * pitch) + ", " +
+                     std::to_string((1 - k / 3) * pitch) + "] Thru=" +
+                     std::to_string(k + 1 == odd ? 4 : symbol == 7 ? 6 : 5);
+            return s + "\r\n";
+        };
+        OpenBoard("*THRU 5 \"BALL\" Layer=1 SHAPE=ROUND W:2000\r\n"
+                  "*THRU 6 \"TILE\" Layer=1 SHAPE=SQUARE W:3000\r\n" +
+                  grid(5, "BGA", 4000, 0) + grid(6, "MIX", 4000, 4) + grid(7, "TILES", 3000, 0) +
+                  grid(8, "SPARSE", 8000, 0) +
+                  "*COMP U1 [30100, 30100] Symbol=5\r\n*COMP U2 [15000, 15000] Symbol=6\r\n"
+                  "*COMP U3 [45000, 15000] Symbol=7\r\n*COMP U4 [15000, 45000] Symbol=8\r\n");
+    }
+};
+
+TEST_F(PadArrayTest, OnlyAPadAmidLikePadsWithRoomBetweenIsInAnArray) {
+    const struct {
+        int32_t comp, pin, layer;
+        bool in;
+    } cases[] = {
+        {1, 5, 1, true},   // the middle ball
+        {1, 5, 2, false},  // no pad on layer 2
+        {1, 2, 1, false},  // an edge ball: nothing above it
+        {1, 1, 1, false},  // a corner ball
+        {2, 5, 1, false},  // a neighbour of another padstack
+        {3, 5, 1, false},  // tiles that touch
+        {4, 5, 1, false},  // farther apart than three pad sizes
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PadInArray(c.comp, c.pin, c.layer), c.in)
+            << "U" << c.comp << "." << c.pin << " L" << c.layer;
+}
+
+TEST_F(PadArrayTest, AViaOffTheHalfGridBesideAnArrayPadIsJudgedByItsCopper) {
+    // U1.5 at (30,100, 30,100); its via up and right between four balls.
+    const struct {
+        const char* what;
+        int32_t pin, x, y, at; // the pin at the first end, the via's corner
+        bool judged;
+    } cases[] = {
+        {"off the half grid beside the middle ball", 5, 32100, 32100, 1, true},
+        {"the same at the far end", 5, 32100, 32100, 2, true},
+        {"on the half grid", 5, 31500, 31500, 1, false},
+        {"beside an edge ball", 2, 32100, 36100, 1, false},
+        {"one corner further along", 5, 32100, 32100, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlacedPin pin;
+        CompPinXY(1, c.pin, &pin);
+        Conn k = c.at == 1  ? ConnOf(1, {{pin.x, pin.y, 1}, {c.x, c.y, 2, 1}, {45000, 45000, 0}})
+                 : c.at == 2 ? ConnOf(1, {{45000, 45000, 2}, {c.x, c.y, 1, 1}, {pin.x, pin.y, 0}})
+                             : ConnOf(1, {{pin.x, pin.y, 1}, {c.x - 600, c.y - 600, 1},
+                                          {c.x, c.y, 2, 1}, {45000, 45000, 0}});
+        const bool first = c.at != 2;
+        (first ? k.head.fromComp : k.head.toComp) = 1;
+        (first ? k.head.fromPin : k.head.toPin) = int16_t(c.pin);
+        const int32_t i = c.at == -1 ? 2 : 1;
+        EXPECT_EQ(ViaJudgedByCopper(&k, i), c.judged);
+    }
+}
