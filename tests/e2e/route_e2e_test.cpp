@@ -512,11 +512,11 @@ TEST_F(RouteE2eTest, DisbursePassFansSmdPadsOutToVias) {
 }
 
 // A 5 x 5 grid array of surface-mount balls (0.8 mm pitch, 0.4 mm balls,
-// 0.127 mm tracks and clearances) on a 0.3 mm grid that does not divide
-// the pitch, placed so that no half-grid line runs down a channel between
-// the balls and no grid point lies near the middle between four of them:
-// the three inner balls wired to test pads outside can only leave through
-// a via between four balls, off the grid. Every connection routes, each
+// 0.2 mm tracks, 0.127 mm clearances) on a 0.3 mm grid that does not divide
+// the pitch, placed so that no grid point lies near the middle between four
+// of them; no track fits between two balls on their layer, so the three
+// inner balls wired to test pads outside can only leave through a via
+// between four balls, off the grid. Every connection routes, each
 // inner ball's connection has its via right beside the ball, off the half
 // grid, and the checks pass.
 TEST_F(RouteE2eTest, BallsInsideAnArrayOffTheGridLeaveThroughViasBetweenTheBalls) {
@@ -546,9 +546,9 @@ TEST_F(RouteE2eTest, BallsInsideAnArrayOffTheGridLeaveThroughViasBetweenTheBalls
         "*COMP TP1  [180000, 60000]  Rot=0[00]  Symbol=2 ROUTE\r\n"
         "*COMP TP2  [180000, 102000]  Rot=0[00]  Symbol=2 ROUTE\r\n"
         "*COMP TP3  [180000, 144000]  Rot=0[00]  Symbol=2 ROUTE\r\n"
-        "*Net  \"S1\" W:127 MIN:127 ZID:127\r\n   U1.\"B2\" W:127 TP3.1\r\n"
-        "*Net  \"S2\" W:127 MIN:127 ZID:127\r\n   U1.\"C3\" W:127 TP2.1\r\n"
-        "*Net  \"S3\" W:127 MIN:127 ZID:127\r\n   U1.\"D2\" W:127 TP1.1\r\n"
+        "*Net  \"S1\" W:200 MIN:200 ZID:200\r\n   U1.\"B2\" W:200 TP3.1\r\n"
+        "*Net  \"S2\" W:200 MIN:200 ZID:200\r\n   U1.\"C3\" W:200 TP2.1\r\n"
+        "*Net  \"S3\" W:200 MIN:200 ZID:200\r\n   U1.\"D2\" W:200 TP1.1\r\n"
         "*OBS  KEEPIN    L:0  W:254 NONET\r\n"
         "    [10000, 10000] ARC: N CRNW: 0 &\r\n    [290000, 10000] ARC: N CRNW: 0 &\r\n"
         "    [290000, 290000] ARC: N CRNW: 0 &\r\n    [10000, 290000] ARC: N CRNW: 0 &\r\n"

@@ -593,8 +593,9 @@ TEST_F(SteerTest, AGapThePreparationRefusesEndsTheToolAtOnce) {
 }
 
 TEST_F(SteerTest, ARefusedInstallSeedsAgainAndChangesNothing) {
-    // On the sample the GND path the wave finds first does not shove in.
-    Start();
+    // On the sample the path the wave finds first for the rightmost VCC
+    // gap does not shove in.
+    Start(kToolAutoPath, ConnOfNet("VCC"));
     GrowToPath();
     ASSERT_EQ(g_edit.steerPathShown, 1);
     const std::string before = EditDump();
