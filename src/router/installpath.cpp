@@ -166,6 +166,26 @@ void BrokenHops(int32_t* broken) {
         &ctx);
 }
 
+// Whether the open level completes the goal's connection, open before it,
+// without leaving fewer connections complete on balance, and every hop it
+// leaves open can still wait for its re-try in the pass: such a level is a
+// gain the via reduction keeps although it may add vias.
+bool CompletesOwnConn() {
+    struct Ctx {
+        int32_t conn;
+        bool completes;
+    } ctx{Goal()->conn, false};
+    LevelConnChanges(
+        [](const LevelConnChange& c, void* context) {
+            auto& x = *static_cast<Ctx*>(context);
+            if (c.conn != x.conn) return true;
+            x.completes = !c.completeBefore && c.completeAfter;
+            return false;
+        },
+        &ctx);
+    return ctx.completes && LevelCompletionChange() >= 0 && BrokenHopsCanWait();
+}
+
 // The latched-path tool's last step outside a sweep: its corners lose the
 // Latched flag.
 void UnlatchPath() {
@@ -258,9 +278,13 @@ int32_t InstallPath() {
         BrokenHops(brokenHops);
         ok = false;
     }
-    if (ok && !ViaReduceKeeps()) {
+    if (ok && !ViaReduceKeeps() && !CompletesOwnConn()) {
+        // The hops the refused level would leave open are marked as for a
+        // level that would leave fewer connections complete, so that the
+        // next attempt goes round them instead of finding the same path.
         if (g_verbose) WarnPrint("InstallPath: the via reduction would not reduce");
         RouteInstallFailure(RouteCause::kViaReduceRefused);
+        BrokenHops(brokenHops);
         ok = false;
     }
     if (ok) {
