@@ -166,6 +166,19 @@ void BrokenHops(int32_t* broken) {
         &ctx);
 }
 
+// The latched-path tool's last step outside a sweep: its corners lose the
+// Latched flag.
+void UnlatchPath() {
+    if (FrontAppWindow()->toolState != kToolLatchedPath || DbHdr().sweep != 0) return;
+    auto* rec = static_cast<Conn*>(ScratchPush());
+    AltSave(kRecConn, Goal()->conn, rec);
+    SetLatched(rec, false);
+    AltPut(kRecConn, Goal()->conn, 0, rec);
+    ScratchPop(rec);
+}
+
+} // namespace
+
 // Whether the open level completes the goal's connection, open before it,
 // without leaving fewer connections complete on balance, and every hop it
 // leaves open can still wait for its re-try in the pass: such a level is a
@@ -185,19 +198,6 @@ bool CompletesOwnConn() {
         &ctx);
     return ctx.completes && LevelCompletionChange() >= 0 && BrokenHopsCanWait();
 }
-
-// The latched-path tool's last step outside a sweep: its corners lose the
-// Latched flag.
-void UnlatchPath() {
-    if (FrontAppWindow()->toolState != kToolLatchedPath || DbHdr().sweep != 0) return;
-    auto* rec = static_cast<Conn*>(ScratchPush());
-    AltSave(kRecConn, Goal()->conn, rec);
-    SetLatched(rec, false);
-    AltPut(kRecConn, Goal()->conn, 0, rec);
-    ScratchPop(rec);
-}
-
-} // namespace
 
 int32_t processPath() {
     MzGoal& g = *Goal();

@@ -29,6 +29,11 @@ enum : int32_t {
 
 // Installs ConnPath for MzGoal's connection; 1 committed, 0 rejected.
 int32_t InstallPath();
+// Whether the open level completes MzGoal's connection, open before it,
+// without leaving fewer connections complete on balance, and every hop it
+// leaves open can still wait for its re-try in the pass: a gain the via
+// reduction keeps although it may add vias.
+bool CompletesOwnConn();
 // The body of the installation inside the open level; 1 success.
 int32_t processPath();
 // Installs the change a routing-window tool made in the current journal

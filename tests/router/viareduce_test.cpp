@@ -1,7 +1,9 @@
 // The via-reduction pass keeps an installation only when it leaves no
 // complete connection with a gap and adds no via; any other pass is not
-// held to that rule.
+// held to that rule. A level that completes the pass's own open connection
+// is a gain it keeps although it may add a via.
 #include "db/altjournal.h"
+#include "router/installpath.h"
 #include "router/passflags.h"
 #include "router/urstate.h"
 #include "router/viareduce.h"
@@ -62,6 +64,46 @@ TEST_F(ViaReduceTest, KeepsFewerViasAndRefusesAGapOrAnAddedVia) {
         EXPECT_EQ(ViaReduceKeeps(), k.keeps) << k.what;
         AltPop(false);
     }
+}
+
+TEST_F(ViaReduceTest, ALevelThatCompletesItsOwnOpenConnectionIsAGain) {
+    CurSweep().passFlags[2] = kPassViaReduce | kPassEnable;
+    Goal()->conn = conn_;
+    const std::initializer_list<CrnSpec> open = {
+        {21000, 30000, 1}, {30000, 30000, 0}, {39000, 30000, 0}};
+    const std::initializer_list<CrnSpec> twoVias = {
+        {21000, 30000, 1}, {27000, 30000, 2, 1}, {33000, 30000, 1, 1}, {39000, 30000, 0}};
+    // complete before: the added via is no gain
+    AltPush();
+    Put(twoVias);
+    EXPECT_FALSE(ViaReduceKeeps());
+    EXPECT_FALSE(CompletesOwnConn());
+    AltPop(false);
+    // open before: completing it is kept, leaving it open is not
+    {
+        Conn rec = ConnOf(1, open);
+        Conn old;
+        ConnGet(conn_, &old);
+        rec.head = old.head;
+        rec.head.count = int16_t(open.size());
+        DbTrustedScope trusted;
+        ConnPut(conn_, &rec);
+    }
+    AltPush();
+    Put(twoVias);
+    EXPECT_FALSE(ViaReduceKeeps());
+    EXPECT_TRUE(CompletesOwnConn());
+    AltPop(false);
+    AltPush();
+    Put({{21000, 30000, 1}, {27000, 30000, 2, 1}, {33000, 30000, 0}, {39000, 30000, 0}});
+    EXPECT_FALSE(CompletesOwnConn());
+    AltPop(false);
+    // another connection's completion is not the pass's own
+    Goal()->conn = conn_ + 1;
+    AltPush();
+    Put(twoVias);
+    EXPECT_FALSE(CompletesOwnConn());
+    AltPop(false);
 }
 
 } // namespace
