@@ -223,8 +223,8 @@ double DiagonalClear(bool round, double a, double b, double reach) {
 // each reached from the via by a short lead, at the via's cost. Pad, lead,
 // via and lead keep the rules at the installed width; the via itself is
 // judged by its copper (ViaJudgedByCopper).
-void EscapeViaSeeds(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer,
-                    int32_t side, const PlacedPad& pad) {
+void EscapeViaSeeds(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, int32_t side,
+                    const PlacedPad& pad) {
     if (!PadInArray(comp, pin, layer)) return;
     const MzGoal& g = *Goal();
     const MzGridState& m = g_mzGrid;
@@ -324,9 +324,19 @@ void exitListAdd(int32_t comp, int32_t pin, int32_t conn, int32_t corner, int32_
     }
     auto* n =
         static_cast<ExitNode*>(PoolAlloc(int32_t(sizeof(ExitNode)), s_exits.pool, kOwnerExitPool));
-    *n = ExitNode{nullptr,    int16_t(comp), int16_t(pin),   int16_t(conn),         int16_t(corner),
-                  int16_t(x), int16_t(y),    int16_t(layer), uint8_t(side ? 1 : 0), kind,
-                  0,          0,             0};
+    *n = ExitNode{nullptr,
+                  int16_t(comp),
+                  int16_t(pin),
+                  int16_t(conn),
+                  int16_t(corner),
+                  int16_t(x),
+                  int16_t(y),
+                  int16_t(layer),
+                  uint8_t(side ? 1 : 0),
+                  kind,
+                  0,
+                  0,
+                  0};
     if (s_exits.tail)
         s_exits.tail->next = n;
     else
@@ -546,8 +556,8 @@ bool TurnedPadExits(int32_t comp, int32_t pin, int32_t thru, int32_t x, int32_t 
     // The long axis; a pad as wide as long is left along its turned x axis.
     const bool tall = hy > hx;
     const int32_t before = ExitListCount();
-    TurnedPadLeads(comp, pin, x, y, tall ? -std::sin(t) : std::cos(t), tall ? std::cos(t) : std::sin(t),
-                   layer, side, width);
+    TurnedPadLeads(comp, pin, x, y, tall ? -std::sin(t) : std::cos(t),
+                   tall ? std::cos(t) : std::sin(t), layer, side, width);
     return ExitListCount() != before;
 }
 

@@ -23,8 +23,8 @@ enum : uint8_t {
 };
 
 enum : int32_t {
-    kViaRowLimit = 65408, // a row block stays below this (one pool piece)
-    kArrayPitchPads = 3,  // a pad array's pitch is at most this many pad sizes
+    kViaRowLimit = 65408,        // a row block stays below this (one pool piece)
+    kArrayPitchPads = 3,         // a pad array's pitch is at most this many pad sizes
     kArrayPitchMinPercent = 125, // and at least this share of a pad's size
 };
 

@@ -169,7 +169,8 @@ int32_t viaTryPlace(int32_t x, int32_t y, int32_t via, int32_t depth, int32_t ma
     *cell = kVisitedTried;
     const int32_t sides = BlockedOnLayers(x, y, via);
     const int32_t map = ViaMapGet(mx, my, via);
-    if (!sides && OnViaSite(x, y) && (!(map & kViaBlocked) || (s.byCopper && x == s.copperX && y == s.copperY))) {
+    if (!sides && OnViaSite(x, y) &&
+        (!(map & kViaBlocked) || (s.byCopper && x == s.copperX && y == s.copperY))) {
         s.result->head.count = 1;
         s.result->crn[0] = ClearCorner(x, y, s.endLayer, s.endWidth, s.flags, via);
         *cell = kVisitedPlaced;

@@ -524,8 +524,8 @@ TEST_F(RouteE2eTest, BallsInsideAnArrayOffTheGridLeaveThroughViasBetweenTheBalls
     for (int32_t pin = 1; pin <= 25; ++pin) {
         const int32_t row = (pin - 1) / 5, col = (pin - 1) % 5;
         pins += " " + std::to_string(pin) + " \"" + char('A' + row) + std::to_string(col + 1) +
-                "\" [" + std::to_string((col - 2) * 8000) + ", " + std::to_string((2 - row) * 8000) +
-                "] Thru=1" + (pin < 25 ? " &\r\n" : "\r\n");
+                "\" [" + std::to_string((col - 2) * 8000) + ", " +
+                std::to_string((2 - row) * 8000) + "] Thru=1" + (pin < 25 ? " &\r\n" : "\r\n");
     }
     const std::string text =
         "*PELVANE\r\n\r\n*GRID            3000\r\n*VGRID           0\r\n*USER            254\r\n"

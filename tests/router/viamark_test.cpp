@@ -218,7 +218,9 @@ class PadArrayTest : public PrepTest {
                 s += " " + std::to_string(k + 1) + " \"" + std::to_string(k + 1) + "\" [" +
                      std::to_string((k % 3 - 1) * pitch) + ", " +
                      std::to_string((1 - k / 3) * pitch) + "] Thru=" +
-                     std::to_string(k + 1 == odd ? 4 : symbol == 7 ? 6 : 5);
+                     std::to_string(k + 1 == odd  ? 4
+                                    : symbol == 7 ? 6
+                                                  : 5);
             return s + "\r\n";
         };
         OpenBoard("*THRU 5 \"BALL\" Layer=1 SHAPE=ROUND W:2000\r\n"
@@ -235,13 +237,13 @@ TEST_F(PadArrayTest, OnlyAPadAmidLikePadsWithRoomBetweenIsInAnArray) {
         int32_t comp, pin, layer;
         bool in;
     } cases[] = {
-        {1, 5, 1, true},   // the middle ball
-        {1, 5, 2, false},  // no pad on layer 2
-        {1, 2, 1, false},  // an edge ball: nothing above it
-        {1, 1, 1, false},  // a corner ball
-        {2, 5, 1, false},  // a neighbour of another padstack
-        {3, 5, 1, false},  // tiles that touch
-        {4, 5, 1, false},  // farther apart than three pad sizes
+        {1, 5, 1, true},  // the middle ball
+        {1, 5, 2, false}, // no pad on layer 2
+        {1, 2, 1, false}, // an edge ball: nothing above it
+        {1, 1, 1, false}, // a corner ball
+        {2, 5, 1, false}, // a neighbour of another padstack
+        {3, 5, 1, false}, // tiles that touch
+        {4, 5, 1, false}, // farther apart than three pad sizes
     };
     for (const auto& c : cases)
         EXPECT_EQ(PadInArray(c.comp, c.pin, c.layer), c.in)
@@ -265,10 +267,12 @@ TEST_F(PadArrayTest, AViaOffTheHalfGridBesideAnArrayPadIsJudgedByItsCopper) {
         SCOPED_TRACE(c.what);
         PlacedPin pin;
         CompPinXY(1, c.pin, &pin);
-        Conn k = c.at == 1  ? ConnOf(1, {{pin.x, pin.y, 1}, {c.x, c.y, 2, 1}, {45000, 45000, 0}})
+        Conn k = c.at == 1   ? ConnOf(1, {{pin.x, pin.y, 1}, {c.x, c.y, 2, 1}, {45000, 45000, 0}})
                  : c.at == 2 ? ConnOf(1, {{45000, 45000, 2}, {c.x, c.y, 1, 1}, {pin.x, pin.y, 0}})
-                             : ConnOf(1, {{pin.x, pin.y, 1}, {c.x - 600, c.y - 600, 1},
-                                          {c.x, c.y, 2, 1}, {45000, 45000, 0}});
+                             : ConnOf(1, {{pin.x, pin.y, 1},
+                                          {c.x - 600, c.y - 600, 1},
+                                          {c.x, c.y, 2, 1},
+                                          {45000, 45000, 0}});
         const bool first = c.at != 2;
         (first ? k.head.fromComp : k.head.toComp) = 1;
         (first ? k.head.fromPin : k.head.toPin) = int16_t(c.pin);
