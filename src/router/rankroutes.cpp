@@ -23,6 +23,7 @@
 #include "router/passflags.h"
 #include "router/routecause.h"
 #include "router/urstate.h"
+#include "router/windowrevisit.h"
 
 namespace {
 
@@ -51,15 +52,19 @@ bool InWindow(const Crn& c) {
 bool WindowTest(const Conn* rec, uint16_t flags) {
     const MzGoal& g = *Goal();
     bool ok = false;
-    if (flags & kPassViaReduce) {
-        for (int32_t i = g.crn1Index; i <= g.crn2Index && !ok; ++i)
-            ok = rec->crn[i].via != 0 && InWindow(rec->crn[i]);
-        if (!ok) return false;
-    } else if (!(flags & kPassReroute)) {
+    // A further window takes up the gaps it is given, whatever the pass
+    // works on and wherever the connection's ends lie.
+    const bool gaps = RevisitWalkDone() || !(flags & (kPassViaReduce | kPassReroute));
+    if (gaps) {
         for (int32_t i = g.crn1Index; i < g.crn2Index && !ok; ++i) {
             const Crn &a = rec->crn[i], &b = rec->crn[i + 1];
             ok = a.layer == 0 && MzClipSeg(a.x, a.y, b.x, b.y, 0);
         }
+        if (!ok) return false;
+        if (RevisitWalkDone()) return true;
+    } else if (flags & kPassViaReduce) {
+        for (int32_t i = g.crn1Index; i <= g.crn2Index && !ok; ++i)
+            ok = rec->crn[i].via != 0 && InWindow(rec->crn[i]);
         if (!ok) return false;
     }
     if (flags & kPassPartial) return true;
@@ -167,7 +172,7 @@ void RankRoutes() {
         if (o.type != kObjConn) continue;
         o.link = -1;
         if ((o.flags & (kObjFlagNoRoute | kObjFlagHeld)) || LoopGivenUp(o.index) ||
-            !Candidate(n, rec, flags)) {
+            !RevisitMayTake(o.index) || !Candidate(n, rec, flags)) {
             o.flags |= kObjFlagLeftOut;
             continue;
         }

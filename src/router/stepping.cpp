@@ -21,6 +21,7 @@
 #include "router/urstate.h"
 #include "router/windowwalk.h"
 #include "router/windowcells.h"
+#include "router/windowrevisit.h"
 
 namespace {
 
@@ -93,14 +94,22 @@ int32_t nextWindow() {
     const WindowCells cells = SweepWindowCells(s);
     const int64_t step[2] = {(int64_t(cells.w) - cells.overlapX - kWindowBorderGrids) * grid,
                              (int64_t(cells.h) - cells.overlapY - kWindowBorderGrids) * grid};
-    WalkAxis primary, secondary;
-    const uint8_t p = s.curPrimary & kDirCodeMask;
-    if (!AxisOf(p, step, &primary)) ErrReport(kErrPrimaryDir, s.curPrimary);
-    if (WalkStep(primary, &s.curPrimary, s.primary & kDirCodeMask)) return 1;
-    if (s.usedLayers > kMaxOneRowLayers) return 0;
-    const uint8_t q = s.curSecondary & kDirCodeMask;
-    if (!AxisOf(q, step, &secondary)) ErrReport(kErrSecondaryDir, s.curSecondary);
-    return WalkStep(secondary, &s.curSecondary, s.secondary & kDirCodeMask);
+    if (!RevisitWalkDone()) {
+        WalkAxis primary, secondary;
+        const uint8_t p = s.curPrimary & kDirCodeMask;
+        if (!AxisOf(p, step, &primary)) ErrReport(kErrPrimaryDir, s.curPrimary);
+        if (WalkStep(primary, &s.curPrimary, s.primary & kDirCodeMask)) return 1;
+        if (s.usedLayers <= kMaxOneRowLayers) {
+            const uint8_t q = s.curSecondary & kDirCodeMask;
+            if (!AxisOf(q, step, &secondary)) ErrReport(kErrSecondaryDir, s.curSecondary);
+            if (WalkStep(secondary, &s.curSecondary, s.secondary & kDirCodeMask)) return 1;
+        }
+        RevisitWalkComplete();
+    }
+    // The walk is complete: a window for each gap left at a window's edge.
+    const RevisitFrame frame{h.value212[0], h.value212[1], grid, int64_t(cells.w) * grid / 2,
+                             int64_t(cells.h) * grid / 2};
+    return RevisitNext(frame, &h.value212[2], &h.value212[3]) ? 1 : 0;
 }
 
 int32_t nextSweep() {

@@ -21,6 +21,7 @@
 #include "router/uralloc.h"
 #include "router/urmsg.h"
 #include "router/urstate.h"
+#include "router/windowrevisit.h"
 #include "router/wholeround.h"
 #include "router/windowcells.h"
 
@@ -45,6 +46,25 @@ bool HasOpenPass(const Sweep& s) {
     for (int32_t p = kPassOfSweepFirst; p <= kPassLast; ++p)
         if ((s.passFlags[p] & kPassStateMask) == kPassEnable) return true;
     return false;
+}
+
+// True when no sweep after `n` (the current one) will run: the run's last
+// sweep.
+bool LastSweep(int32_t n) {
+    DbHeader h;
+    DbGetHeader(&h);
+    const uint8_t current = h.sweep;
+    bool last = true;
+    for (int32_t m = n + 1; m <= kSweepLast && last; ++m) {
+        h.sweep = uint8_t(m);
+        DbPutHeader(&h);
+        Sweep s;
+        SweepGet(&s);
+        last = !HasOpenPass(s) || s.usedLayers > kSweepRunMaxLayers;
+    }
+    h.sweep = current;
+    DbPutHeader(&h);
+    return last;
 }
 
 // Whether the sweep resumes (true) or starts afresh; a direction byte
@@ -174,6 +194,7 @@ void autoResumeStep() {
     MzGoal& g = *Goal();
     const bool whole = (CurSweep().primary & kDirCodeMask) == kSweepDirWhole;
     g.state = whole ? kGoalWholeBoard : kGoalSweepWindows;
+    RevisitReset(LastSweep(n));
     urStartBatchRouting();
     if (!whole) return;
     g.remainingCount = int16_t(WholeRoundRemaining());

@@ -8,6 +8,7 @@
 #include "db/dbheader.h"
 #include "db/pool.h"
 #include "db/sweeps.h"
+#include "router/windowrevisit.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ void RouterTestReset() {
     ObjTableTestReset();
     MapAreaTestReset();
     RouteLoopTestReset();
+    RevisitReset();
     ObjValidateTestReset();
     g_router = RouterState{};
 }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/conns.h"
 #include "db/db.h"
 #include "db/pool.h"
 #include "headless/ascio.h"
@@ -13,8 +14,10 @@
 #include "router/objtable.h"
 #include "router/objvalidate.h"
 #include "router/passflags.h"
+#include "router/routecause.h"
 #include "router/stepping.h"
 #include "router/uralloc.h"
+#include "router/windowrevisit.h"
 
 namespace {
 
@@ -61,7 +64,8 @@ class SteppingTest : public UrOpenTest {
             const auto [x, y] = out.back();
             g_mzGrid.window = MzBox{x - reach, y - reach, x + reach, y + reach};
             if (!nextWindow()) return out;
-            out.emplace_back(int32_t(g_router.header.value212[2]), int32_t(g_router.header.value212[3]));
+            out.emplace_back(int32_t(g_router.header.value212[2]),
+                             int32_t(g_router.header.value212[3]));
             DbPutHeader(&g_router.header);
         }
         ADD_FAILURE() << "the walk does not end";
@@ -175,6 +179,51 @@ TEST_F(SteppingTest, WideWindowsAndManyLayers) {
     CurSweep().usedLayers = 3;
     w = Run(100000, 60000, 15000, 15000, 8, 2);
     EXPECT_EQ(w, (Walk{{15000, 15000}, {45000, 15000}, {75000, 15000}, {105000, 15000}}));
+}
+
+// After the walk of the run's last sweep, a connection a path left at a
+// window's edge gets further windows over its gap: one that holds the
+// gap's first end 16 grid points inside and reaches toward the other end
+// (the gap is longer than the window), on the start point's grid, at most
+// four times; only such connections are taken up in them. The sweep then
+// ends and the next one walks again.
+TEST_F(SteppingTest, FurtherWindowsOverGapsLeftAtAWindowEdge) {
+    LoadBoard("*COMP U1 [40000, 5000] Symbol=1\r\n*COMP U2 [60000, 5000] Symbol=1\r\n"
+              "*NET \"N1\" W:10\r\n   U1.1 U2.1\r\n*NET \"N2\" W:10\r\n   U1.2 U2.2\r\n");
+    SetSweepNumber(1);
+    SetWindow(40, 40, 8, 8);
+    MapAreaCompute(30000, 30000, 30000, 30000);
+    ASSERT_EQ(UrAlloc(), 1);
+    ASSERT_EQ(ConnCount(), 2);
+    Conn c;
+    ASSERT_GT(ConnGet(1, &c), 0);
+    ASSERT_EQ(c.head.count, 2);
+    c.crn[0].layer = 0; // the gap from (40000, 5000) to (60000, 5000)
+    ConnPut(1, &c);
+    RouteCauseNote(1, RouteCause::kRoutedToEdge);
+    RouteCauseNote(2, RouteCause::kShoveFailed);
+    const Walk walk = {{15000, 5000}, {45000, 5000}, {75000, 5000}, {105000, 5000}, {135000, 5000}};
+    Walk further = walk;
+    further.insert(further.end(), size_t(kRevisitsMax), {46500, 5000});
+    RevisitReset(true);
+    EXPECT_TRUE(RevisitMayTake(2));
+    EXPECT_EQ(Run(150000, 10000, 15000, 5000, 8, 2), further);
+    // The sweep ended: a sweep that visits no further windows only walks.
+    RevisitReset(false);
+    EXPECT_EQ(Run(150000, 10000, 15000, 5000, 8, 2), walk);
+    // In a further window only the connection it was given is taken up.
+    RevisitReset(true);
+    RevisitWalkComplete();
+    int32_t x = 0, y = 0;
+    const RevisitFrame frame{15000, 5000, 1500, 30000, 30000};
+    ASSERT_TRUE(RevisitNext(frame, &x, &y));
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(46500, 5000));
+    EXPECT_TRUE(RevisitMayTake(1));
+    EXPECT_FALSE(RevisitMayTake(2));
+    // A gap that fits inside a wider window's margins gets a window centred
+    // on it (50000 lies off the start point's grid).
+    ASSERT_TRUE(RevisitNext(RevisitFrame{15000, 5000, 1500, 60000, 60000}, &x, &y));
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(49500, 5000));
 }
 
 TEST_F(SteppingTest, InvalidDirectionsAreFatal) {
