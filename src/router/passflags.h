@@ -21,6 +21,8 @@ enum : uint16_t {
     kPassWorkMask = kPassHeur | kPassMaze | kPassReroute | kPassCde | kPassSpace | kPassViaReduce |
                     kPassDisburse,
     kPassStateMask = kPassEnable | kPassDone,
+    // Passes that work on the whole window rather than on ranked connections.
+    kPassWholeWindow = kPassCde | kPassSpace | kPassDisburse | kPassReroute,
 };
 
 enum : int32_t {

@@ -66,6 +66,9 @@ int32_t nextPass() {
         const uint16_t f = s.passFlags[p];
         if ((f & kPassStateMask) != kPassEnable) continue;
         if (goal->state == kGoalWholeBoard && !(f & kPassMaze)) continue;
+        // A further window after the walk routes the connections it was
+        // given: the passes that work on the whole window are not run again.
+        if (RevisitWalkDone() && (f & kPassWholeWindow)) continue;
         goal->pass = int16_t(p);
         PrepCost(p);
         goal->conn = 0;
@@ -106,7 +109,7 @@ int32_t nextWindow() {
         }
         RevisitWalkComplete();
     }
-    // The walk is complete: a window for each gap left at a window's edge.
+    // The walk is complete: further windows over the gaps it left open.
     const RevisitFrame frame{h.value212[0], h.value212[1], grid, int64_t(cells.w) * grid / 2,
                              int64_t(cells.h) * grid / 2};
     return RevisitNext(frame, &h.value212[2], &h.value212[3]) ? 1 : 0;

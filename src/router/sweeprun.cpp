@@ -110,6 +110,7 @@ int32_t SweepRunCommand(int32_t command) {
     // A run starts with no installation refused on balance: what an earlier
     // run refused (perhaps on another design) allows nothing in this one.
     RipRetryForgetRefusals();
+    RevisitRunStart();
     if (command == kCmdStartSweepRouter || DbHdr().value212[0] == kSweepNotStarted) autoBoard();
     autoResume();
     return 1;

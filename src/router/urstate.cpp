@@ -52,6 +52,7 @@ void RouterTestReset() {
     MapAreaTestReset();
     RouteLoopTestReset();
     RevisitReset();
+    RevisitRunStart();
     ObjValidateTestReset();
     g_router = RouterState{};
 }

@@ -66,6 +66,7 @@ struct WaveQueue {
     bool boundCut = false; // the last expansion refused a move over the cost bound
 };
 WaveQueue q;
+int64_t s_stepsTotal = 0; // nodes popped since the program started
 
 inline WaveNode& Node(uint32_t i) {
     return q.runs[i >> kRunShift][i & (kWaveNodesPerRun - 1)];
@@ -175,6 +176,7 @@ inline bool Pop(WaveNode* out) {
     *out = Node(i);
     FreeNode(i);
     ++q.pops;
+    ++s_stepsTotal;
     return true;
 }
 
@@ -423,6 +425,10 @@ int32_t WaveNodeCount() {
 int64_t WavePopCount() {
     return q.pops;
 }
+int64_t WaveStepsTotal() {
+    return s_stepsTotal;
+}
+
 void WavePopCountClear() {
     q.pops = 0;
 }

@@ -79,6 +79,9 @@ int32_t WaveNodeCount();
 // Nodes popped since the counter was last cleared (read by the statistics).
 int64_t WavePopCount();
 void WavePopCountClear();
+// Nodes popped since the program started, whatever cleared the counter above
+// or released the queue.
+int64_t WaveStepsTotal();
 
 // A node linked into bucket (current + cost) mod 4,096.
 WaveNode* wavePush(int32_t cost);

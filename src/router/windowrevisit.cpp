@@ -1,17 +1,23 @@
-// The further windows of a sweep: one over each gap a path left at a
-// window's edge, after the walk.
+// The further windows of the run's last sweep, over the gaps its walk left
+// open.
 #include "router/windowrevisit.h"
 
 #include <vector>
 
 #include "db/conns.h"
+#include "router/completion.h"
 #include "router/routecause.h"
+#include "router/wave.h"
 
 namespace {
 
-bool s_further = false; // the sweep in progress visits further windows
-bool s_walkDone = false;
-std::vector<uint8_t> s_taken; // windows given to each connection (database index)
+bool s_further = false;           // the sweep in progress visits further windows
+bool s_walkDone = false;          // the walk of the sweep in progress is complete
+std::vector<uint8_t> s_taken;     // windows given to each connection (database index)
+int64_t s_runStartSteps = 0;      // the wavefront steps when the run began
+int64_t s_stepsEnd = 0;           // the further windows' share of steps ends here
+int32_t s_round = 0;              // the round of further windows in progress, 1 for the first
+int32_t s_roundStartComplete = 0; // complete connections when the round began
 
 // The ends of the connection's first gap (its run of unrouted segments).
 bool FirstGap(const Conn* c, const Crn** a, const Crn** b) {
@@ -36,6 +42,7 @@ int64_t CentreOn(int64_t a, int64_t b, int64_t reach) {
     return d > 0 ? a + reach : a - reach;
 }
 
+// The value nearest `v` on the grid of pitch `grid` through `start`.
 int64_t OnGrid(int64_t v, int64_t start, int64_t grid) {
     if (grid <= 0) return v;
     const int64_t d = v - start;
@@ -43,25 +50,52 @@ int64_t OnGrid(int64_t v, int64_t start, int64_t grid) {
     return start + k * grid;
 }
 
-// The next connection left with a gap at a window's edge and a window for
-// it; false when none is left.
+// Whether the connection is open and may get a further window: the ends of
+// its first gap when it may.
+bool Wanted(int32_t n, const Crn** a, const Crn** b) {
+    if (s_taken[size_t(n)] >= s_round) return false;
+    if (RouteCauseOf(n) == RouteCause::kNotTried) return false;
+    const Conn* c = ConnRef(n);
+    return c && !(c->head.flags & kConnNotSelected) && FirstGap(c, a, b);
+}
+
+bool Holds(int64_t centre, int64_t reach, int64_t v) {
+    return v >= centre - reach && v <= centre + reach;
+}
+
+// The next open connection that may get a further window, and its window;
+// the other open connections whose gap the window holds get it too. False
+// when none is left or the steps are spent.
 bool NextGap(const RevisitFrame& f, int32_t* x, int32_t* y) {
+    if (WaveStepsTotal() > s_stepsEnd) return false;
     const int32_t count = ConnCount();
     if (int32_t(s_taken.size()) < count + 1) s_taken.resize(size_t(count) + 1, 0);
     const int64_t margin = int64_t(kRevisitMarginGrids) * f.grid;
-    for (int32_t n = 1; n <= count; ++n) {
-        if (s_taken[size_t(n)] >= kRevisitsMax) continue;
-        if (RouteCauseOf(n) != RouteCause::kRoutedToEdge) continue;
-        const Conn* c = ConnRef(n);
-        if (!c || (c->head.flags & kConnNotSelected)) continue;
+    const int64_t reachX = f.halfWidth - margin, reachY = f.halfHeight - margin;
+    for (int32_t n = 1;; ++n) {
+        if (n > count) {
+            // The round is over: another only when it made connections
+            // complete.
+            const int32_t complete = DesignCompleteCount();
+            if (s_round >= kRevisitsMax || complete <= s_roundStartComplete) return false;
+            ++s_round;
+            s_roundStartComplete = complete;
+            n = 0;
+            continue;
+        }
         const Crn *a = nullptr, *b = nullptr;
-        if (!FirstGap(c, &a, &b)) continue;
+        if (!Wanted(n, &a, &b)) continue;
         ++s_taken[size_t(n)];
-        *x = int32_t(OnGrid(CentreOn(a->x, b->x, f.halfWidth - margin), f.startX, f.grid));
-        *y = int32_t(OnGrid(CentreOn(a->y, b->y, f.halfHeight - margin), f.startY, f.grid));
+        *x = int32_t(OnGrid(CentreOn(a->x, b->x, reachX), f.startX, f.grid));
+        *y = int32_t(OnGrid(CentreOn(a->y, b->y, reachY), f.startY, f.grid));
+        for (int32_t m = n + 1; m <= count; ++m) {
+            if (!Wanted(m, &a, &b)) continue;
+            if (Holds(*x, reachX, a->x) && Holds(*x, reachX, b->x) && Holds(*y, reachY, a->y) &&
+                Holds(*y, reachY, b->y))
+                ++s_taken[size_t(m)];
+        }
         return true;
     }
-    return false;
 }
 
 } // namespace
@@ -76,8 +110,16 @@ bool RevisitWalkDone() {
     return s_walkDone;
 }
 
+void RevisitRunStart() {
+    s_runStartSteps = WaveStepsTotal();
+}
+
 void RevisitWalkComplete() {
     s_walkDone = true;
+    const int64_t now = WaveStepsTotal();
+    s_stepsEnd = now + (now - s_runStartSteps) * kRevisitEffortPercent / 100;
+    s_round = 1;
+    s_roundStartComplete = DesignCompleteCount();
 }
 
 bool RevisitMayTake(int32_t conn) {

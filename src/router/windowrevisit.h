@@ -1,19 +1,30 @@
-// The windows a sweep visits after its walk. A path routed up to a
-// window's edge leaves the rest of its gap to the windows beyond that edge;
-// when the walk has already passed them, the gap would wait for the next
-// sweep (after the last sweep, for ever). Once the walk is complete the
-// sweep visits, for each such gap, one more window over it and runs its
-// passes there on such connections only; a connection is taken up at most kRevisitsMax times a
-// sweep, so the visits end even where a gap is wider than a window.
+// The windows the run's last sweep visits after its walk. A gap the walk
+// left open, because a path was routed up to a window's edge and the
+// windows beyond were already passed, or because the connection was ripped
+// up after its window or failed there, would wait for a later sweep, and
+// there is none. Once the walk is complete the sweep visits further
+// windows, each over the first gap of an open connection and of every
+// other open connection whose gap it holds, and runs its passes there on
+// those connections only. The further windows come in rounds: a round
+// gives every open connection one window, and a further round follows only
+// when the round before made connections complete, up to kRevisitsMax
+// rounds. Together they spend at most kRevisitEffortPercent of the
+// wavefront steps the run spent before them, so the visits end and cost
+// the run a bounded share of its time.
 #pragma once
 #include <cstdint>
 
 enum : int32_t {
-    kRevisitsMax = 4,         // further windows one connection may get in a sweep
-    kRevisitMarginGrids = 16, // a gap's end lies this far inside a further window's edge
+    kRevisitsMax = 4,           // rounds of further windows
+    kRevisitMarginGrids = 16,   // a gap's end lies this far inside a further window's edge
+    kRevisitEffortPercent = 20, // the further windows' wavefront steps, of the run's before them
 };
 
-// A sweep begins: its walk is not complete and no connection was taken up;
+// A run begins (or resumes): its wavefront steps are counted from here.
+void RevisitRunStart();
+
+// A sweep begins: its walk is not complete and no connection was given a
+// window;
 // `further` tells whether it visits further windows after its walk.
 void RevisitReset(bool further = false);
 // True once the walk of the sweep in progress is complete.
@@ -32,9 +43,9 @@ struct RevisitFrame {
     int64_t halfWidth, halfHeight;
 };
 // The centre of the next further window, on the frame's grid: false when
-// no connection is left with a gap routed up to a window's edge (the sweep
-// ends, and the next one begins with its walk). A gap that
-// fits in the window gets a window centred on it; a longer one a window
-// that holds its first end and reaches toward the other, so that the
-// further windows of one connection carry its route along the gap.
+// no open connection is left a further window, or the steps are spent (the
+// sweep ends, and the next one begins with its walk). A gap that fits in
+// the window gets a window centred on it; a longer one a window that holds
+// its first end and reaches toward the other, so that the further windows
+// of one connection carry its route along the gap.
 bool RevisitNext(const RevisitFrame& frame, int32_t* x, int32_t* y);

@@ -370,7 +370,10 @@ TEST_F(RouteLoopTest, InternalErrorInAStepGivesUpAndTheRunGoesOn) {
         raising.DrcCheckAlt = &RaisingAlt;
         raising.DrcRemoveViolations = &RaisingRemoval;
         RunWithServices(raising);
-        EXPECT_EQ(s_raised, 1);
+        // A connection given up in the walk's pass is taken up once more
+        // in the further window after the walk; the window's own pass is
+        // not run again.
+        EXPECT_EQ(s_raised, (c.pass & kPassCde) ? 1 : 2);
         EXPECT_EQ(AltDepth(), 0);
         EXPECT_EQ(ErrTrapDepth(), 0);
         EXPECT_EQ(int32_t(ConnRef(1)->crn[0].layer), 0); // the path was not kept
@@ -410,7 +413,7 @@ TEST_F(RouteLoopTest, AnErrorInsideTheShoveLeavesItNamingNoPathCopies) {
 
 // The first install's check raises, every later one passes: the pass is
 // ranked again without the connection given up and routes the other; the
-// given-up connection is not tried again in the pass.
+// given-up connection is not tried again in the pass, only after the walk.
 int32_t RaisingOnceAlt(int32_t) {
     if (s_raised++ == 0) ErrReport(kInjected, 7);
     return 1;
@@ -436,8 +439,9 @@ TEST_F(RouteLoopTest, ThePassGoesOnWithoutTheConnectionGivenUp) {
     ASSERT_NE(at, std::string::npos) << log;
     const int32_t given = std::atoi(log.c_str() + at + 11);
     ASSERT_TRUE(given == 1 || given == 2) << log;
-    EXPECT_EQ(int32_t(ConnRef(given)->crn[0].layer), 0);
-    EXPECT_NE(int32_t(ConnRef(3 - given)->crn[0].layer), 0); // routed
+    EXPECT_NE(int32_t(ConnRef(3 - given)->crn[0].layer), 0); // routed in the pass
+    // The further window after the walk takes the given-up one up again.
+    EXPECT_NE(int32_t(ConnRef(given)->crn[0].layer), 0);
     EXPECT_EQ(log.find("Connection ", at + 1), std::string::npos) << log; // one line
 }
 

@@ -181,13 +181,14 @@ TEST_F(SteppingTest, WideWindowsAndManyLayers) {
     EXPECT_EQ(w, (Walk{{15000, 15000}, {45000, 15000}, {75000, 15000}, {105000, 15000}}));
 }
 
-// After the walk of the run's last sweep, a connection a path left at a
-// window's edge gets further windows over its gap: one that holds the
-// gap's first end 16 grid points inside and reaches toward the other end
-// (the gap is longer than the window), on the start point's grid, at most
-// four times; only such connections are taken up in them. The sweep then
-// ends and the next one walks again.
-TEST_F(SteppingTest, FurtherWindowsOverGapsLeftAtAWindowEdge) {
+// After the walk of the run's last sweep, each open connection that was
+// tried gets a further window over its gap: one that holds the gap's first
+// end 16 grid points inside and reaches toward the other end (the gap is
+// longer than the window), on the start point's grid; one that fits gets a
+// window centred on it. A window serves every open gap it holds, and only
+// such connections are taken up in it. With no connection made complete
+// there is no further round: the sweep ends and the next one walks again.
+TEST_F(SteppingTest, FurtherWindowsOverOpenGapsAfterTheWalk) {
     LoadBoard("*COMP U1 [40000, 5000] Symbol=1\r\n*COMP U2 [60000, 5000] Symbol=1\r\n"
               "*NET \"N1\" W:10\r\n   U1.1 U2.1\r\n*NET \"N2\" W:10\r\n   U1.2 U2.2\r\n");
     SetSweepNumber(1);
@@ -200,30 +201,39 @@ TEST_F(SteppingTest, FurtherWindowsOverGapsLeftAtAWindowEdge) {
     ASSERT_EQ(c.head.count, 2);
     c.crn[0].layer = 0; // the gap from (40000, 5000) to (60000, 5000)
     ConnPut(1, &c);
-    RouteCauseNote(1, RouteCause::kRoutedToEdge);
-    RouteCauseNote(2, RouteCause::kShoveFailed);
+    RouteCausesClear();
+    RouteCauseNote(1, RouteCause::kRoutedToEdge); // the second was never tried
     const Walk walk = {{15000, 5000}, {45000, 5000}, {75000, 5000}, {105000, 5000}, {135000, 5000}};
     Walk further = walk;
-    further.insert(further.end(), size_t(kRevisitsMax), {46500, 5000});
+    further.emplace_back(46500, 5000);
     RevisitReset(true);
     EXPECT_TRUE(RevisitMayTake(2));
     EXPECT_EQ(Run(150000, 10000, 15000, 5000, 8, 2), further);
     // The sweep ended: a sweep that visits no further windows only walks.
     RevisitReset(false);
     EXPECT_EQ(Run(150000, 10000, 15000, 5000, 8, 2), walk);
-    // In a further window only the connection it was given is taken up.
+    // The second connection failed: the first's window does not hold its
+    // gap (46000 to 66000), so it gets its own.
+    RouteCauseNote(2, RouteCause::kShoveFailed);
     RevisitReset(true);
     RevisitWalkComplete();
+    const RevisitFrame narrow{15000, 5000, 1500, 30000, 30000};
     int32_t x = 0, y = 0;
-    const RevisitFrame frame{15000, 5000, 1500, 30000, 30000};
-    ASSERT_TRUE(RevisitNext(frame, &x, &y));
+    ASSERT_TRUE(RevisitNext(narrow, &x, &y));
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(46500, 5000));
     EXPECT_TRUE(RevisitMayTake(1));
     EXPECT_FALSE(RevisitMayTake(2));
-    // A gap that fits inside a wider window's margins gets a window centred
-    // on it (50000 lies off the start point's grid).
-    ASSERT_TRUE(RevisitNext(RevisitFrame{15000, 5000, 1500, 60000, 60000}, &x, &y));
+    ASSERT_TRUE(RevisitNext(narrow, &x, &y));
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(52500, 5000));
+    EXPECT_FALSE(RevisitNext(narrow, &x, &y));
+    // A wider window holds both gaps (50000 lies off the start point's grid).
+    RevisitReset(true);
+    RevisitWalkComplete();
+    const RevisitFrame wide{15000, 5000, 1500, 60000, 60000};
+    ASSERT_TRUE(RevisitNext(wide, &x, &y));
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(49500, 5000));
+    EXPECT_TRUE(RevisitMayTake(2));
+    EXPECT_FALSE(RevisitNext(wide, &x, &y));
 }
 
 TEST_F(SteppingTest, InvalidDirectionsAreFatal) {
