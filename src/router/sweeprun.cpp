@@ -48,25 +48,6 @@ bool HasOpenPass(const Sweep& s) {
     return false;
 }
 
-// True when no sweep after `n` (the current one) will run: the run's last
-// sweep.
-bool LastSweep(int32_t n) {
-    DbHeader h;
-    DbGetHeader(&h);
-    const uint8_t current = h.sweep;
-    bool last = true;
-    for (int32_t m = n + 1; m <= kSweepLast && last; ++m) {
-        h.sweep = uint8_t(m);
-        DbPutHeader(&h);
-        Sweep s;
-        SweepGet(&s);
-        last = !HasOpenPass(s) || s.usedLayers > kSweepRunMaxLayers;
-    }
-    h.sweep = current;
-    DbPutHeader(&h);
-    return last;
-}
-
 // Whether the sweep resumes (true) or starts afresh; a direction byte
 // outside the walkable values is an internal error.
 bool Resumes(const Sweep& s) {
@@ -100,6 +81,24 @@ void EndRun(DbHeader* h) {
 }
 
 } // namespace
+
+bool SweepWalksLast(int32_t n) {
+    DbHeader h;
+    DbGetHeader(&h);
+    const uint8_t current = h.sweep;
+    bool last = true;
+    for (int32_t m = n + 1; m <= kSweepLast && last; ++m) {
+        h.sweep = uint8_t(m);
+        DbPutHeader(&h);
+        Sweep s;
+        SweepGet(&s);
+        last = !HasOpenPass(s) || s.usedLayers > kSweepRunMaxLayers ||
+               (s.primary & kDirCodeMask) == kSweepDirWhole;
+    }
+    h.sweep = current;
+    DbPutHeader(&h);
+    return last;
+}
 
 int32_t SweepRunCommand(int32_t command) {
     if (command != kCmdStartSweepRouter && command != kCmdResumeSweepRouter) return 0;
@@ -195,7 +194,7 @@ void autoResumeStep() {
     MzGoal& g = *Goal();
     const bool whole = (CurSweep().primary & kDirCodeMask) == kSweepDirWhole;
     g.state = whole ? kGoalWholeBoard : kGoalSweepWindows;
-    RevisitReset(LastSweep(n));
+    RevisitReset(SweepWalksLast(n));
     urStartBatchRouting();
     if (!whole) return;
     g.remainingCount = int16_t(WholeRoundRemaining());

@@ -35,5 +35,10 @@ int32_t SweepRunCommand(int32_t command);
 void autoBoard();
 // The next sweep of the run, or the end of the run.
 void autoResume();
+// True when no sweep after `n` that will run walks windows: the run's last
+// windowed sweep, whose walk further windows over the gaps left open
+// follow. Sweeps of the whole board after it route on (a design of more
+// than two layers ends with its inner layers' whole-board sweeps).
+bool SweepWalksLast(int32_t n);
 // The hand-over of the opened sweep to the route loop.
 void autoResumeStep();

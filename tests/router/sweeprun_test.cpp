@@ -171,4 +171,23 @@ TEST_F(SweepRunTest, RefusalsAndInternalErrors) {
     EXPECT_FATAL(autoResumeStep(), kErrSweepNumberZero);
 }
 
+// The further windows follow the walk of the run's last windowed sweep:
+// whole-board sweeps after it and sweeps with no open pass do not count as
+// later walks.
+TEST_F(SweepRunTest, FurtherWindowsFollowTheLastWindowedSweep) {
+    for (int32_t n = 1; n <= kSweepLast; ++n) {
+        Sweep& s = *SweepSlot(n);
+        s.primary = n <= 3 ? 1 : kSweepDirWhole;
+        for (int32_t p = 1; p <= kPassLast; ++p)
+            s.passFlags[p] = p == 1 ? uint16_t(kPassEnable | kPassMaze) : 0;
+    }
+    EXPECT_FALSE(SweepWalksLast(2));
+    EXPECT_TRUE(SweepWalksLast(3)); // sweeps 4 to 8 route the whole board
+    SweepSlot(6)->primary = 1;
+    EXPECT_FALSE(SweepWalksLast(3));
+    SweepSlot(6)->passFlags[1] = uint16_t(kPassEnable | kPassDone | kPassMaze);
+    EXPECT_TRUE(SweepWalksLast(3));
+    EXPECT_TRUE(SweepWalksLast(6));
+}
+
 } // namespace
