@@ -92,10 +92,11 @@ bool RepeatGuard() {
     } else if (g_loop.repeatCount == kRepeatNearest) {
         g.useNearest = 1;
         if (g_verbose) WarnPrint("UrRoute: Using nearest to prevent loop");
-    } else if (RevisitLastSweep() && FailPlacesMarkPath(path) > 0) {
+    } else if (RevisitLastSweep() &&
+               (FailPlacesMarkPath(path) > 0 || FailPathMarkWhole(path) > 0)) {
         // The same path as the failed one before: its cells near the places
-        // where that installation failed are marked and the search runs
-        // again.
+        // where that installation failed are marked, or the whole path when
+        // it comes near none of them, and the search runs again.
         if (g_verbose) DebugPrint("UrRoute: repeated path marked near its failure");
         FailPlacesClear();
         g_loop.repeatCount = 0;

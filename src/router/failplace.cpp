@@ -33,14 +33,14 @@ bool Near(int64_t x, int64_t y, int32_t layer, bool anyLayer, int64_t reach) {
     return false;
 }
 
-// Marks cell (x, y) of maze layer m and the cells around it; the cells that
-// took the mark.
-int32_t MarkAround(int32_t x, int32_t y, int32_t m) {
+// Marks cell (x, y) of maze layer m and the cells within `around` of it; the
+// cells that took the mark.
+int32_t MarkAround(int32_t x, int32_t y, int32_t m, int32_t around) {
     int32_t marked = 0;
     const int32_t lo = kMazeBorder, hiX = g_mzGrid.w - 1 - kMazeBorder;
     const int32_t hiY = g_mzGrid.r - 1 - kMazeBorder;
-    for (int32_t ny = y - kFailPlaceMarkCells; ny <= y + kFailPlaceMarkCells; ++ny)
-        for (int32_t nx = x - kFailPlaceMarkCells; nx <= x + kFailPlaceMarkCells; ++nx) {
+    for (int32_t ny = y - around; ny <= y + around; ++ny)
+        for (int32_t nx = x - around; nx <= x + around; ++nx) {
             if (nx < lo || nx > hiX || ny < lo || ny > hiY) continue;
             uint8_t* cell = MazeCellPtr(nx, ny, m);
             const int32_t code = *cell & kCellCodeMask;
@@ -69,19 +69,23 @@ int32_t FailPlaceCount() {
     return s_count;
 }
 
-int32_t FailPlacesMarkPath(const Conn* path) {
-    if (s_count == 0 || !MazeActive() || !g_maze.rows) return 0;
-    const int64_t reach = int64_t(kFailPlaceReachPitches) * 2 * g_mzGrid.h;
+namespace {
+
+// Walks the path's cells (each segment's cells on its layer, each via's
+// point on both layers it joins) and marks, with `around` cells on every
+// side, those that `pick` takes: pick(x, y, layer, via) with the cell's
+// point in database units. The cells marked.
+template <typename Pick> int32_t MarkPathCells(const Conn* path, int32_t around, Pick pick) {
+    if (!MazeActive() || !g_maze.rows) return 0;
     int32_t marked = 0;
     const int32_t n = path->head.count;
     for (int32_t i = 0; i < n; ++i) {
         const Crn& a = path->crn[i];
-        // A via: its point on both layers it joins.
         if (i > 0 && a.layer && path->crn[i - 1].layer && a.layer != path->crn[i - 1].layer &&
-            Near(a.x, a.y, 0, true, reach)) {
+            pick(a.x, a.y, 0, true)) {
             const int32_t x = MzX(a.x), y = MzY(a.y);
             for (const int32_t l : {int32_t(a.layer), int32_t(path->crn[i - 1].layer)})
-                if (const int32_t m = LayerMazeIndex(l)) marked += MarkAround(x, y, m);
+                if (const int32_t m = LayerMazeIndex(l)) marked += MarkAround(x, y, m, around);
         }
         if (i + 1 >= n || !a.layer) continue;
         const int32_t m = LayerMazeIndex(a.layer);
@@ -94,9 +98,24 @@ int32_t FailPlacesMarkPath(const Conn* path) {
         const int32_t steps = std::max(std::abs(dx), std::abs(dy));
         for (int32_t k = 0; k <= steps; ++k) {
             const int32_t x = x0 + k * sx, y = y0 + k * sy;
-            if (Near(MzWorldX(x), MzWorldY(y), a.layer, false, reach))
-                marked += MarkAround(x, y, m);
+            if (pick(MzWorldX(x), MzWorldY(y), int32_t(a.layer), false))
+                marked += MarkAround(x, y, m, around);
         }
     }
     return marked;
+}
+
+} // namespace
+
+int32_t FailPlacesMarkPath(const Conn* path) {
+    if (s_count == 0) return 0;
+    const int64_t reach = int64_t(kFailPlaceReachPitches) * 2 * g_mzGrid.h;
+    return MarkPathCells(path, kFailPlaceMarkCells,
+                         [&](int64_t x, int64_t y, int32_t layer, bool via) {
+                             return Near(x, y, layer, via, reach);
+                         });
+}
+
+int32_t FailPathMarkWhole(const Conn* path) {
+    return MarkPathCells(path, 0, [](int64_t, int64_t, int32_t, bool) { return true; });
 }

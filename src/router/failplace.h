@@ -6,7 +6,8 @@
 // pad, leaves the search's own cells unmarked, and the next search finds the
 // same path again. When the repeat guard would give the connection up in the
 // run's last sweep, the path's cells that come near the noted places are
-// marked instead, so that the search after goes another way. In an earlier
+// marked instead (the whole path when it comes near none), so that the
+// search after goes another way. In an earlier
 // sweep the connection is given up as before: a later sweep tries it again
 // on a board that has moved on, and a detour forced early costs the others
 // more than it gains.
@@ -34,3 +35,9 @@ int32_t FailPlaceCount();
 // of a place on any layer, each with the cells around it; the cells marked
 // (0 when the path comes near none of the places).
 int32_t FailPlacesMarkPath(const Conn* path);
+// Marks every cell of the path, its vias' points on both their layers, with
+// the design-rule mark (the cells around them are left): a repeated path
+// near none of the places failed where no mark was made on it (a shove
+// that failed on the lead into a pad, whose cells the seeding opens again,
+// or a fault beyond the reach); the cells marked.
+int32_t FailPathMarkWhole(const Conn* path);

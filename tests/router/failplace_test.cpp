@@ -1,7 +1,7 @@
 // The places of a failed installation and the marks a repeated path takes
 // near them: the path's cells within reach of a place on its layer, its
-// vias within reach of a place on any layer, and nothing once the places
-// are forgotten.
+// vias within reach of a place on any layer, nothing once the places are
+// forgotten, and the whole path's own cells.
 #include "router/failplace.h"
 #include "router/maze.h"
 #include "router/mzgrid.h"
@@ -86,6 +86,23 @@ TEST_F(FailPlaceTest, MarksAViaNearAPlaceOnAnyLayer) {
     Set(cells, std::size(cells));
     const Conn path = PathOf();
     EXPECT_GT(FailPlacesMarkPath(&path), 0);
+    Expect(cells, std::size(cells));
+}
+
+TEST_F(FailPlaceTest, WholePathMarksItsOwnCellsOnly) {
+    // No place noted: every cell of the path and its via's point on both
+    // layers take the mark, the cells beside them and seed moves do not.
+    const Cell cells[] = {
+        {20, 42, 1, kCellFree, kCellRuleMark}, {40, 42, 1, kCellFree, kCellRuleMark},
+        {60, 42, 1, kCellFree, kCellRuleMark}, {60, 42, 2, kCellFree, kCellRuleMark},
+        {60, 52, 2, kCellFree, kCellRuleMark}, {40, 43, 1, kCellFree, kCellFree},
+        {61, 46, 2, kCellFree, kCellFree},     {30, 42, 1, kCellSeedMove, kCellSeedMove},
+        {40, 42, 2, kCellFree, kCellFree},
+    };
+    Set(cells, std::size(cells));
+    const Conn path = PathOf();
+    EXPECT_EQ(FailPlacesMarkPath(&path), 0);
+    EXPECT_GT(FailPathMarkWhole(&path), 0);
     Expect(cells, std::size(cells));
 }
 
