@@ -96,10 +96,12 @@ bool RepeatGuard() {
                (FailPlacesMarkPath(path) > 0 || FailPathMarkWhole(path) > 0)) {
         // The same path as the failed one before: its cells near the places
         // where that installation failed are marked, or the whole path when
-        // it comes near none of them, and the search runs again.
+        // it comes near none of them, and the search runs again; the path it
+        // finds is installed whole or not at all, as a fresh one is.
         if (g_verbose) DebugPrint("UrRoute: repeated path marked near its failure");
         FailPlacesClear();
         g_loop.repeatCount = 0;
+        g.useNearest = 0;
         MazeReset(0, 0);
         return false;
     } else {

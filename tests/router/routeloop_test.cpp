@@ -222,8 +222,8 @@ TEST_F(RouteLoopTest, SamePathFourTimesIsGivenUp) {
 }
 
 // In the run's last sweep the path found a fourth time is marked in the
-// maze instead of giving the connection up: the next search does not find
-// it again.
+// maze instead of giving the connection up, and the nearest fallback the
+// repeats turned on is off again: the next search does not find it again.
 TEST_F(RouteLoopTest, SamePathFourTimesInTheLastSweepIsMarkedAndSearchedAgain) {
     UntilConnInHand();
     RevisitReset(true);
@@ -239,8 +239,10 @@ TEST_F(RouteLoopTest, SamePathFourTimesInTheLastSweepIsMarkedAndSearchedAgain) {
     Conn repeated{};
     ConnCopy(&repeated, g_loop.lastPath);
     ASSERT_GT(repeated.head.count, 1);
+    ASSERT_EQ(g.useNearest, 1);
     EXPECT_EQ(oneAttempt(), kAttemptRetry);
     EXPECT_EQ(g_loop.repeatCount, 0);
+    EXPECT_EQ(g.useNearest, 0); // the new path is installed whole or not at all
     EXPECT_NE(g.totalCost, kGivenUpCost);
     EXPECT_NE(RouteCauseOf(g.conn), RouteCause::kRepeats);
     // The next search finds another path or none.
