@@ -10,6 +10,7 @@
 #include "db/pool.h"
 #include "db/shellsvc.h"
 #include "router/completion.h"
+#include "router/failplace.h"
 #include "router/goalends.h"
 #include "router/installpath.h"
 #include "router/loopcommon.h"
@@ -32,6 +33,7 @@
 #include "router/shove.h"
 #include "router/urstate.h"
 #include "router/wave.h"
+#include "router/windowrevisit.h"
 
 namespace {
 
@@ -70,7 +72,10 @@ void SetFastOptions() {
     }
 }
 
-// The repeat guard; 0 when the connection is given up for looping.
+// The repeat guard; 0 when the path is not installed: the connection is
+// given up for looping, or, in the run's last sweep, the path repeated once
+// more was marked near the places where its installation failed
+// (failplace.h) and the next attempt searches again.
 bool RepeatGuard() {
     MzGoal& g = *Goal();
     Conn* path = g_router.connPath;
@@ -87,6 +92,18 @@ bool RepeatGuard() {
     } else if (g_loop.repeatCount == kRepeatNearest) {
         g.useNearest = 1;
         if (g_verbose) WarnPrint("UrRoute: Using nearest to prevent loop");
+    } else if (RevisitLastSweep() &&
+               (FailPlacesMarkPath(path) > 0 || FailPathMarkWhole(path) > 0)) {
+        // The same path as the failed one before: its cells near the places
+        // where that installation failed are marked, or the whole path when
+        // it comes near none of them, and the search runs again; the path it
+        // finds is installed whole or not at all, as a fresh one is.
+        if (g_verbose) DebugPrint("UrRoute: repeated path marked near its failure");
+        FailPlacesClear();
+        g_loop.repeatCount = 0;
+        g.useNearest = 0;
+        MazeReset(0, 0);
+        return false;
     } else {
         if (g_verbose) WarnPrint("UrRoute: Infinite loop");
         g.totalCost = kGivenUpCost;
@@ -241,7 +258,9 @@ int32_t oneAttempt() {
             return kAttemptRetry;
         }
         if (!RepeatGuard()) {
-            RouteCauseNote(g.conn, RouteCause::kRepeats);
+            // A repeated path that was marked is searched for again; one
+            // that could not be gives the connection up.
+            if (g.totalCost == kGivenUpCost) RouteCauseNote(g.conn, RouteCause::kRepeats);
             return kAttemptRetry;
         }
     }

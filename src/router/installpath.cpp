@@ -25,6 +25,7 @@
 #include "db/shellsvc.h"
 #include "router/completion.h"
 #include "router/connnorm.h"
+#include "router/failplace.h"
 #include "router/hoprip.h"
 #include "router/maze.h"
 #include "router/nearest.h"
@@ -234,6 +235,7 @@ int32_t InstallPath() {
     WaveReset();
     AltPush();
     RouteInstallFailureTake();
+    FailPlacesClear();
     bool ok = true;
     for (int32_t h = 1; h <= g.hopCount; ++h)
         if (!hopRip(h)) {

@@ -6,6 +6,7 @@
 // one and never stops the program.
 #include <algorithm>
 
+#include "router/failplace.h"
 #include "router/maze.h"
 #include "router/mzgrid.h"
 #include "router/shove.h"
@@ -22,6 +23,7 @@ bool KeepsCode(int32_t code) {
 void markSegmentBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t layer) {
     const int32_t m = LayerMazeIndex(layer);
     if (!m || !MazeActive() || !g_maze.rows) return;
+    FailPlaceNote(x1, y1, x2, y2, layer);
     const int32_t loX = kMazeBorder, hiX = g_mzGrid.w - kMazeBorder - 1;
     const int32_t loY = kMazeBorder, hiY = g_mzGrid.r - kMazeBorder - 1;
     const int32_t ax = MzX(x1), bx = MzX(x2), ay = MzY(y1), by = MzY(y2);

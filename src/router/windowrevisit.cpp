@@ -106,6 +106,10 @@ void RevisitReset(bool further) {
     s_taken.clear();
 }
 
+bool RevisitLastSweep() {
+    return s_further;
+}
+
 bool RevisitWalkDone() {
     return s_walkDone;
 }

@@ -27,6 +27,9 @@ void RevisitRunStart();
 // window;
 // `further` tells whether it visits further windows after its walk.
 void RevisitReset(bool further = false);
+// True when the sweep in progress is the run's last (it visits further
+// windows after its walk).
+bool RevisitLastSweep();
 // True once the walk of the sweep in progress is complete.
 bool RevisitWalkDone();
 // The walk is complete: the windows to come are the further ones.

@@ -12,6 +12,7 @@
 #include "db/lang.h"
 #include "db/markers.h"
 #include "db/shellsvc.h"
+#include "router/failplace.h"
 #include "router/layertab.h"
 #include "router/maze.h"
 #include "router/mzgrid.h"
@@ -72,6 +73,7 @@ void KeepViasOff(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 void DrcMarkMaze(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t layer) {
     if (!MazeActive() || !g_maze.rows) return;
+    FailPlaceNote(x1, y1, x2, y2, layer);
     const int32_t m = LayerMazeIndex(layer);
     if (m == 0) {
         if (layer >= 1 && LayerRoutable(layer)) KeepViasOff(x1, y1, x2, y2);

@@ -33,6 +33,7 @@
 #include "router/sweeprun.h"
 #include "router/uralloc.h"
 #include "router/wave.h"
+#include "router/windowrevisit.h"
 
 namespace {
 
@@ -196,6 +197,7 @@ int32_t NeverAlt(int32_t) {
 
 TEST_F(RouteLoopTest, SamePathFourTimesIsGivenUp) {
     UntilConnInHand();
+    RevisitReset(false); // a sweep before the run's last
     RuleServices none{};
     none.DrcCheckAlt = &NeverAlt;
     RuleServicesInstall(&none);
@@ -217,6 +219,37 @@ TEST_F(RouteLoopTest, SamePathFourTimesIsGivenUp) {
     EXPECT_EQ(repeats.back(), kRepeatGiveUp);
     EXPECT_EQ(g.totalCost, kGivenUpCost);
     EXPECT_EQ(oneAttempt(), kAttemptGiveUp); // no new expansion
+}
+
+// In the run's last sweep the path found a fourth time is marked in the
+// maze instead of giving the connection up, and the nearest fallback the
+// repeats turned on is off again: the next search does not find it again.
+TEST_F(RouteLoopTest, SamePathFourTimesInTheLastSweepIsMarkedAndSearchedAgain) {
+    UntilConnInHand();
+    RevisitReset(true);
+    RuleServices none{};
+    none.DrcCheckAlt = &NeverAlt;
+    RuleServicesInstall(&none);
+    MzGoal& g = *Goal();
+    g_loop.attemptsLeft = 20;
+    int32_t k = 0;
+    for (; k < 8 && g_loop.repeatCount < kRepeatGiveUp - 1; ++k)
+        ASSERT_EQ(oneAttempt(), kAttemptRetry);
+    ASSERT_EQ(g_loop.repeatCount, kRepeatGiveUp - 1);
+    Conn repeated{};
+    ConnCopy(&repeated, g_loop.lastPath);
+    ASSERT_GT(repeated.head.count, 1);
+    ASSERT_EQ(g.useNearest, 1);
+    EXPECT_EQ(oneAttempt(), kAttemptRetry);
+    EXPECT_EQ(g_loop.repeatCount, 0);
+    EXPECT_EQ(g.useNearest, 0); // the new path is installed whole or not at all
+    EXPECT_NE(g.totalCost, kGivenUpCost);
+    EXPECT_NE(RouteCauseOf(g.conn), RouteCause::kRepeats);
+    // The next search finds another path or none.
+    oneAttempt();
+    RuleServicesInstall(nullptr);
+    EXPECT_FALSE(g.totalCost != kGivenUpCost && ConnSamePath(g_loop.lastPath, &repeated));
+    RevisitReset(false);
 }
 
 // A search that the cost bound cuts just short of the route is searched
