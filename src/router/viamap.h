@@ -73,6 +73,16 @@ bool PadInArray(int32_t comp, int32_t pin, int32_t layer);
 // a via, which is judged by its copper alone.
 bool ViaJudgedByCopper(const Conn* c, int32_t i);
 
+// True, in the further windows of the run's last sweep (windowrevisit.h),
+// when every pad that comes within a via's reach at (x, y) (its pad and
+// the via-to-pad clearance, as the via map measures it) is a pin at an end
+// of connection c: the via map's keep-off there stands only for the pads
+// the connection's own via leads to or from. A gap still open then has no
+// later sweep, and a via that escapes a fine-pitch pad often finds no
+// site beyond the keep-off of the pad it escapes; the via clearing may
+// leave such a via there and the rule check of its site accepts it.
+bool ViaReachEndsOnly(int32_t x, int32_t y, int32_t t, const Conn* c);
+
 // Gives every layer change of corners first..last a via; 1 when every
 // change has one, 0 when a pair has none or an end's pin misses its layer.
 int32_t ConnAssignVias(Conn* record, int32_t first, int32_t last);

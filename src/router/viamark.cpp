@@ -20,6 +20,7 @@
 #include "router/objmap.h"
 #include "router/objtable.h"
 #include "router/viamap.h"
+#include "router/windowrevisit.h"
 
 namespace {
 
@@ -214,4 +215,46 @@ int32_t ViaMapBlockAreas() {
         }
     s_cache.on = false;
     return result;
+}
+
+bool ViaReachEndsOnly(int32_t x, int32_t y, int32_t t, const Conn* c) {
+    if (c->head.net <= 0 || !RevisitWalkDone()) return false;
+    ObjList list;
+    for (int32_t l = 1; l <= MapLayerCount(); ++l) {
+        if (!LayerRoutable(l)) continue;
+        int32_t ext[4];
+        const int32_t viaCode = ViaPadShape(t, l, ext);
+        if (!viaCode) continue;
+        const int32_t reach =
+            ViaPadSize(t, l) + LayerSpacing(l, kViaPadClearColumn, nullptr, kViaPadClearRow);
+        list.count = 0;
+        list.truncated = 0;
+        GatherBox(x, y, x, y, kProbeVia, l, reach, &list);
+        if (list.truncated) return false;
+        for (int32_t i = 0; i < list.count; ++i) {
+            const int32_t e = list.entry[i];
+            if (e <= 0 || ObjEntry(e)->type != kObjPad) continue;
+            const MapObj& o = *ObjEntry(e);
+            PlacedPin placed;
+            PlacedPad pad;
+            CompPinPadGet(o.index, o.link, l, &placed, &pad);
+            if ((uint16_t(placed.word) & kPinNoViaMark) || pad.count == 0) continue;
+            if (o.net == c->head.net &&
+                ((o.index == c->head.fromComp && o.link == c->head.fromPin) ||
+                 (o.index == c->head.toComp && o.link == c->head.toPin)))
+                continue;
+            for (int32_t j = 0; j < pad.count; ++j) {
+                const PlacedShape& sh = pad.shape[j];
+                if (sh.code == kPadUndef) continue;
+                if (pad.angle != 0) {
+                    if (x > sh.minX - reach && x < sh.maxX + reach && y > sh.minY - reach &&
+                        y < sh.maxY + reach)
+                        return false;
+                    continue;
+                }
+                if (WithinReach(sh, x, y, reach, viaCode == kPadRound)) return false;
+            }
+        }
+    }
+    return true;
 }

@@ -106,7 +106,10 @@ bool ViaSiteOk(const Conn* conn, int32_t i, const ObjList* list, int32_t entry) 
         return AttrFind(kAttrViaListed, kAttrKeyNet, net, c.via, &a) && a.key2Type == kAttrKeyThru;
     }
     if (c.via > ViaMapTypes() || ViaJudgedByCopper(conn, i)) return true;
-    if (!(ViaMapGet(MzX(c.x), MzY(c.y), c.via) & kViaFillBits)) return true;
+    const int32_t map = ViaMapGet(MzX(c.x), MzY(c.y), c.via);
+    if (!(map & kViaFillBits)) return true;
+    if (!(map & (kViaOnPad | kViaEdgeReach)) && ViaReachEndsOnly(c.x, c.y, c.via, conn))
+        return true;
     DrcSpacingClass = 2;
     DrcCurrentObject = entry;
     return ViaExcused(conn, i, list, net);

@@ -1,6 +1,8 @@
 // Via clearing: every via of a shoved path gets room. The via stays where
 // it is when nothing blocks its pads there (or what blocks them can be
-// pushed away), it sits on the via-site step and the via map allows it;
+// pushed away), it sits on the via-site step and the via map allows it
+// (in the further windows of the last sweep, also where the map keeps vias
+// off only for the pads the path's connection ends at, ViaReachEndsOnly);
 // otherwise it walks away step by step, each step in a journal level of
 // its own that is committed when the walk ends well and undone when it
 // does not, while the copper of its start layer follows it out and the
@@ -64,6 +66,7 @@ struct ViaSearch {
     // it stands when its copper keeps clear, whatever the via map says.
     bool byCopper = false;
     int32_t copperX = 0, copperY = 0;
+    const Conn* path = nullptr; // the path whose vias are cleared
 };
 ViaSearch s;
 
@@ -170,7 +173,8 @@ int32_t viaTryPlace(int32_t x, int32_t y, int32_t via, int32_t depth, int32_t ma
     const int32_t sides = BlockedOnLayers(x, y, via);
     const int32_t map = ViaMapGet(mx, my, via);
     if (!sides && OnViaSite(x, y) &&
-        (!(map & kViaBlocked) || (s.byCopper && x == s.copperX && y == s.copperY))) {
+        (!(map & kViaBlocked) || (s.byCopper && x == s.copperX && y == s.copperY) ||
+         (!(map & (kViaOnPad | kViaEdgeReach)) && ViaReachEndsOnly(x, y, via, s.path)))) {
         s.result->head.count = 1;
         s.result->crn[0] = ClearCorner(x, y, s.endLayer, s.endWidth, s.flags, via);
         *cell = kVisitedPlaced;
@@ -295,6 +299,7 @@ int32_t ClearAllViasRules(Conn* path) {
     s.result = result.get();
     s.visited = visited.get();
     s.site = ClearViaGrid() > 0 ? ClearViaGrid() : ClearGrid();
+    s.path = path;
     bool whole = true, aborted = false;
     for (int32_t i = 0; i < path->head.count; ++i) {
         const Crn c = path->crn[i];

@@ -10,6 +10,7 @@
 #include "router/objmap.h"
 #include "router/padexit.h"
 #include "router/viamap.h"
+#include "router/windowrevisit.h"
 #include "prepfixture.h"
 
 namespace {
@@ -279,4 +280,43 @@ TEST_F(PadArrayTest, AViaOffTheHalfGridBesideAnArrayPadIsJudgedByItsCopper) {
         const int32_t i = c.at == -1 ? 2 : 1;
         EXPECT_EQ(ViaJudgedByCopper(&k, i), c.judged);
     }
+}
+
+TEST_F(PadArrayTest, InTheFurtherWindowsAViaMayComeNearThePadsItsConnectionEndsAt) {
+    // The reach the via map keeps a via of type 1 off a pad by: its pad
+    // and the via-to-pad clearance (row 2, column 1 of the layer's block).
+    const int32_t reach = ViaPadSize(1, 1) + LayerSpacing(1, 1, nullptr, 2);
+    ASSERT_GT(reach, 400);  // a site over the joint of U3.5 and U3.6 is within reach of both
+    ASSERT_LT(reach, 3000); // a site beside U4.5 stays out of U4.6's reach
+    ASSERT_EQ(MapAll(), 1);
+    auto setNet = [](int32_t comp, int32_t pin, int32_t net) {
+        for (int32_t e = 1; e <= ObjCount(); ++e)
+            if (ObjEntry(e)->type == kObjPad && ObjEntry(e)->index == comp &&
+                ObjEntry(e)->link == pin)
+                ObjEntry(e)->net = int16_t(net);
+    };
+    setNet(4, 5, 1);
+    setNet(3, 5, 1);
+    // U4.5 at (15,000, 45,000), a ball of radius 1,000; U3.5 at (45,000,
+    // 15,000), a tile that meets U3.6 at x 46,500.
+    const struct {
+        const char* what;
+        int32_t comp, pin, x, y;
+        bool further, only;
+    } cases[] = {
+        {"beside its own end, in the further windows", 4, 5, 15900 + reach, 45000, true, true},
+        {"the same in the walk", 4, 5, 15900 + reach, 45000, false, false},
+        {"beside a pad that is not its end", 4, 4, 15900 + reach, 45000, true, false},
+        {"over the joint of its own end and the next tile", 3, 5, 46500, 16900, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RevisitReset(c.further);
+        if (c.further) RevisitWalkComplete();
+        Conn k = ConnOf(1, {{c.x, c.y, 2}, {45000, 45000, 0}});
+        k.head.fromComp = int16_t(c.comp);
+        k.head.fromPin = int16_t(c.pin);
+        EXPECT_EQ(ViaReachEndsOnly(c.x, c.y, 1, &k), c.only);
+    }
+    RevisitReset();
 }
