@@ -56,20 +56,21 @@ static_assert(kWaveChunksPerRun == 1 << kRunShift);
 // A piece of one bucket's stack (128 bytes): the bucket's last-queued node
 // is the top node of its top piece, and every piece below the top is full.
 struct WaveChunk {
-    uint32_t below; // the piece under this one, kWaveNil at the bottom
-    uint32_t count; // nodes held, 1..kWaveChunkNodes while in a bucket
+    WaveChunk* below; // the piece under this one, null at the bottom
+    uint32_t count;   // nodes held, 1..kWaveChunkNodes while in a bucket
+    uint32_t spare;
     WaveNode node[kWaveChunkNodes];
 };
 static_assert(sizeof(WaveChunk) == 128);
 
 struct WaveQueue {
     bool ready = false;
-    uint32_t* tops = nullptr;   // 4,096 bucket tops: each bucket's top piece
+    WaveChunk** tops = nullptr; // 4,096 bucket tops: each bucket's top piece, or null
     WaveChunk** runs = nullptr; // piece runs
     int32_t nodeCount = 0;      // nodes the queue holds at most
     int32_t chunkCount = 0;     // pieces made
-    uint32_t freeChunk = kWaveNil;
-    uint32_t freshChunk = 0; // pieces from here on were never used
+    WaveChunk* freeChunk = nullptr;
+    int32_t freshChunk = 0; // pieces from this index on were never used
     int32_t entries = 0;
     int32_t current = 0; // bucket index, not wrapped
     int16_t lastSteal = 0;
@@ -91,8 +92,8 @@ inline void StopSeeds() {
     q.seeding = false;
 }
 
-inline WaveChunk& Chunk(uint32_t i) {
-    return q.runs[i >> kRunShift][i & (kWaveChunksPerRun - 1)];
+inline WaveChunk* Chunk(int32_t i) {
+    return &q.runs[i >> kRunShift][i & (kWaveChunksPerRun - 1)];
 }
 
 inline void BucketSet(int32_t b) {
@@ -128,32 +129,31 @@ inline int32_t NextBucketOffset(int32_t b) {
 // A piece for the top of a bucket: the last one released, else a new one.
 // The pieces made cover every bucket's partly filled top piece beside the
 // full ones all nodes can fill.
-inline uint32_t TakeChunk() {
-    uint32_t i = q.freeChunk;
-    if (i != kWaveNil) {
-        q.freeChunk = Chunk(i).below;
-        return i;
+inline WaveChunk* TakeChunk() {
+    WaveChunk* k = q.freeChunk;
+    if (k) {
+        q.freeChunk = k->below;
+        return k;
     }
-    if (int32_t(q.freshChunk) >= q.chunkCount) ErrReport(kErrNoChunk, q.chunkCount);
-    return q.freshChunk++;
+    if (q.freshChunk >= q.chunkCount) ErrReport(kErrNoChunk, q.chunkCount);
+    return Chunk(q.freshChunk++);
 }
 
 // Releases the top piece of bucket b, which the last node has left (out of
 // the line of the node taking, which seldom empties a piece).
 void DropTop(int32_t b) {
-    uint32_t i = q.tops[b];
-    WaveChunk& k = Chunk(i);
-    q.tops[b] = k.below;
-    k.below = q.freeChunk;
-    q.freeChunk = i;
-    if (q.tops[b] == kWaveNil) BucketClear(b);
+    WaveChunk* k = q.tops[b];
+    q.tops[b] = k->below;
+    k->below = q.freeChunk;
+    q.freeChunk = k;
+    if (!q.tops[b]) BucketClear(b);
 }
 
 // Unlinks the top node of non-empty bucket b.
 inline WaveNode BucketTake(int32_t b) {
-    WaveChunk& k = Chunk(q.tops[b]);
-    WaveNode n = k.node[--k.count];
-    if (k.count == 0) DropTop(b);
+    WaveChunk* k = q.tops[b];
+    WaveNode n = k->node[--k->count];
+    if (k->count == 0) DropTop(b);
     return n;
 }
 
@@ -200,14 +200,13 @@ inline WaveNode& Push(int32_t cost) {
         --q.entries;
     }
     int32_t b = (q.current + cost) & kWaveBucketMask;
-    uint32_t top = q.tops[b];
-    WaveChunk* k = top == kWaveNil ? nullptr : &Chunk(top);
+    WaveChunk* k = q.tops[b];
     if (!k || k->count == kWaveChunkNodes) {
-        uint32_t i = TakeChunk();
-        k = &Chunk(i);
+        WaveChunk* top = k;
+        k = TakeChunk();
         k->below = top;
         k->count = 0;
-        q.tops[b] = i;
+        q.tops[b] = k;
         BucketSet(b);
     }
     ++q.entries;
@@ -348,14 +347,11 @@ inline void PushNode(int32_t cost, int32_t x, int32_t y, int32_t layer, int32_t 
     const WaveNode n{int16_t(x), int16_t(y), uint8_t(layer), uint8_t(dir), uint8_t(vias), 0};
     // The top piece of the bucket takes the node when it has room and the
     // queue is not full; else Push steals or opens a piece.
-    uint32_t top = q.tops[(q.current + cost) & kWaveBucketMask];
-    if (top != kWaveNil && q.entries < q.nodeCount) {
-        WaveChunk& k = Chunk(top);
-        if (k.count < kWaveChunkNodes) {
-            k.node[k.count++] = n;
-            ++q.entries;
-            return;
-        }
+    WaveChunk* k = q.tops[(q.current + cost) & kWaveBucketMask];
+    if (k && k->count < kWaveChunkNodes && q.entries < q.nodeCount) {
+        k->node[k->count++] = n;
+        ++q.entries;
+        return;
     }
     Push(cost) = n;
 }
@@ -580,10 +576,10 @@ int32_t WavePoolAlloc() {
     if (!g_router.mazeNeeded) return 1;
     if (q.ready) WavePoolRelease();
     const int32_t pool = MzZonePool(1);
-    auto* tops = static_cast<uint32_t*>(
-        PoolAlloc(int32_t(kWaveBuckets * sizeof(uint32_t)), pool, kAllocQuiet));
+    auto* tops = static_cast<WaveChunk**>(
+        PoolAlloc(int32_t(kWaveBuckets * sizeof(WaveChunk*)), pool, kAllocQuiet));
     if (!tops) return 0;
-    std::fill(tops, tops + kWaveBuckets, kWaveNil);
+    std::fill(tops, tops + kWaveBuckets, nullptr);
     int64_t count = std::max<int64_t>(int64_t(g_mzGrid.nx) * g_mzGrid.ny / 3, kWaveNodesMin) *
                     std::max<int32_t>(g_maze.layers, 1);
     // Every bucket's top piece may be partly filled beside the full pieces.
@@ -607,7 +603,7 @@ int32_t WavePoolAlloc() {
     }
     q.nodeCount = int32_t(count);
     q.chunkCount = int32_t(chunks);
-    q.freeChunk = kWaveNil;
+    q.freeChunk = nullptr;
     q.freshChunk = 0;
     q.entries = 0;
     q.current = 0;
@@ -647,10 +643,9 @@ int32_t waveAddSeed(int32_t x, int32_t y, int32_t layer, int32_t dir, int32_t co
         if (SeedTableHas(x, y, layer, side, cost)) return 0;
     } else if (cell & kCellLow6) {
         for (int32_t b = 0; b <= cost; ++b)
-            for (uint32_t i = q.tops[b]; i != kWaveNil; i = Chunk(i).below) {
-                const WaveChunk& k = Chunk(i);
-                for (uint32_t j = 0; j < k.count; ++j) {
-                    const WaveNode& n = k.node[j];
+            for (const WaveChunk* k = q.tops[b]; k; k = k->below) {
+                for (uint32_t j = 0; j < k->count; ++j) {
+                    const WaveNode& n = k->node[j];
                     if (n.x == x && n.y == y && n.layer == layer && ((n.dir ^ dir) & kDirSide) == 0)
                         return 0;
                 }
@@ -676,8 +671,8 @@ void WaveReset() {
             for (int32_t w = 0; w < kBitmapWords; ++w)
                 for (uint64_t word = q.bitmap[w]; word; word &= word - 1) {
                     const int32_t b = (w << 6) | std::countr_zero(word);
-                    while (q.tops[b] != kWaveNil) {
-                        q.entries -= int32_t(Chunk(q.tops[b]).count);
+                    while (q.tops[b]) {
+                        q.entries -= int32_t(q.tops[b]->count);
                         DropTop(b);
                     }
                 }
