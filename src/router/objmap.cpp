@@ -198,8 +198,10 @@ int32_t MapBoxOffMap(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
                : 0;
 }
 
-void MapCellAdd(int16_t* slots, int32_t entry) {
-    const int32_t n = NetOf(entry);
+namespace {
+
+// Adds an entry of net n to a cell.
+void CellAdd(int16_t* slots, int32_t entry, int32_t n) {
     if (MapCellSpilled(slots)) {
         SpillPut(MapCellSpillHead(slots), int16_t(entry), Cover(n));
         return;
@@ -214,16 +216,23 @@ void MapCellAdd(int16_t* slots, int32_t entry) {
     Spill(slots, entry, n);
 }
 
+} // namespace
+
+void MapCellAdd(int16_t* slots, int32_t entry) {
+    CellAdd(slots, entry, NetOf(entry));
+}
+
 void MapCellRect(int32_t entry, int32_t c1, int32_t c2, int32_t r1, int32_t r2, int32_t layer) {
     if (entry < 2 || entry > ObjCount()) ErrReport(kErrAddEntry, entry);
     if (!ClampRange(layer, &c1, &c2, &r1, &r2)) return;
+    const int32_t n = NetOf(entry);
     for (int32_t l = layer ? layer : 1; l <= (layer ? layer : s.layers); ++l) {
         if (!LayerRoutable(l)) continue;
         for (int32_t r = r1; r <= r2; ++r) {
             int16_t* row = s.rows[size_t(r) * s.layers + (l - 1)];
             if (!row) continue;
             for (int32_t c = c1; c <= c2; ++c)
-                MapCellAdd(row + kMapCellSlots * c, entry);
+                CellAdd(row + kMapCellSlots * c, entry, n);
         }
     }
 }

@@ -1,11 +1,13 @@
 // The wavefront queue and its two expansion routines. The queue is a
-// bucket queue of 4,096 cost buckets over a fixed set of 12-byte nodes made
-// when the router opens (nothing is allocated while routing: an exhausted
-// free list steals a queued node instead). Nodes sit in runs of 4,096 from
-// the first zone and link by 32-bit index; a bitmap of the non-empty
-// buckets finds the next one in a few word tests. FastRun and WaveRun mark
-// every cell a wavefront enters with the move that entered it and stop at
-// the first cell one side reaches after the other side marked it.
+// bucket queue of 4,096 cost buckets, each a stack of 8-byte nodes kept in
+// pieces of 14, over a fixed set of pieces made when the router opens
+// (nothing is allocated while routing: with as many nodes queued as the
+// queue holds, a push steals a queued node instead). The pieces sit in runs
+// of 256 from the first zone and link by address; a bitmap of the
+// non-empty buckets finds the next one in a few word tests. FastRun and
+// WaveRun mark every cell a wavefront enters with the move that entered it
+// and stop at the first cell one side reaches after the other side marked
+// it.
 #pragma once
 #include <cstdint>
 
@@ -16,7 +18,8 @@ enum : int32_t {
     kWaveBucketMask = kWaveBuckets - 1,
     kWaveCostMax = 4095, // a single step's cost and the room are limited to this
     kWaveNodesMin = 2000,
-    kWaveNodesPerRun = 4096, // nodes of one pool piece
+    kWaveChunkNodes = 14,    // nodes of one piece of a bucket's stack
+    kWaveChunksPerRun = 256, // pieces of one pool piece
     kWaveStealStride = 37,
     kWaveAbortPoll = 2048, // the abort key is polled when the budget is a multiple of this
     kWaveViasLimited = 2,  // via allowance of a seed with limitVias
@@ -46,7 +49,6 @@ enum : uint8_t {
 
 #pragma pack(push, 1)
 struct WaveNode {
-    uint32_t next; // node index, kWaveNil at the end of a chain
     int16_t x, y;
     uint8_t layer; // database layer
     uint8_t dir;   // side bit and move code
@@ -54,9 +56,7 @@ struct WaveNode {
     uint8_t spare;
 };
 #pragma pack(pop)
-static_assert(sizeof(WaveNode) == 12);
-
-inline constexpr uint32_t kWaveNil = 0xFFFFFFFFu;
+static_assert(sizeof(WaveNode) == 8);
 
 // The node taken by the last wavePop.
 struct WaveCurrent {
