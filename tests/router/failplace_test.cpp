@@ -52,6 +52,15 @@ void Set(const Cell* cells, size_t n) {
         MazeSet(cells[i].x, cells[i].y, LayerMazeIndex(cells[i].layer), cells[i].before);
 }
 
+// The cells set as before, the path marked near the places noted, the
+// cells as after.
+void MarkNearPlacesAndExpect(const Cell* cells, size_t n) {
+    Set(cells, n);
+    const Conn path = PathOf();
+    EXPECT_GT(FailPlacesMarkPath(&path), 0);
+    Expect(cells, n);
+}
+
 TEST_F(FailPlaceTest, MarksThePathNearAPlaceOnItsLayer) {
     ASSERT_GT(LayerMazeIndex(2), 0);
     // A violation's box on layer 1 above the path's middle, 2,500 off it
@@ -67,10 +76,7 @@ TEST_F(FailPlaceTest, MarksThePathNearAPlaceOnItsLayer) {
         {60, 42, 1, kCellFree, kCellFree},       // the via, out of reach
         {40, 42, 2, kCellFree, kCellFree},       // another layer
     };
-    Set(cells, std::size(cells));
-    const Conn path = PathOf();
-    EXPECT_GT(FailPlacesMarkPath(&path), 0);
-    Expect(cells, std::size(cells));
+    MarkNearPlacesAndExpect(cells, std::size(cells));
 }
 
 TEST_F(FailPlaceTest, MarksAViaNearAPlaceOnAnyLayer) {
@@ -83,10 +89,7 @@ TEST_F(FailPlaceTest, MarksAViaNearAPlaceOnAnyLayer) {
         {61, 43, 2, kCellFree, kCellRuleMark}, {60, 46, 2, kCellFree, kCellFree},
         {56, 42, 1, kCellFree, kCellFree},
     };
-    Set(cells, std::size(cells));
-    const Conn path = PathOf();
-    EXPECT_GT(FailPlacesMarkPath(&path), 0);
-    Expect(cells, std::size(cells));
+    MarkNearPlacesAndExpect(cells, std::size(cells));
 }
 
 TEST_F(FailPlaceTest, WholePathMarksItsOwnCellsOnly) {
