@@ -5,6 +5,7 @@
 
 #include "router/maze.h"
 #include "router/mzgrid.h"
+#include "router/shove.h"
 
 namespace {
 
@@ -43,10 +44,7 @@ int32_t MarkAround(int32_t x, int32_t y, int32_t m, int32_t around) {
         for (int32_t nx = x - around; nx <= x + around; ++nx) {
             if (nx < lo || nx > hiX || ny < lo || ny > hiY) continue;
             uint8_t* cell = MazeCellPtr(nx, ny, m);
-            const int32_t code = *cell & kCellCodeMask;
-            if (code == kCellSeedMove || code == kCellRuleMark || code == kCellTempMark ||
-                code == kCellBlocked || code == kCellBorder)
-                continue;
+            if (RuleMarkKeeps(*cell & kCellCodeMask)) continue;
             *cell = uint8_t((*cell & kCellMarks) | kCellRuleMark);
             ++marked;
         }

@@ -7,10 +7,9 @@
 // same path again. When the repeat guard would give the connection up in the
 // run's last sweep, the path's cells that come near the noted places are
 // marked instead (the whole path when it comes near none), so that the
-// search after goes another way. In an earlier
-// sweep the connection is given up as before: a later sweep tries it again
-// on a board that has moved on, and a detour forced early costs the others
-// more than it gains.
+// search after goes another way. In an earlier sweep the connection is
+// given up as before: a later sweep tries it again on a board that has
+// moved on, and a detour forced early costs the others more than it gains.
 #pragma once
 #include <cstdint>
 

@@ -44,6 +44,9 @@ int32_t doubleCheck(Conn* path);
 void snipPathEnds(Conn* path);
 // Swaps x and y of every corner.
 void ConnTranspose(Conn* record);
+// True when a cell of this code keeps it under a design-rule mark: seed
+// moves, rule and temporary marks, blocked cells and the border.
+bool RuleMarkKeeps(int32_t code);
 // Marks the maze cells of the segment's box with the design-rule mark.
 void markSegmentBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t layer);
 

@@ -11,14 +11,10 @@
 #include "router/mzgrid.h"
 #include "router/shove.h"
 
-namespace {
-
-bool KeepsCode(int32_t code) {
+bool RuleMarkKeeps(int32_t code) {
     return code == kCellSeedMove || code == kCellRuleMark || code == kCellTempMark ||
            code == kCellBlocked || code == kCellBorder;
 }
-
-} // namespace
 
 void markSegmentBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t layer) {
     const int32_t m = LayerMazeIndex(layer);
@@ -34,7 +30,7 @@ void markSegmentBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t laye
     for (int32_t y = y0; y <= y9; ++y)
         for (int32_t x = x0; x <= x9; ++x) {
             uint8_t* cell = MazeCellPtr(x, y, m);
-            if (!KeepsCode(*cell & kCellCodeMask))
+            if (!RuleMarkKeeps(*cell & kCellCodeMask))
                 *cell = uint8_t((*cell & kCellMarks) | kCellRuleMark);
         }
 }
