@@ -73,15 +73,25 @@ bool PadInArray(int32_t comp, int32_t pin, int32_t layer);
 // a via, which is judged by its copper alone.
 bool ViaJudgedByCopper(const Conn* c, int32_t i);
 
-// True, in the further windows of the run's last sweep (windowrevisit.h),
-// when every pad that comes within a via's reach at (x, y) (its pad and
-// the via-to-pad clearance, as the via map measures it) is a pin at an end
-// of connection c: the via map's keep-off there stands only for the pads
-// the connection's own via leads to or from. A gap still open then has no
-// later sweep, and a via that escapes a fine-pitch pad often finds no
-// site beyond the keep-off of the pad it escapes; the via clearing may
-// leave such a via there and the rule check of its site accepts it.
+// True when every pad that comes within a via's reach at (x, y) (its pad
+// and the via-to-pad clearance, as the via map measures it) is a pin at an
+// end of connection c: the via map's keep-off there stands only for the
+// pads the connection's own via leads to or from.
 bool ViaReachEndsOnly(int32_t x, int32_t y, int32_t t, const Conn* c);
+// True when the connection of object entry `entry` has a via of type t at
+// (x, y) in its stored copper: the via was laid by an earlier step or run.
+bool ViaLaid(int32_t entry, int32_t x, int32_t y, int32_t t);
+// True when a via of type t of connection c (object entry `entry`) may
+// stand at (x, y) although the via map keeps vias off there, the keep-off
+// standing only for the connection's own end pads (ViaReachEndsOnly). Such
+// a via whose copper clears every other object is legal copper: once laid
+// it is allowed in every sweep and run, so that no check of finished
+// routing refuses what the router left. The keep-off is a routing
+// preference, and the router places a new via there only in the run's last
+// windowed sweep (windowrevisit.h): a gap still open then has no later
+// windowed sweep, and a via that escapes a fine-pitch pad often finds no
+// site beyond the keep-off of the pad it escapes.
+bool ViaEndsReachAllowed(int32_t entry, int32_t x, int32_t y, int32_t t, const Conn* c);
 
 // Gives every layer change of corners first..last a via; 1 when every
 // change has one, 0 when a pair has none or an end's pin misses its layer.

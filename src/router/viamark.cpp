@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "db/comps.h"
+#include "db/conns.h"
 #include "db/shellsvc.h"
 #include "db/thru.h"
 #include "router/gather.h"
@@ -218,7 +219,7 @@ int32_t ViaMapBlockAreas() {
 }
 
 bool ViaReachEndsOnly(int32_t x, int32_t y, int32_t t, const Conn* c) {
-    if (c->head.net <= 0 || !RevisitWalkDone()) return false;
+    if (c->head.net <= 0) return false;
     ObjList list;
     for (int32_t l = 1; l <= MapLayerCount(); ++l) {
         if (!LayerRoutable(l)) continue;
@@ -257,4 +258,19 @@ bool ViaReachEndsOnly(int32_t x, int32_t y, int32_t t, const Conn* c) {
         }
     }
     return true;
+}
+
+bool ViaLaid(int32_t entry, int32_t x, int32_t y, int32_t t) {
+    if (entry < 1 || entry > ObjCount() || ObjEntry(entry)->type != kObjConn) return false;
+    const Conn* stored = ConnRef(ObjEntry(entry)->index);
+    if (!stored) return false;
+    for (int32_t j = 0; j < stored->head.count; ++j) {
+        const Crn& s = stored->crn[j];
+        if (s.via == t && s.x == x && s.y == y) return true;
+    }
+    return false;
+}
+
+bool ViaEndsReachAllowed(int32_t entry, int32_t x, int32_t y, int32_t t, const Conn* c) {
+    return (RevisitLastSweep() || ViaLaid(entry, x, y, t)) && ViaReachEndsOnly(x, y, t, c);
 }

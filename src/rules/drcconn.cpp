@@ -108,7 +108,7 @@ bool ViaSiteOk(const Conn* conn, int32_t i, const ObjList* list, int32_t entry) 
     if (c.via > ViaMapTypes() || ViaJudgedByCopper(conn, i)) return true;
     const int32_t map = ViaMapGet(MzX(c.x), MzY(c.y), c.via);
     if (!(map & kViaFillBits)) return true;
-    if (!(map & (kViaOnPad | kViaEdgeReach)) && ViaReachEndsOnly(c.x, c.y, c.via, conn))
+    if (!(map & (kViaOnPad | kViaEdgeReach)) && ViaEndsReachAllowed(entry, c.x, c.y, c.via, conn))
         return true;
     DrcSpacingClass = 2;
     DrcCurrentObject = entry;

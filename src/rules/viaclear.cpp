@@ -1,8 +1,9 @@
 // Via clearing: every via of a shoved path gets room. The via stays where
 // it is when nothing blocks its pads there (or what blocks them can be
 // pushed away), it sits on the via-site step and the via map allows it
-// (in the further windows of the last sweep, also where the map keeps vias
-// off only for the pads the path's connection ends at, ViaReachEndsOnly);
+// (also where the map keeps vias off only for the pads the path's
+// connection ends at, when the via is laid there already or the sweep is
+// the run's last windowed one, ViaEndsReachAllowed);
 // otherwise it walks away step by step, each step in a journal level of
 // its own that is committed when the walk ends well and undone when it
 // does not, while the copper of its start layer follows it out and the
@@ -174,7 +175,8 @@ int32_t viaTryPlace(int32_t x, int32_t y, int32_t via, int32_t depth, int32_t ma
     const int32_t map = ViaMapGet(mx, my, via);
     if (!sides && OnViaSite(x, y) &&
         (!(map & kViaBlocked) || (s.byCopper && x == s.copperX && y == s.copperY) ||
-         (!(map & (kViaOnPad | kViaEdgeReach)) && ViaReachEndsOnly(x, y, via, s.path)))) {
+         (!(map & (kViaOnPad | kViaEdgeReach)) &&
+          ViaEndsReachAllowed(ClearEntry(), x, y, via, s.path)))) {
         s.result->head.count = 1;
         s.result->crn[0] = ClearCorner(x, y, s.endLayer, s.endWidth, s.flags, via);
         *cell = kVisitedPlaced;

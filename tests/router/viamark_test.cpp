@@ -10,7 +10,6 @@
 #include "router/objmap.h"
 #include "router/padexit.h"
 #include "router/viamap.h"
-#include "router/windowrevisit.h"
 #include "prepfixture.h"
 
 namespace {
@@ -282,7 +281,7 @@ TEST_F(PadArrayTest, AViaOffTheHalfGridBesideAnArrayPadIsJudgedByItsCopper) {
     }
 }
 
-TEST_F(PadArrayTest, InTheFurtherWindowsAViaMayComeNearThePadsItsConnectionEndsAt) {
+TEST_F(PadArrayTest, AViaMayComeNearThePadsItsConnectionEndsAtOnly) {
     // The reach the via map keeps a via of type 1 off a pad by: its pad
     // and the via-to-pad clearance (row 2, column 1 of the layer's block).
     const int32_t reach = ViaPadSize(1, 1) + LayerSpacing(1, 1, nullptr, 2);
@@ -302,21 +301,17 @@ TEST_F(PadArrayTest, InTheFurtherWindowsAViaMayComeNearThePadsItsConnectionEndsA
     const struct {
         const char* what;
         int32_t comp, pin, x, y;
-        bool further, only;
+        bool only;
     } cases[] = {
-        {"beside its own end, in the further windows", 4, 5, 15900 + reach, 45000, true, true},
-        {"the same in the walk", 4, 5, 15900 + reach, 45000, false, false},
-        {"beside a pad that is not its end", 4, 4, 15900 + reach, 45000, true, false},
-        {"over the joint of its own end and the next tile", 3, 5, 46500, 16900, true, false},
+        {"beside its own end", 4, 5, 15900 + reach, 45000, true},
+        {"beside a pad that is not its end", 4, 4, 15900 + reach, 45000, false},
+        {"over the joint of its own end and the next tile", 3, 5, 46500, 16900, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        RevisitReset(c.further);
-        if (c.further) RevisitWalkComplete();
         Conn k = ConnOf(1, {{c.x, c.y, 2}, {45000, 45000, 0}});
         k.head.fromComp = int16_t(c.comp);
         k.head.fromPin = int16_t(c.pin);
         EXPECT_EQ(ViaReachEndsOnly(c.x, c.y, 1, &k), c.only);
     }
-    RevisitReset();
 }

@@ -13,6 +13,7 @@
 #include "db/obstacles.h"
 #include "router/layertab.h"
 #include "router/viamap.h"
+#include "router/windowrevisit.h"
 #include "rules/ruleadapt.h"
 #include "rules/drcconn.h"
 #include "rulefixture.h"
@@ -244,6 +245,42 @@ TEST_F(DrcObjectsTest, ViaSitesOnBlockedCellsAndListedViaTypes) {
     c.head.net = 2;
     ObjSetNet(eo, 2);
     EXPECT_EQ(Check(ea, &c, kDrcFail), 1);
+}
+
+// Where the via map keeps vias off only for pads the connection ends at
+// (here no pad is within reach at all), the via laid in the connection's
+// stored copper is legal in every sweep, so a check of finished routing
+// never refuses what the router left; a via the check has not seen laid
+// (moved one cell) passes only in the run's last windowed sweep, the one
+// that may place it there. A cell on a pad refuses both.
+TEST_F(DrcObjectsTest, AViaInTheKeepOffOfItsOwnEndsPassesWhenLaidOrInTheLastSweep) {
+    const int32_t a = StoreConn(1, {{21000, 30000, 1}, {27000, 30000, 2, 1}, {27000, 36000, 0}});
+    const int32_t ea = AddConn(a);
+    ASSERT_EQ(MapAll(), 1);
+    Conn moved = *ConnRef(a);
+    moved.crn[1].x = moved.crn[2].x = 26000;
+    const int32_t x0 = MzX(26000) - 4, x1 = MzX(27000) + 4, my = MzY(30000);
+    const struct {
+        const char* what;
+        const Conn* path;
+        bool last, onPad;
+        int32_t result;
+    } cases[] = {
+        {"laid, in an earlier sweep", ConnRef(a), false, false, 1},
+        {"laid, in the last windowed sweep", ConnRef(a), true, false, 1},
+        {"moved, in an earlier sweep", &moved, false, false, 0},
+        {"moved, in the last windowed sweep", &moved, true, false, 1},
+        {"laid on a pad's cell", ConnRef(a), true, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(MapAll(), 1);
+        ViaMapMarkRect(x0, my - 4, x1, my + 4, 1, c.onPad ? kViaFillBits : kViaBlocked);
+        RevisitReset(c.last);
+        EXPECT_EQ(Check(ea, c.path, kDrcFail), c.result);
+        EXPECT_EQ(Check(ea, c.path, kDrcMarkMaze), c.result);
+    }
+    RevisitReset();
 }
 
 TEST_F(DrcObjectsTest, UnmeasurableInputNeverEndsTheProgram) {
