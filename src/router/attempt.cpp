@@ -32,6 +32,7 @@
 #include "router/seed.h"
 #include "router/shove.h"
 #include "router/urstate.h"
+#include "router/viamap.h"
 #include "router/wave.h"
 #include "router/windowrevisit.h"
 
@@ -229,6 +230,17 @@ int32_t oneAttempt() {
             WaveReset();
             if (SeedExits() == 1) ran = WaveRunPass(kAttemptBudget);
         }
+        if (ran == 1 && (!g.meetDir[0] || !g.meetDir[1]) && RevisitLastSweep() && ViaTempAny()) {
+            // The vias kept off the places where the clearing of earlier
+            // vias failed (in the window, of any connection) left no route:
+            // in the run's last sweep the search runs once more with those
+            // places open to the connection in hand; the marks come back
+            // when the next connection is prepared.
+            ViaTempLift();
+            MazeReset(0, 0);
+            WaveReset();
+            if (SeedExits() == 1) ran = WaveRunPass(kAttemptBudget);
+        }
         if (ran != 1 || !g.meetDir[0] || !g.meetDir[1]) {
             const RouteCause cause = NoMeetingCause(seeds, ran);
             if (!UserAbort() && !EndOffLayers(seeds)) RouteCauseNote(g.conn, cause);
@@ -289,6 +301,7 @@ int32_t prepAttempt() {
     Revalidate();
     if (!g_windowLoaded) return 0;
     MazeReset(0, 1);
+    ViaTempRestore();
     MzFlags = uint16_t(MzFlags & ~kMzLoopPrevent);
     if (!PrepConn(path)) {
         if (RouteCauseOf(g.conn) == RouteCause::kNotTried)
