@@ -32,6 +32,7 @@
 #include "router/seed.h"
 #include "router/shove.h"
 #include "router/urstate.h"
+#include "router/viamap.h"
 #include "router/wave.h"
 #include "router/windowrevisit.h"
 
@@ -48,6 +49,9 @@ enum : int32_t {
     // the connection's failed installations had not met before: the
     // connection is given up for the pass.
     kStaleHopFailuresMax = 20,
+    // Times a connection's rule marks may be dropped in the run's last
+    // sweep when they leave the search no way between its ends.
+    kMarkDropsMax = 2,
 };
 
 // Loads the objects when the table went stale and finds the connection's
@@ -229,6 +233,33 @@ int32_t oneAttempt() {
             WaveReset();
             if (SeedExits() == 1) ran = WaveRunPass(kAttemptBudget);
         }
+        if (ran == 1 && (!g.meetDir[0] || !g.meetDir[1]) && RevisitLastSweep() && ViaTempAny()) {
+            // The vias kept off the places where the clearing of earlier
+            // vias failed (in the window, of any connection) left no route:
+            // in the run's last sweep the search runs once more with those
+            // places open to the connection in hand; the marks come back
+            // when the next connection is prepared.
+            ViaTempLift();
+            MazeReset(0, 0);
+            WaveReset();
+            if (SeedExits() == 1) ran = WaveRunPass(kAttemptBudget);
+        }
+        if (ran == 1 && (!g.meetDir[0] || !g.meetDir[1]) && RevisitLastSweep() &&
+            g_loop.marksDropped < kMarkDropsMax) {
+            // The rule marks the connection's failed installations left
+            // wall its ends in: in the run's last sweep, which leaves no
+            // later sweep to try the connection again, the marks are
+            // dropped and the connection prepared and searched anew, a
+            // bounded number of times.
+            ++g_loop.marksDropped;
+            const int32_t bound = g.costLimit; // a widened bound is kept
+            MazeReset(0, 1);
+            if (PrepConn(path)) {
+                g.costLimit = std::max(g.costLimit, bound);
+                WaveReset();
+                if (SeedExits() == 1) ran = WaveRunPass(kAttemptBudget);
+            }
+        }
         if (ran != 1 || !g.meetDir[0] || !g.meetDir[1]) {
             const RouteCause cause = NoMeetingCause(seeds, ran);
             if (!UserAbort() && !EndOffLayers(seeds)) RouteCauseNote(g.conn, cause);
@@ -289,6 +320,7 @@ int32_t prepAttempt() {
     Revalidate();
     if (!g_windowLoaded) return 0;
     MazeReset(0, 1);
+    ViaTempRestore();
     MzFlags = uint16_t(MzFlags & ~kMzLoopPrevent);
     if (!PrepConn(path)) {
         if (RouteCauseOf(g.conn) == RouteCause::kNotTried)
@@ -302,6 +334,7 @@ int32_t prepAttempt() {
     g_loop.repeatCount = 0;
     g_loop.staleFailures = 0;
     g_loop.failedHopCount = 0;
+    g_loop.marksDropped = 0;
     if (!g_loop.lastPath) {
         g_loop.lastPath =
             static_cast<Conn*>(PoolNewPtr(int32_t(sizeof(Conn)), kPoolScratch, kOwnerLastPath));

@@ -28,6 +28,7 @@ struct RouteLoopState {
     int16_t failedHops[kFailedHopsMax] = {};
     int32_t failedHopCount = 0;
     int16_t staleFailures = 0;
+    int16_t marksDropped = 0; // times the connection's rule marks were dropped (attempt.cpp)
     Conn* lastPath = nullptr;             // the previous attempt's path (pool 1, kept)
     int32_t dispersePool = 0;             // pool of the dispersion list; 0 none
     DisperseNode* disperseList = nullptr; // pads still to disperse

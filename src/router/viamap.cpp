@@ -30,6 +30,10 @@ struct ViaMapState {
     std::vector<uint8_t*> rows; // ny + 1 row blocks
     int32_t types = 0;
     int32_t rowBytes = 0; // nx + 1
+    bool tempMarked = false; // a temporary mark was made since the last clearing
+    // The temporary marks lifted for one connection (ViaTempLift), one byte
+    // per map byte, empty when none are lifted.
+    std::vector<uint8_t> lifted;
 };
 ViaMapState s;
 
@@ -70,6 +74,8 @@ int32_t ViaMapTypes() {
 }
 
 void ViaMapClear() {
+    s.tempMarked = false;
+    s.lifted.clear();
     for (uint8_t* row : s.rows)
         if (row) std::memset(row, 0, size_t(s.types) * size_t(s.rowBytes));
 }
@@ -89,6 +95,7 @@ void ViaMapMarkRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t t, i
     y2 = std::min(y2, g_mzGrid.r - 2);
     x2 = std::min(x2, 2 * s.rowBytes - 1);
     y2 = std::min(y2, 2 * int32_t(s.rows.size()) - 1);
+    if (bits & kViaTemp) s.tempMarked = true;
     for (int32_t y = y1; y <= y2; y += 2)
         for (int32_t x = x1; x <= x2; x += 2)
             *At(x, y, t) |= uint8_t(bits);
@@ -101,6 +108,42 @@ void ViaReset() {
         if (row)
             for (size_t i = 0; i < bytes; ++i)
                 row[i] &= uint8_t(~kViaTemp);
+    s.tempMarked = false;
+    s.lifted.clear();
+}
+
+bool ViaTempAny() {
+    return s.tempMarked;
+}
+
+void ViaTempLift() {
+    if (!s.tempMarked) return;
+    const size_t bytes = size_t(s.types) * size_t(s.rowBytes);
+    if (s.lifted.empty()) s.lifted.assign(bytes * s.rows.size(), 0);
+    for (size_t r = 0; r < s.rows.size(); ++r) {
+        uint8_t* row = s.rows[r];
+        if (!row) continue;
+        uint8_t* keep = s.lifted.data() + r * bytes;
+        for (size_t i = 0; i < bytes; ++i) {
+            keep[i] |= uint8_t(row[i] & kViaTemp);
+            row[i] &= uint8_t(~kViaTemp);
+        }
+    }
+    s.tempMarked = false;
+}
+
+void ViaTempRestore() {
+    if (s.lifted.empty()) return;
+    const size_t bytes = size_t(s.types) * size_t(s.rowBytes);
+    for (size_t r = 0; r < s.rows.size(); ++r) {
+        uint8_t* row = s.rows[r];
+        if (!row) continue;
+        const uint8_t* keep = s.lifted.data() + r * bytes;
+        for (size_t i = 0; i < bytes; ++i)
+            row[i] |= keep[i];
+    }
+    s.lifted.clear();
+    s.tempMarked = true;
 }
 
 int32_t ViaPadShape(int32_t viaType, int32_t layer, int32_t ext[4]) {

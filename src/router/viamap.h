@@ -42,6 +42,12 @@ int32_t ViaMapGet(int32_t x, int32_t y, int32_t t);
 void ViaMapMarkRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t t, int32_t bits);
 // Clears the temporary bit everywhere.
 void ViaReset();
+// True when a temporary mark was made since the last clearing.
+bool ViaTempAny();
+// Lifts the temporary marks for the connection in hand: they are kept aside
+// until ViaTempRestore puts them back beside the marks made meanwhile.
+void ViaTempLift();
+void ViaTempRestore();
 // Marks every pad entry of the object table for every via type (ViaMapPad);
 // 1, or 0 when the user aborted (polled every 32 entries).
 int32_t ViaMapBlockAreas();

@@ -625,6 +625,38 @@ TEST_F(MapTest, ViaMapStorageAndPrimitives) {
     EXPECT_EQ(ViaMapTypes(), 130);
 }
 
+// The temporary marks lifted for one connection come back beside the marks
+// made while they were lifted, and leave the other bits as they are; a
+// cleared map or a reset forgets them.
+TEST_F(MapTest, LiftedTemporaryViaMarksComeBack) {
+    Open();
+    EXPECT_FALSE(ViaTempAny());
+    ViaMapMarkRect(4, 4, 4, 4, 1, kViaBlocked);
+    ViaMapMarkRect(4, 4, 6, 4, 1, kViaTemp);
+    EXPECT_TRUE(ViaTempAny());
+    ViaTempLift();
+    EXPECT_FALSE(ViaTempAny());
+    EXPECT_EQ(ViaMapGet(4, 4, 1), kViaBlocked);
+    EXPECT_EQ(ViaMapGet(6, 4, 1), 0);
+    ViaMapMarkRect(8, 4, 8, 4, 1, kViaTemp);
+    ViaTempRestore();
+    EXPECT_TRUE(ViaTempAny());
+    EXPECT_EQ(ViaMapGet(4, 4, 1), kViaBlocked | kViaTemp);
+    EXPECT_EQ(ViaMapGet(6, 4, 1), kViaTemp);
+    EXPECT_EQ(ViaMapGet(8, 4, 1), kViaTemp);
+    ViaTempRestore(); // nothing lifted: nothing changes
+    EXPECT_EQ(ViaMapGet(6, 4, 1), kViaTemp);
+    ViaTempLift();
+    ViaMapClear();
+    ViaTempRestore();
+    EXPECT_EQ(ViaMapGet(6, 4, 1), 0);
+    ViaMapMarkRect(6, 4, 6, 4, 1, kViaTemp);
+    ViaTempLift();
+    ViaReset();
+    ViaTempRestore();
+    EXPECT_EQ(ViaMapGet(6, 4, 1), 0);
+}
+
 } // namespace
 
 namespace {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,37 @@ TEST_F(RouteLoopTest, SamePathFourTimesInTheLastSweepIsMarkedAndSearchedAgain) {
     oneAttempt();
     RuleServicesInstall(nullptr);
     EXPECT_FALSE(g.totalCost != kGivenUpCost && ConnSamePath(g_loop.lastPath, &repeated));
+    RevisitReset(false);
+}
+
+// An end walled in by rule marks: before the run's last sweep the search
+// finds no way and the connection is given up for the pass; in the last
+// sweep the marks are dropped, a bounded number of times per connection,
+// and the connection is searched anew and routed.
+TEST_F(RouteLoopTest, RuleMarksWallingAnEndInAreDroppedInTheLastSweep) {
+    UntilConnInHand();
+    MzGoal& g = *Goal();
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last);
+        RevisitReset(last);
+        ASSERT_EQ(prepAttempt(), 1);
+        for (int32_t l = 1; l <= 2; ++l)
+            if (LayerMazeIndex(l))
+                for (int32_t d = -6; d <= 6; ++d)
+                    for (const auto& [x, y] : {std::pair{g.srcMzX - 6, g.srcMzY + d},
+                                               std::pair{g.srcMzX + 6, g.srcMzY + d},
+                                               std::pair{g.srcMzX + d, g.srcMzY - 6},
+                                               std::pair{g.srcMzX + d, g.srcMzY + 6}})
+                        MazeSet(x, y, l, kCellRuleMark);
+        g_loop.attemptsLeft = 5;
+        const int32_t result = oneAttempt();
+        EXPECT_EQ(result, last ? kAttemptRouted : kAttemptRetry);
+        EXPECT_EQ(g_loop.marksDropped, last ? 1 : 0);
+        if (!last) {
+            EXPECT_EQ(g.totalCost, kGivenUpCost);
+            EXPECT_EQ(RouteCauseOf(g.conn), RouteCause::kNoMeeting);
+        }
+    }
     RevisitReset(false);
 }
 
