@@ -127,6 +127,11 @@ void SeedPadCell(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer,
 // width, or the net's width on the layer).
 enum class LeadWidth { kThin, kInstalled };
 
+// The walk off a pad in one direction (padOffSeed); true when it seeded a
+// cell.
+bool PadWalk(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, int32_t dir,
+             LeadWidth width);
+
 // A trial lead off a pad, on the scratch stack (the caller pops it): the
 // connection in hand turned so that its free end is on `side`, made of
 // `corners` corners at (x, y) on the layer, the ones from the third on gaps,
@@ -429,8 +434,21 @@ int32_t padExit(int32_t comp, int32_t pin, int32_t side, int32_t x, int32_t y) {
                      {kDirW, kMoveToXMinus},
                      {kDirN, kMoveToYPlus},
                      {kDirS, kMoveToYMinus}};
-        for (const auto& w : walks)
-            if (dirs & w.bit) padOffSeed(comp, pin, at.x, at.y, l, side | w.move);
+        // A pad standing on more than one layer (a through-hole pad) is left
+        // in each direction first where a lead of the installed width keeps
+        // the rules: on a grid that does not divide the pin pitch, the thin
+        // check takes cells beside the pad that reach into a neighbouring
+        // pin's clearance at the installed width, and every path through
+        // them fails the shove. A direction without such a cell, and every
+        // surface-mount pad, is walked with the thin check.
+        const bool throughHole = !PadOnlyOn(comp, pin, l);
+        for (const auto& w : walks) {
+            if (!(dirs & w.bit)) continue;
+            if (throughHole &&
+                PadWalk(comp, pin, at.x, at.y, l, side | w.move, LeadWidth::kInstalled))
+                continue;
+            padOffSeed(comp, pin, at.x, at.y, l, side | w.move);
+        }
         if (Goal()->viasAllowed && PadOnlyOn(comp, pin, l))
             EscapeViaSeeds(comp, pin, at.x, at.y, l, side, pad);
     }
@@ -450,10 +468,18 @@ bool PadOnGapLayers(int32_t comp, int32_t pin) {
 }
 
 void padOffSeed(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, int32_t dir) {
+    PadWalk(comp, pin, x, y, layer, dir, LeadWidth::kThin);
+}
+
+namespace {
+
+bool PadWalk(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, int32_t dir,
+             LeadWidth width) {
     const MzGoal& g = *Goal();
     const MzGridState& m = g_mzGrid;
     const int32_t side = dir & kDirSide;
-    Conn* trial = PushTrialLead(x, y, layer, side, kTrialCorners, LeadWidth::kThin);
+    bool any = false;
+    Conn* trial = PushTrialLead(x, y, layer, side, kTrialCorners, width);
 
     const int32_t move = dir & ~kDirSide;
     const bool alongY = move == kMoveToYMinus || move == kMoveToYPlus;
@@ -505,11 +531,11 @@ void padOffSeed(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, 
             break;
         }
         placed = tryCell(cx + ax, cy + ay) || placed;
+        any = any || placed;
     }
     ScratchPop(trial);
+    return any;
 }
-
-namespace {
 
 // The leads off a turned pad at one width; true when the pad is left: a
 // point seeded now, or one that holds a seed or the wavefront already.
