@@ -17,6 +17,7 @@
 #include "router/gather.h"
 #include "router/objmap.h"
 #include "router/objtable.h"
+#include "router/windowcells.h"
 #include "rules/clearcore.h"
 #include "rules/ruleadapt.h"
 #include "rules/stitch.h"
@@ -25,7 +26,7 @@
 namespace {
 
 enum : int32_t {
-    kShoveTries = 16,     // steps of one mode before it gives up
+    kShoveTries = 16,     // steps of one mode before it gives up, per cell of the pitch
     kShoveFinestPart = 8, // a point turned back between two blockers moves down to step / 8
     kModeGather = 0,
     kModePush = 1,
@@ -74,7 +75,10 @@ int32_t StepMode(StitchPoint* p, int32_t mode, bool refine = false) {
     int32_t reach = std::min(hwc, half);
     int16_t flags = mode == kModeGather || mode == kModePush ? 0 : kStSecondary;
     const Probe pr = ProbeOf(*p);
-    for (int32_t t = 0; t < kShoveTries; ++t) {
+    // A finer grid takes proportionally more (and smaller) steps to the
+    // same distance.
+    const int32_t tries = kShoveTries * GridFineness();
+    for (int32_t t = 0; t < tries; ++t) {
         int32_t hiPad = 0, loPad = 0;
         bool hi, lo;
         if (mode == kModeGather) {
