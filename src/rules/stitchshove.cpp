@@ -34,6 +34,10 @@ enum : int32_t {
     kModePushLast = 3,
 };
 
+// The tries of one mode for the points in hand: a finer grid takes
+// proportionally more (and smaller) steps to the same distance.
+int32_t s_tries = kShoveTries;
+
 struct Probe {
     int32_t r1, r2;
 };
@@ -75,10 +79,7 @@ int32_t StepMode(StitchPoint* p, int32_t mode, bool refine = false) {
     int32_t reach = std::min(hwc, half);
     int16_t flags = mode == kModeGather || mode == kModePush ? 0 : kStSecondary;
     const Probe pr = ProbeOf(*p);
-    // A finer grid takes proportionally more (and smaller) steps to the
-    // same distance.
-    const int32_t tries = kShoveTries * GridFineness();
-    for (int32_t t = 0; t < tries; ++t) {
+    for (int32_t t = 0; t < s_tries; ++t) {
         int32_t hiPad = 0, loPad = 0;
         bool hi, lo;
         if (mode == kModeGather) {
@@ -154,6 +155,7 @@ bool OffGrid(const StitchPoint& p) {
 
 int32_t stitchShovePoints(const Conn*, int32_t) {
     StitchPoint* pts = StitchPoints();
+    s_tries = kShoveTries * GridFineness();
     bool failed = false;
     for (int32_t k = 0; k < g_stitch.count; ++k) {
         StitchPoint* p = &pts[k];
