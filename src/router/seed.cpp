@@ -30,6 +30,7 @@
 #include "router/urstate.h"
 #include "router/viamap.h"
 #include "router/wave.h"
+#include "router/windowcells.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ enum : int32_t {
     // Via-map bits that keep a via seed off a point.
     kViaKeepOff = kViaOnPad | kViaTemp | kViaEdgeReach,
     kTrialCorners = 4,
-    kTurnedLeadSteps = 16, // quarter-grid steps out along a turned pad's axis
+    kTurnedLeadSteps = 16, // quarter-grid steps out along a turned pad's axis, per pitch cell
     kEscapeViaSteps = 4,   // quarter-grid steps out along a diagonal for an escape via
     kSpacePad = 1,         // spacing class of a pad ...
     kSpaceVia = 2,         // ... against the kind of a via
@@ -173,9 +174,10 @@ void TurnedPadLeads(int32_t comp, int32_t pin, int32_t x, int32_t y, double ux, 
     Conn* trial = PushTrialLead(x, y, layer, side, 3, width);
     trial->head.fromComp = int16_t(comp);
     trial->head.fromPin = int16_t(pin);
+    const int32_t steps = kTurnedLeadSteps * GridFineness();
     for (const double dir : {1.0, -1.0}) {
         int32_t lastX = -1, lastY = -1;
-        for (int32_t step = 1; step <= kTurnedLeadSteps; ++step) {
+        for (int32_t step = 1; step <= steps; ++step) {
             const double reach = double(step) * m.h / 2;
             const int32_t mx = MzX(x + int32_t(std::lround(dir * ux * reach)));
             const int32_t my = MzY(y + int32_t(std::lround(dir * uy * reach)));

@@ -54,7 +54,7 @@ int32_t stitchFailure(Conn* path, int32_t i, int32_t via, Conn* rebuilt) {
         for (int32_t l = 1; l <= LayerCount(); ++l)
             MarkSite(mx, my, l);
     }
-    const int32_t gap = kStitchGapGrids * ClearGrid();
+    const int32_t gap = kStitchGapGrids * ClearGrid() * GridFineness();
     const bool hasNext = i + 1 < path->head.count;
     const int32_t prev = rebuilt->head.count - 1;
     Crn own = site;

@@ -17,6 +17,7 @@
 #include "router/gather.h"
 #include "router/objmap.h"
 #include "router/objtable.h"
+#include "router/windowcells.h"
 #include "rules/clearcore.h"
 #include "rules/ruleadapt.h"
 #include "rules/stitch.h"
@@ -25,13 +26,17 @@
 namespace {
 
 enum : int32_t {
-    kShoveTries = 16,     // steps of one mode before it gives up
+    kShoveTries = 16,     // steps of one mode before it gives up, per cell of the pitch
     kShoveFinestPart = 8, // a point turned back between two blockers moves down to step / 8
     kModeGather = 0,
     kModePush = 1,
     kModePush2 = 2,
     kModePushLast = 3,
 };
+
+// The tries of one mode for the points in hand: a finer grid takes
+// proportionally more (and smaller) steps to the same distance.
+int32_t s_tries = kShoveTries;
 
 struct Probe {
     int32_t r1, r2;
@@ -74,7 +79,7 @@ int32_t StepMode(StitchPoint* p, int32_t mode, bool refine = false) {
     int32_t reach = std::min(hwc, half);
     int16_t flags = mode == kModeGather || mode == kModePush ? 0 : kStSecondary;
     const Probe pr = ProbeOf(*p);
-    for (int32_t t = 0; t < kShoveTries; ++t) {
+    for (int32_t t = 0; t < s_tries; ++t) {
         int32_t hiPad = 0, loPad = 0;
         bool hi, lo;
         if (mode == kModeGather) {
@@ -150,6 +155,7 @@ bool OffGrid(const StitchPoint& p) {
 
 int32_t stitchShovePoints(const Conn*, int32_t) {
     StitchPoint* pts = StitchPoints();
+    s_tries = kShoveTries * GridFineness();
     bool failed = false;
     for (int32_t k = 0; k < g_stitch.count; ++k) {
         StitchPoint* p = &pts[k];

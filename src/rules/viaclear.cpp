@@ -67,7 +67,8 @@ struct ViaSearch {
     // it stands when its copper keeps clear, whatever the via map says.
     bool byCopper = false;
     int32_t copperX = 0, copperY = 0;
-    const Conn* path = nullptr; // the path whose vias are cleared
+    const Conn* path = nullptr;            // the path whose vias are cleared
+    int32_t depthMax = kViaSearchDepthMax; // the deepest search on the design's grid
 };
 ViaSearch s;
 
@@ -182,7 +183,7 @@ int32_t viaTryPlace(int32_t x, int32_t y, int32_t via, int32_t depth, int32_t ma
         *cell = kVisitedPlaced;
         return 1;
     }
-    depth = std::min<int32_t>(depth, kViaSearchDepthMax) - 1;
+    depth = std::min<int32_t>(depth, s.depthMax) - 1;
     if (depth <= 0 || (map & kViaOnPad)) return 0;
     const int32_t saved = s.rebuilt->head.count;
     if (!ClearAppend(s.rebuilt, ClearCorner(x, y, s.startLayer, s.startWidth, 0, 0))) return 0;
@@ -246,10 +247,9 @@ int32_t PlaceVia(Conn* path, int32_t i) {
         Trace("ClearAllVias crn%d: cleared on 1st try", i);
     } else {
         std::memset(s.visited, 0, sizeof(VisitedGrid));
-        if (depth < kViaSearchDepthMax) {
+        if (depth < s.depthMax) {
             ok = viaTryPlace(c.x, c.y, c.via,
-                             std::min<int32_t>(depth * kViaSecondTryFactor, kViaSearchDepthMax),
-                             mask);
+                             std::min<int32_t>(depth * kViaSecondTryFactor, s.depthMax), mask);
             if (ok) Trace("ClearAllVias crn%d: cleared on 2nd try", i);
         }
     }
@@ -277,7 +277,10 @@ int32_t viaPadSpan(int32_t via) {
     const int32_t g = ClearGrid(), vg = ClearViaGrid();
     if (vg > g) largest += vg - g;
     int32_t depth = int32_t(int64_t(largest) * 4 / g + 2);
-    depth = std::min<int32_t>(depth, ClearFastRun() ? kViaSearchDepthFast : kViaSearchDepthMax);
+    // The search steps half a grid at a time: a finer grid takes more steps
+    // to the same reach.
+    const int32_t cap = ClearFastRun() ? kViaSearchDepthFast : kViaSearchDepthMax;
+    depth = std::min<int32_t>(depth, cap * GridFineness());
     if (depth < 1) ErrReport(kErrViaDepth, depth);
     return depth;
 }
@@ -302,6 +305,7 @@ int32_t ClearAllViasRules(Conn* path) {
     s.visited = visited.get();
     s.site = ClearViaGrid() > 0 ? ClearViaGrid() : ClearGrid();
     s.path = path;
+    s.depthMax = kViaSearchDepthMax * GridFineness();
     bool whole = true, aborted = false;
     for (int32_t i = 0; i < path->head.count; ++i) {
         const Crn c = path->crn[i];

@@ -34,8 +34,8 @@ enum : int32_t {
     kClearCornerLimit = 999, // the rebuilt path, the via result and a connection stay within this
     kClearBorderCells = 12,  // the usable maze band starts this many cells inside its edge
     kViaSearchMargin = 2,    // the via search stays this many cells inside the maze
-    kViaSearchDepthMax = 40,
-    kViaSearchDepthFast = 2,
+    kViaSearchDepthMax = 40, // half-grid steps of a via search, per cell of the track pitch
+    kViaSearchDepthFast = 2, // ... in a fast pass
     kViaSecondTryFactor = 3,
     kVisitedHalf = 40, // the visited grid covers cells -40..+39 around the via's start
     kVisitedSide = 2 * kVisitedHalf,
@@ -44,7 +44,7 @@ enum : int32_t {
     kJumpersMax = 1000,       // jumper numbers 1..1,000
     kJumperStepsMax = 2000,   // makeVert and adjustLength stop after this many steps
     kJumperMarkWiden = 3,     // a failed jumper's box is widened by this many cells
-    kStitchGapGrids = 4,      // a given-up via leaves a gap of four routing grids
+    kStitchGapGrids = 4,      // a given-up via leaves a gap of four grids (pitches on a finer one)
     kStitchPointsFull = 1001, // points of one segment in full-grid mode
 };
 

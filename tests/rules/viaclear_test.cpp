@@ -169,6 +169,12 @@ TEST_F(ViaClearTest, TheSearchDepthFollowsThePadsTheViaGridAndFastPasses) {
     // a wide oblong pad counts with its largest extent; the cap is 40
     SetViaPad(1, 1, kPadOblong, 30000, 500, 30000, 500);
     EXPECT_EQ(viaPadSpan(1), 40);
+    // on a grid finer than the track pitch both caps count its cells
+    PitchOfTwoGrids();
+    EXPECT_EQ(viaPadSpan(1), 80);
+    Goal()->forceFast = 1;
+    EXPECT_EQ(viaPadSpan(1), 4);
+    Goal()->forceFast = 0;
 }
 
 TEST_F(ViaClearTest, AViaTypeOutsideTheTableIsAnInternalError) {
