@@ -6,6 +6,7 @@
 
 #include "db/dbheader.h"
 #include "db/err.h"
+#include "router/windowcells.h"
 
 MzGridState g_mzGrid;
 
@@ -77,6 +78,7 @@ void mzGridInit() {
     m.g = DbHdr().routeGrid > 0 ? DbHdr().routeGrid : 1;
     m.h = m.g >> 1;
     if (m.h < 1) m.h = 1;
+    m.fineness = GridFineness();
     m.sx = int32_t(2 * int64_t(m.ox) / m.g);
     m.sy = int32_t(2 * int64_t(m.oy) / m.g);
     if (g_verbose) DebugPrint("mzGridInit: Shift [%d,%d]", int(m.sx), int(m.sy));

@@ -36,6 +36,7 @@ struct MzGridState {
     int32_t r = 0;  // maze rows, 2 ny + 1
     MzBox extent{}; // the maze extent box
     MzBox window{}; // RouteWindow
+    int32_t fineness = 1; // whole grid cells one track pitch spans (GridFineness)
 };
 
 extern MzGridState g_mzGrid;
@@ -45,7 +46,8 @@ void MzSetSize(int32_t nx, int32_t ny);
 // Sets the maze extent (its low corner is the maze origin) and the routing
 // window.
 void MzSetArea(const MzBox& extent, const MzBox& window);
-// Reads G from the design header and computes h and the shift.
+// Reads G from the design header and computes h, the shift and the
+// fineness, which the searches that count in cells read once per window.
 void mzGridInit();
 
 int32_t MzX(int32_t x);

@@ -30,7 +30,6 @@
 #include "router/urstate.h"
 #include "router/viamap.h"
 #include "router/wave.h"
-#include "router/windowcells.h"
 
 namespace {
 
@@ -174,7 +173,7 @@ void TurnedPadLeads(int32_t comp, int32_t pin, int32_t x, int32_t y, double ux, 
     Conn* trial = PushTrialLead(x, y, layer, side, 3, width);
     trial->head.fromComp = int16_t(comp);
     trial->head.fromPin = int16_t(pin);
-    const int32_t steps = kTurnedLeadSteps * GridFineness();
+    const int32_t steps = kTurnedLeadSteps * g_mzGrid.fineness;
     for (const double dir : {1.0, -1.0}) {
         int32_t lastX = -1, lastY = -1;
         for (int32_t step = 1; step <= steps; ++step) {

@@ -14,7 +14,6 @@
 #include "router/maze.h"
 #include "router/mzgrid.h"
 #include "router/viamap.h"
-#include "router/windowcells.h"
 #include "rules/clearcore.h"
 #include "rules/viaclear.h"
 
@@ -33,7 +32,7 @@ void TowardsAlongAxis(Crn* moved, const Crn& site, const Crn& towards, int32_t g
 // The design-rule mark on the site's cell and, on a finer grid, on the
 // cells within half a track pitch of it.
 void MarkSite(int32_t mx, int32_t my, int32_t layer) {
-    const int32_t r = GridFineness() / 2;
+    const int32_t r = g_mzGrid.fineness / 2;
     for (int32_t dy = -r; dy <= r; ++dy)
         for (int32_t dx = -r; dx <= r; ++dx)
             ClearMarkCell(mx + dx, my + dy, layer, kCellRuleMark);
@@ -54,7 +53,7 @@ int32_t stitchFailure(Conn* path, int32_t i, int32_t via, Conn* rebuilt) {
         for (int32_t l = 1; l <= LayerCount(); ++l)
             MarkSite(mx, my, l);
     }
-    const int32_t gap = kStitchGapGrids * ClearGrid() * GridFineness();
+    const int32_t gap = kStitchGapGrids * ClearGrid() * g_mzGrid.fineness;
     const bool hasNext = i + 1 < path->head.count;
     const int32_t prev = rebuilt->head.count - 1;
     Crn own = site;

@@ -15,9 +15,9 @@
 #include "db/paddist.h"
 #include "db/pool.h"
 #include "router/gather.h"
+#include "router/mzgrid.h"
 #include "router/objmap.h"
 #include "router/objtable.h"
-#include "router/windowcells.h"
 #include "rules/clearcore.h"
 #include "rules/ruleadapt.h"
 #include "rules/stitch.h"
@@ -155,7 +155,7 @@ bool OffGrid(const StitchPoint& p) {
 
 int32_t stitchShovePoints(const Conn*, int32_t) {
     StitchPoint* pts = StitchPoints();
-    s_tries = kShoveTries * GridFineness();
+    s_tries = kShoveTries * g_mzGrid.fineness;
     bool failed = false;
     for (int32_t k = 0; k < g_stitch.count; ++k) {
         StitchPoint* p = &pts[k];

@@ -31,7 +31,6 @@
 #include "router/objmap.h"
 #include "router/urstate.h"
 #include "router/viamap.h"
-#include "router/windowcells.h"
 #include "rules/clearcore.h"
 #include "rules/ruleadapt.h"
 #include "rules/viaclear.h"
@@ -161,7 +160,7 @@ bool OnViaSite(int32_t x, int32_t y) {
 // track pitch on a finer grid: a finer grid must not let the next try land
 // on the neighbouring cell of the same blocked spot.
 void viaMarkFailed(int32_t mx, int32_t my, int32_t via) {
-    const int32_t r = kViaFailedCells * GridFineness();
+    const int32_t r = kViaFailedCells * g_mzGrid.fineness;
     ViaMapMarkRect(mx - r, my - r, mx + r, my + r, via, kViaTemp);
 }
 
@@ -280,7 +279,7 @@ int32_t viaPadSpan(int32_t via) {
     // The search steps half a grid at a time: a finer grid takes more steps
     // to the same reach.
     const int32_t cap = ClearFastRun() ? kViaSearchDepthFast : kViaSearchDepthMax;
-    depth = std::min<int32_t>(depth, cap * GridFineness());
+    depth = std::min<int32_t>(depth, cap * g_mzGrid.fineness);
     if (depth < 1) ErrReport(kErrViaDepth, depth);
     return depth;
 }
@@ -305,7 +304,7 @@ int32_t ClearAllViasRules(Conn* path) {
     s.visited = visited.get();
     s.site = ClearViaGrid() > 0 ? ClearViaGrid() : ClearGrid();
     s.path = path;
-    s.depthMax = kViaSearchDepthMax * GridFineness();
+    s.depthMax = kViaSearchDepthMax * g_mzGrid.fineness;
     bool whole = true, aborted = false;
     for (int32_t i = 0; i < path->head.count; ++i) {
         const Crn c = path->crn[i];

@@ -39,6 +39,7 @@ class ViaClearTest : public ClearTest {
         const int64_t clearance = DesignTrackPitch() - unit;
         SetNetWidths(int32_t((2 * DbHdr().routeGrid - clearance) / unit));
         ASSERT_EQ(GridFineness(), 2);
+        mzGridInit();
     }
     static void SetNetWidths(int32_t width) {
         for (int32_t n = 1; n <= NetCount(); ++n) {
