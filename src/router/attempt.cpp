@@ -54,6 +54,18 @@ enum : int32_t {
     kMarkDropsMax = 2,
 };
 
+// Whether the last search joined the connection's two ends.
+bool WavesMet(const MzGoal& g) {
+    return g.meetDir[0] && g.meetDir[1];
+}
+
+// Seeds the ends afresh and searches once more; ran stands when no end can
+// be seeded.
+int32_t SearchAgain(int32_t ran) {
+    WaveReset();
+    return SeedExits() == 1 ? WaveRunPass(kAttemptBudget) : ran;
+}
+
 // Loads the objects when the table went stale and finds the connection's
 // entry again.
 void Revalidate() {
@@ -224,16 +236,15 @@ int32_t oneAttempt() {
             TraceSeeds(seeds);
         }
         int32_t ran = WaveRunPass(kAttemptBudget);
-        if (ran == 1 && (!g.meetDir[0] || !g.meetDir[1]) &&
-            NoMeetingCause(seeds, ran) == RouteCause::kCostBound && mzGoalBoundWiden()) {
+        if (ran == 1 && !WavesMet(g) && NoMeetingCause(seeds, ran) == RouteCause::kCostBound &&
+            mzGoalBoundWiden()) {
             // A route just over the bound is searched for once more within
             // the wider bound, which the connection's later attempts of the
             // pass keep.
             MazeReset(0, 0);
-            WaveReset();
-            if (SeedExits() == 1) ran = WaveRunPass(kAttemptBudget);
+            ran = SearchAgain(ran);
         }
-        if (ran == 1 && (!g.meetDir[0] || !g.meetDir[1]) && RevisitLastSweep() && ViaTempAny()) {
+        if (ran == 1 && !WavesMet(g) && RevisitLastSweep() && ViaTempAny()) {
             // The vias kept off the places where the clearing of earlier
             // vias failed (in the window, of any connection) left no route:
             // in the run's last sweep the search runs once more with those
@@ -241,11 +252,9 @@ int32_t oneAttempt() {
             // when the next connection is prepared.
             ViaTempLift();
             MazeReset(0, 0);
-            WaveReset();
-            if (SeedExits() == 1) ran = WaveRunPass(kAttemptBudget);
+            ran = SearchAgain(ran);
         }
-        if (ran == 1 && (!g.meetDir[0] || !g.meetDir[1]) && RevisitLastSweep() &&
-            g_loop.marksDropped < kMarkDropsMax) {
+        if (ran == 1 && !WavesMet(g) && RevisitLastSweep() && g_loop.marksDropped < kMarkDropsMax) {
             // The rule marks the connection's failed installations left
             // wall its ends in: in the run's last sweep, which leaves no
             // later sweep to try the connection again, the marks are
@@ -256,11 +265,10 @@ int32_t oneAttempt() {
             MazeReset(0, 1);
             if (PrepConn(path)) {
                 g.costLimit = std::max(g.costLimit, bound);
-                WaveReset();
-                if (SeedExits() == 1) ran = WaveRunPass(kAttemptBudget);
+                ran = SearchAgain(ran);
             }
         }
-        if (ran != 1 || !g.meetDir[0] || !g.meetDir[1]) {
+        if (ran != 1 || !WavesMet(g)) {
             const RouteCause cause = NoMeetingCause(seeds, ran);
             if (!UserAbort() && !EndOffLayers(seeds)) RouteCauseNote(g.conn, cause);
             if (g_verbose)
