@@ -76,6 +76,25 @@ void LiftRuleMark(int32_t x, int32_t y, int32_t layer) {
     if ((cell & kCellLow6) == kCellRuleMark) MazeSet(x, y, layer, cell & kCellMarks);
 }
 
+// True when the cell holds only a rule mark that yields to a lead off a pad
+// end left without seeds (s_leadOverRuleMarks).
+bool YieldsToLead(int32_t x, int32_t y, int32_t layer) {
+    const int32_t cell = MazeGet(x, y, layer);
+    return s_leadOverRuleMarks && (cell & kCellLow6) == kCellRuleMark &&
+           (cell & kCellMarks) != kCellMark2;
+}
+
+// Lifts the rule marks off a cell that a lead keeping the rules reaches and
+// off the four cells beside it, so that the search can leave the seed there.
+void LiftRuleMarksAround(int32_t x, int32_t y, int32_t layer) {
+    static constexpr int32_t kBeside[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    const MzGridState& m = g_mzGrid;
+    for (const auto& d : kBeside) {
+        const int32_t px = x + d[0], py = y + d[1];
+        if (px >= 0 && px < m.w && py >= 0 && py < m.r) LiftRuleMark(px, py, layer);
+    }
+}
+
 int32_t LayerCount() {
     return std::clamp<int32_t>(DbHdr().layerCount, 0, kMaxLayers);
 }
@@ -182,10 +201,13 @@ void TurnedPadLeads(int32_t comp, int32_t pin, int32_t x, int32_t y, double ux, 
             const int32_t my = MzY(y + int32_t(std::lround(dir * uy * reach)));
             if (mx == lastX && my == lastY) continue;
             lastX = mx, lastY = my;
-            if (!Inside(mx, my) || (MazeGet(mx, my, layer) & kCellLow6)) continue;
+            if (!Inside(mx, my)) continue;
+            const bool yields = YieldsToLead(mx, my, layer);
+            if ((MazeGet(mx, my, layer) & kCellLow6) && !yields) continue;
             trial->crn[1].x = MzWorldX(mx);
             trial->crn[1].y = MzWorldY(my);
             if (!DrcCheckConn(g.objIndex, trial, 0, 1)) continue;
+            if (yields) LiftRuleMarksAround(mx, my, layer);
             SeedPadCell(comp, pin, mx, my, layer, side, kExitPadPoint);
             break;
         }
@@ -499,17 +521,10 @@ bool PadWalk(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, int
     auto tryCell = [&](int32_t px, int32_t py) {
         trial->crn[2].x = MzWorldX(px);
         trial->crn[2].y = MzWorldY(py);
-        const int32_t cell = MazeGet(px, py, layer);
-        const bool yields = s_leadOverRuleMarks && (cell & kCellLow6) == kCellRuleMark &&
-                            (cell & kCellMarks) != kCellMark2;
-        if ((cell & kCellLow6) && !yields) return false;
+        const bool yields = YieldsToLead(px, py, layer);
+        if ((MazeGet(px, py, layer) & kCellLow6) && !yields) return false;
         if (!DrcCheckConn(g.objIndex, trial, 0, 2)) return false;
-        if (yields) {
-            LiftRuleMark(px, py, layer);
-            static constexpr int32_t kBeside[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-            for (const auto& d : kBeside)
-                if (!outside(px + d[0], py + d[1])) LiftRuleMark(px + d[0], py + d[1], layer);
-        }
+        if (yields) LiftRuleMarksAround(px, py, layer);
         SeedPadCell(comp, pin, px, py, layer, side, kind);
         return true;
     };
@@ -570,11 +585,14 @@ bool TurnedPadExits(int32_t comp, int32_t pin, int32_t thru, int32_t x, int32_t 
     for (int32_t k : {1, -1}) {
         int32_t mx = GridCellOf(cx + k * dx, m.ox), my = GridCellOf(cy + k * dy, m.oy);
         if (!Inside(mx, my)) continue;
-        if (width == LeadWidth::kInstalled && !(MazeGet(mx, my, layer) & kCellLow6)) {
+        // A rule mark yields only to a lead checked at either width.
+        const bool yields = YieldsToLead(mx, my, layer);
+        if ((width == LeadWidth::kInstalled && !(MazeGet(mx, my, layer) & kCellLow6)) || yields) {
             trial->crn[1].x = MzWorldX(mx);
             trial->crn[1].y = MzWorldY(my);
             if (!DrcCheckConn(Goal()->objIndex, trial, 0, 1)) continue;
         }
+        if (yields) LiftRuleMarksAround(mx, my, layer);
         if ((MazeGet(mx, my, layer) & kCellCodeMask) < kCellRuleMark) left = true;
         SeedPadCell(comp, pin, mx, my, layer, side, kExitPadPoint);
     }

@@ -221,6 +221,54 @@ TEST_F(SeedTest, AnEndWithoutSeedsIsWalkedOverTheRuleMarksBesideIt) {
     }
 }
 
+// The same for a pad turned by 45 degrees, left along its turned axis: a
+// lead that keeps the rules yields the marks it reaches; a mark of the
+// second kind stays shut.
+TEST_F(SeedTest, ATurnedPadEndWithoutSeedsIsLeftOverTheRuleMarks) {
+    const struct {
+        const char* name;
+        int32_t mark;
+        bool seeded;
+    } cases[] = {{"rule mark", kCellRuleMark, true},
+                 {"rule mark under a route mark", kCellMark1 | kCellRuleMark, true},
+                 {"route mark of the second kind", kCellMark2 | kCellRuleMark, false}};
+    OpenSeed("*THRU 2 \"OB\" Layer=1 SHAPE=OBLONG W:6000 H:1000\r\n"
+             "*SYMBOL 2 \"OBL\" 1 \"1\" [0, 0] Thru=2\r\n"
+             "*COMP U3 [30000, 15000] Rot=45 Symbol=2\r\n");
+    GoalGap();
+    PutEnds(Goal()->conn, 1, 1, 3, 1); // the second end: U3.1
+    Goal()->layerAllowed[2] = 0;
+    const int32_t px = MzX(30000), py = MzY(15000), away = 12;
+    std::vector<int32_t> maze;
+    for (int32_t y = 0; y < g_mzGrid.r; ++y)
+        for (int32_t x = 0; x < g_mzGrid.w; ++x)
+            maze.push_back(MazeGet(x, y, 1));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaveReset();
+        size_t i = 0;
+        for (int32_t y = 0; y < g_mzGrid.r; ++y)
+            for (int32_t x = 0; x < g_mzGrid.w; ++x) {
+                const int32_t v = maze[i++];
+                MazeSet(x, y, 1, v & kCellLow6 ? v : c.mark);
+            }
+        ASSERT_EQ(SeedExits(), 1);
+        int32_t seeded = 0;
+        for (const ExitNode& n : Exits()) {
+            if (n.side || (MazeGet(n.x, n.y, n.layer) & kCellLow6) != kDirSeed) continue;
+            EXPECT_EQ(n.comp, 3);
+            EXPECT_EQ(n.kind, kExitPadPoint);
+            EXPECT_LE(std::abs(n.x - px) + std::abs(n.y - py), 8); // at the pad's ends
+            ++seeded;
+            for (const auto& d :
+                 {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+                EXPECT_NE(MazeGet(n.x + d.first, n.y + d.second, 1) & kCellLow6, kCellRuleMark);
+        }
+        EXPECT_EQ(seeded > 0, c.seeded);
+        EXPECT_EQ(MazeGet(px - away, py + away, 1), c.mark); // the marks away stay
+    }
+}
+
 TEST_F(SeedTest, WindowEdgeSector1) {
     OpenSeed();
     MzGoal& g = *Goal();
