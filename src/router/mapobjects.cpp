@@ -18,6 +18,7 @@
 #include "db/thru.h"
 #include "router/connnorm.h"
 #include "router/layertab.h"
+#include "router/maze.h"
 #include "router/mzgrid.h"
 #include "router/objmap.h"
 #include "router/objtable.h"
@@ -47,14 +48,21 @@ void MapPiece(const PadShape& shape, int32_t px, int32_t py, int32_t angle, int3
     PadShapePlace(px, py, &shape, angle, &p, &turned);
     const bool oblong = code == kPadOblong || code == kPadOval;
     if (!turned) {
+        // Each quarter-turn piece also marks its copper on the half grid.
+        const bool mark = mode != kMapRemove && LayerRoutable(layer);
+        const int32_t net = ObjEntry(entry)->net;
         if (code == kPadRound || code == kPadThermal || code == kPadAnnular) {
             const int32_t r = shape.ext[0];
             MapRectShape(entry, p.cx - r, p.cy - r, p.cx + r, p.cy + r, layer, 0, mode);
+            if (mark) MazeMarkPadCells(p.cx, p.cy, p.cx, p.cy, layer, r, net);
         } else if (oblong) {
             const int32_t d = std::min(p.maxX - p.minX, p.maxY - p.minY) / 2;
             MapRound(entry, p.minX + d, p.minY + d, p.maxX - d, p.maxY - d, layer, d, mode);
+            if (mark)
+                MazeMarkPadCells(p.minX + d, p.minY + d, p.maxX - d, p.maxY - d, layer, d, net);
         } else {
             MapRectShape(entry, p.minX, p.minY, p.maxX, p.maxY, layer, 0, mode);
+            if (mark) MazeMarkPadCells(p.minX, p.minY, p.maxX, p.maxY, layer, 0, net);
         }
         return;
     }

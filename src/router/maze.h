@@ -118,6 +118,13 @@ void MazeMarkLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t layer,
                   int32_t net);
 void MazeMarkRoundBox(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t layer, int32_t radius,
                       int32_t net);
+// Marks the copper of a fixed pad on every cell whose centre lies in it:
+// the core box x0, y0 .. x1, y1 (a point or a run when it is flat) and
+// the cells nearer to it than the radius. The row and box marking keep to
+// whole grid lines, and a pad narrower than the grid, or off it, would
+// leave cells of its copper, at times all of them, free.
+void MazeMarkPadCells(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t layer, int32_t radius,
+                      int32_t net);
 // The 256-byte marking table for a net relation and mode.
 const uint8_t* MazeMarkTable(bool goalNet, int32_t mode);
 

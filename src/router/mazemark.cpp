@@ -5,6 +5,7 @@
 // is marked alike, its table chosen against the saved goal object's net.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
 #include "db/layers.h"
@@ -287,4 +288,50 @@ void MazeMarkSeg(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t layer, 
         return;
     }
     MazeMarkLine(x0, y0, x1, y1, layer, halfWidth, net);
+}
+
+void MazeMarkPadCells(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t layer, int32_t radius,
+                      int32_t net) {
+    const int32_t m = MarkIndex(layer);
+    const MzGridState& s = g_mzGrid;
+    if (!m || s.h <= 0 || radius < 0) return;
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    // The maze rows and columns whose cell centres may lie in the copper.
+    auto first = [&](int64_t v, int32_t origin) {
+        return int32_t(std::floor(double(v - origin) / s.h));
+    };
+    auto last = [&](int64_t v, int32_t origin) {
+        return int32_t(std::ceil(double(v - origin) / s.h));
+    };
+    const int32_t rowFirst = std::max<int32_t>(kMazeBorder, first(int64_t(y0) - radius, s.oy));
+    const int32_t rowLast =
+        std::min<int32_t>(s.r - kMazeBorder - 1, last(int64_t(y1) + radius, s.oy));
+    const int32_t colFirst = std::max<int32_t>(kMazeBorder, first(int64_t(x0) - radius, s.ox));
+    const int32_t colLast =
+        std::min<int32_t>(s.w - kMazeBorder - 1, last(int64_t(x1) + radius, s.ox));
+    if (rowFirst > rowLast || colFirst > colLast) return;
+    const Tables t = TablesFor(net, 0);
+    const int32_t base = (m - 1) * s.w;
+    const double r = radius;
+    for (int32_t row = rowFirst; row <= rowLast; ++row) {
+        const double cy = double(s.oy) + double(row) * s.h;
+        const double dy = std::max({0.0, double(y0) - cy, cy - double(y1)});
+        // A centre on the core box is in the copper; any other must lie
+        // nearer to it than the radius.
+        if (dy > 0 && dy >= r) continue;
+        const double half = dy < r ? std::sqrt(r * r - dy * dy) : 0.0;
+        int32_t from = -1, to = -1;
+        for (int32_t col = colFirst; col <= colLast; ++col) {
+            const double cx = double(s.ox) + double(col) * s.h;
+            const double dx = std::max({0.0, double(x0) - cx, cx - double(x1)});
+            if ((dx > 0 || dy > 0) && dx >= half) continue;
+            if (from < 0) from = col;
+            to = col;
+        }
+        if (from < 0) continue;
+        MazeRowWritten(row);
+        MazeTranslate(g_maze.rows[row] + base + from, t.maze, to - from + 1);
+        if (t.saved) MazeTranslate(g_maze.saved[row] + base + from, t.saved, to - from + 1);
+    }
 }

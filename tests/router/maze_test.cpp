@@ -1,7 +1,9 @@
 // The maze: allocation limits, border, checked access, cost classes and
 // costs, marking tables, reset, save, unmarking, the memory estimate and
 // the set-up and release of the router memory.
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/dbheader.h"
@@ -201,6 +203,49 @@ TEST_F(MazeTest, RoundBoxAndSlantedLines) {
         for (int32_t x = 18; x <= 30; ++x)
             marked += MazeGet(x, y, 2) == 0x9E;
     EXPECT_GE(marked, 4);
+}
+
+// A pad's copper is marked on every half-grid cell whose centre lies in
+// it. The box marking keeps to whole grid lines: a pad narrower than the
+// grid (1,500) between two grid lines leaves no cell marked there.
+TEST_F(MazeTest, PadCellsMarkTheHalfGridCellsInTheCopper) {
+    Open();
+    const int32_t ox = g_mzGrid.ox, oy = g_mzGrid.oy;
+    const int32_t x = ox + 20 * 1500, y = oy + 15 * 1500; // cell (40, 30)
+    MazeMarkRoundBox(x + 200, y - 1000, x + 1300, y + 1000, 1, 0, 7);
+    for (int32_t c = 38; c <= 44; ++c)
+        EXPECT_EQ(MazeGet(c, 30, 1), 0) << c;
+    using Cells = std::vector<std::pair<int32_t, int32_t>>;
+    const struct {
+        const char* name;
+        int32_t x0, y0, x1, y1, radius;
+        Cells marked;
+    } cases[] = {
+        // 1,100 wide, off the grid lines: its one column of half-grid cells.
+        {"narrow box", x + 200, y - 1000, x + 1300, y + 1000, 0, {{41, 29}, {41, 30}, {41, 31}}},
+        // Cells on the copper's edge are in it.
+        {"box edge on cells", x, y, x + 750, y, 0, {{40, 30}, {41, 30}}},
+        // Round: the four cells 750 away, not the diagonal ones (1,061).
+        {"round", x + 750, y, x + 750, y, 1000, {{40, 30}, {41, 29}, {41, 30}, {41, 31}, {42, 30}}},
+        // A round-ended run (an oblong) along y.
+        {"oblong", x, y - 750, x, y + 750, 500, {{40, 29}, {40, 30}, {40, 31}}},
+    };
+    for (const auto& k : cases) {
+        MazeBorder();
+        MazeMarkPadCells(k.x0, k.y0, k.x1, k.y1, 1, k.radius, 7);
+        for (int32_t r = 26; r <= 34; ++r)
+            for (int32_t c = 36; c <= 46; ++c) {
+                const bool in = std::find(k.marked.begin(), k.marked.end(), std::make_pair(c, r)) !=
+                                k.marked.end();
+                EXPECT_EQ(MazeGet(c, r, 1), in ? 0x9E : 0) << k.name << " " << c << "," << r;
+                EXPECT_EQ(MazeGet(c, r, 2), 0) << k.name;
+            }
+    }
+    // Rows and columns of the border are never marked.
+    MazeBorder();
+    MazeMarkPadCells(ox, oy, ox + 9000, oy + 9000, 1, 0, 7);
+    EXPECT_EQ(MazeGet(4, 4, 1), kCellBorder);
+    EXPECT_EQ(MazeGet(12, 12, 1), 0x9E);
 }
 
 TEST_F(MazeTest, ResetKeepsBlocksAndMarks) {

@@ -179,7 +179,11 @@ TEST_F(PrepConnTest, TheGapIsUnmappedAndTheRestMapped) {
 }
 
 TEST_F(PrepConnTest, PadSidesClosedByTheExitMask) {
+    // The pads are prepared as ends of a gap of their net: the goal's copper
+    // leaves the pad's cells open, and the closed sides mark them.
+    const int32_t gap = AddConn({{39000, 45000, 0}, {27000, 21000, 0}}, 2, 1, 5, 1);
     ASSERT_EQ(MapAll(), 1);
+    Aim(gap, 0, 1);
     const auto rule = [](int32_t v) { return (v & kCellCodeMask) == kCellRuleMark; };
     // U2.1: oblong, taller (17): the east and west columns close.
     PrepPad(2, 1);
@@ -195,7 +199,8 @@ TEST_F(PrepConnTest, PadSidesClosedByTheExitMask) {
     EXPECT_TRUE(rule(Cell(ux, uy - 1, 1)));
     EXPECT_FALSE(rule(Cell(ux + 1, uy, 1)));
     // Near the maze edge, a square pad turned by 45 degrees, component 0:
-    // nothing is marked.
+    // nothing is marked (with no goal, the copper stays as it was).
+    Goal()->objIndex = 0;
     auto before = [](int32_t x, int32_t y) { return Cell(x, y, 1); };
     const int32_t ex = MzX(3000), ey = MzY(30000);
     const int32_t e1 = before(ex + 1, ey), e2 = before(ex - 1, ey);
