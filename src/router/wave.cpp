@@ -176,6 +176,10 @@ struct ClassTables {
     }
 };
 constexpr ClassTables kClassTables;
+// The class table of a side is found as the side's bit (0 or kDirSide) times
+// this from the first.
+constexpr int32_t kClassTableStride = 256 / kDirSide;
+static_assert(kDirSide * kClassTableStride == sizeof kClassTables.t[0]);
 
 int32_t LayerCount() {
     return std::clamp<int32_t>(DbHdr().layerCount, 0, kMaxLayers);
@@ -295,32 +299,67 @@ void BuildContext(RunContext* c) {
     }
 }
 
+// A node as one 64-bit word (the layout of WaveNode: x in bits 0..15, y in
+// 16..31, layer in 32..39, direction in 40..47, vias in 48..55), so the
+// expansion reads a node with one load and makes a neighbour's node by one
+// addition to its own.
+constexpr int32_t kWordLayerShift = 32, kWordDirShift = 40, kWordViasShift = 48;
+constexpr uint64_t kWordDirBits = uint64_t(0xFF) << kWordDirShift;
+constexpr uint64_t kWordSpareBits = uint64_t(0xFF) << 56;
+static_assert(std::endian::native == std::endian::little);
+
+inline uint64_t WordOf(const WaveNode& n) {
+    uint64_t w;
+    std::memcpy(&w, &n, sizeof w);
+    return w;
+}
+inline WaveNode NodeOf(uint64_t w) {
+    WaveNode n;
+    std::memcpy(&n, &w, sizeof n);
+    return n;
+}
+inline uint64_t WordOf(int32_t x, int32_t y, int32_t layer, int32_t dir, int32_t vias) {
+    return WordOf(WaveNode{int16_t(x), int16_t(y), uint8_t(layer), uint8_t(dir), uint8_t(vias), 0});
+}
+// What a move by (dx, dy) with code adds to the word of a node whose
+// direction byte is clear (every cell a wavefront holds lies well inside the
+// maze, so no coordinate crosses zero).
+constexpr uint64_t MoveDelta(int32_t dx, int32_t dy, uint8_t code) {
+    return uint64_t(int64_t(dx) + int64_t(dy) * 65536) + (uint64_t(code) << kWordDirShift);
+}
+
 // One maze layer around a node as the expansion reads it: the layer's cells
 // in the node's row and the rows next to it (two rows either side at a full
-// point), and its via-block bytes. The row pointers are taken once per node,
+// point), and its via-block rows. The row pointers are taken once per node,
 // so the stores of the expansion do not make them read again.
 struct LayerView {
-    uint8_t* row[5]; // maze rows y - 2 .. y + 2 at the layer's first cell
-    uint8_t* const* via;
-    int32_t viaBase; // the offset of the layer in a via-block row
-    int32_t y;
+    uint8_t* row[5];       // maze rows y - 2 .. y + 2 at the layer's first cell
+    const uint8_t* via[4]; // via-block rows y / 2 - 2 .. y / 2 + 1 at the layer's first byte
 
-    // A cell at most one row from the node's, or two at a full point.
-    uint8_t* Cell(int32_t cx, int32_t cy) const { return row[cy - y + 2] + cx; }
-    // The cost class of a cell: its two mark bits with the via-block bytes
-    // of the grid squares it touches.
-    int32_t CostClass(int32_t x, int32_t cy, uint8_t cell) const {
-        int32_t cls = cell & kCellMarks;
-        int32_t cx = x >> 1, vy = cy >> 1;
-        const uint8_t* r0 = via[vy] + viaBase;
-        if (x & 1) {
-            if (cy & 1) return cls | r0[cx];
-            const uint8_t* r1 = via[vy - 1] + viaBase;
-            return cls | r0[cx] | r1[cx];
+    // The cell at (x + dx, y + dy) for a node at (x, y).
+    template <int32_t Dy> uint8_t* Cell(int32_t cx) const { return row[Dy + 2] + cx; }
+    // The cost class of the cell (cx, y + Dy) for a node at (x, y) whose y
+    // parity is YOdd: the cell's two mark bits with the via-block bytes of
+    // the grid squares it touches. Which squares those are follows from the
+    // cell's parities, which every move knows from the node's.
+    template <bool XOdd, bool YOdd, int32_t Dy> int32_t CostClass(int32_t cx, uint8_t cell) const {
+        constexpr int32_t sy = int32_t(YOdd) + Dy; // the cell's y less the node's even y
+        constexpr bool cellYOdd = (sy & 1) != 0;
+        constexpr int32_t v = (sy >> 1) + 2; // its via-block row in via[]
+        const int32_t cls = cell & kCellMarks;
+        const int32_t vx = cx >> 1;
+        const uint8_t* r0 = via[v];
+        if constexpr (XOdd && cellYOdd) {
+            return cls | r0[vx];
+        } else if constexpr (XOdd) {
+            const uint8_t* r1 = via[v - 1];
+            return cls | r0[vx] | r1[vx];
+        } else if constexpr (cellYOdd) {
+            return cls | r0[vx - 1] | r0[vx];
+        } else {
+            const uint8_t* r1 = via[v - 1];
+            return cls | r0[vx - 1] | r0[vx] | r1[vx - 1] | r1[vx];
         }
-        if (cy & 1) return cls | r0[cx - 1] | r0[cx];
-        const uint8_t* r1 = via[vy - 1] + viaBase;
-        return cls | r0[cx - 1] | r0[cx] | r1[cx - 1] | r1[cx];
     }
 };
 
@@ -337,11 +376,77 @@ constexpr Move kMoves[4] = {
     {1, 0, kMoveToXPlus, false},
 };
 
-inline int32_t StepCost(const LayerView& v, const LayerRec* r, const Move& mv, int32_t x, int32_t y,
-                        uint8_t cell) {
-    int32_t cls = v.CostClass(x, y, cell);
-    return mv.alongY ? r->vert[cls] : r->horz[cls];
+// The cost of move M into the cell (cx, y + Dy) of x parity XOdd, from a
+// node of y parity YOdd.
+template <Move M, bool XOdd, bool YOdd, int32_t Dy>
+inline int32_t StepCost(const LayerView& v, const LayerRec* r, int32_t cx, uint8_t cell) {
+    const int32_t cls = v.template CostClass<XOdd, YOdd, Dy>(cx, cell);
+    return M.alongY ? r->vert[cls] : r->horz[cls];
 }
+
+// The queue's current bucket and entry count as an expansion keeps them:
+// in its own variables while it runs (a store into the maze would otherwise
+// make them read again from the queue after every cell written), handed
+// back to the queue before anything else reads it.
+struct Cursor {
+    WaveChunk* const* tops;
+    int32_t current, entries, nodeCount;
+    bool cut = false; // a move was left out over the cost bound
+
+    Cursor() : tops(q.tops), current(q.current), entries(q.entries), nodeCount(q.nodeCount) {}
+    void Save() const {
+        q.current = current;
+        q.entries = entries;
+        q.boundCut = cut;
+    }
+
+    // Takes the top node of the first non-empty bucket from the current
+    // one on, as TakeNext does. A bucket holds nodes exactly when it has a
+    // top piece (and its bit in the bitmap), so the bitmap is searched only
+    // once the current bucket is empty.
+    bool Take(uint64_t* out) {
+        if (--entries < 0) {
+            entries = 0;
+            return false;
+        }
+        int32_t b = current & kWaveBucketMask;
+        WaveChunk* k = tops[b];
+        if (!k) {
+            const int32_t off = NextBucketOffset(b);
+            if (off < 0) { // the count and the buckets disagree: nothing to take
+                entries = 0;
+                return false;
+            }
+            current += off;
+            b = current & kWaveBucketMask;
+            k = tops[b];
+        }
+        const uint32_t left = --k->count;
+        std::memcpy(out, &k->node[left], sizeof *out);
+        if (left == 0) DropTop(b);
+        return true;
+    }
+
+    // Queues the node of word w at cost when the cost stays within the
+    // bound (room), else notes that the bound cut the expansion short. The
+    // top piece of the bucket takes the node when it has room and the queue
+    // is not full; else Push steals or opens a piece (as in PushNode).
+    void Offer(int32_t cost, int32_t room, uint64_t w) {
+        if (cost > room) {
+            cut = true;
+            return;
+        }
+        WaveChunk* k = tops[(current + cost) & kWaveBucketMask];
+        if (k && k->count < kWaveChunkNodes && entries < nodeCount) {
+            std::memcpy(&k->node[k->count++], &w, sizeof w);
+            ++entries;
+            return;
+        }
+        Save();
+        Push(cost) = NodeOf(w);
+        entries = q.entries;
+    }
+};
 
 inline void PushNode(int32_t cost, int32_t x, int32_t y, int32_t layer, int32_t dir, int32_t vias) {
     const WaveNode n{int16_t(x), int16_t(y), uint8_t(layer), uint8_t(dir), uint8_t(vias), 0};
@@ -356,73 +461,67 @@ inline void PushNode(int32_t cost, int32_t x, int32_t y, int32_t layer, int32_t 
     Push(cost) = n;
 }
 
-// Queues a move that stays within the cost bound (room), else notes that
-// the bound cut the expansion short.
-inline void Offer(int32_t cost, int32_t room, int32_t x, int32_t y, int32_t layer, int32_t dir,
-                  int32_t vias) {
-    if (cost <= room)
-        PushNode(cost, x, y, layer, dir, vias);
-    else
-        q.boundCut = true;
-}
-
 enum class Routine { kFast, kWave };
-
-// The full points: grid points, where x and y are both even.
-inline bool FullPoint(int32_t x, int32_t y) {
-    return ((x | y) & 1) == 0;
-}
 
 // The node an expansion took, as its moves read it.
 struct NodeAt {
     LayerView view;
     const LayerRec* rec;
     const uint8_t* table; // the cell classes of the node's side
-    int32_t x, y, layer, side, vias, room;
+    uint64_t word;        // the node's word with its side as the direction
+    int32_t x, room;
 };
 
-// The move M from a half cell to the next cell (a FAST expansion does not
-// take it from a cell between four full points).
-template <Routine R, Move M> inline void HalfCellMove(const NodeAt& at) {
-    const int32_t nx = at.x + M.dx, ny = at.y + M.dy;
-    const uint8_t* c = at.view.Cell(nx, ny);
-    if (at.table[*c] > kClassFree) return;
-    int32_t cost = StepCost(at.view, at.rec, M, nx, ny, *c);
+// The move M from a half cell (of parities XOdd, YOdd) to the next cell (a
+// FAST expansion does not take it from a cell between four full points).
+template <Routine R, Move M, bool XOdd, bool YOdd>
+inline void HalfCellMove(Cursor& c, const NodeAt& at) {
+    const int32_t nx = at.x + M.dx;
+    const uint8_t* cell = at.view.template Cell<M.dy>(nx);
+    if (at.table[*cell] > kClassFree) return;
+    int32_t cost = StepCost<M, XOdd != (M.dx != 0), YOdd, M.dy>(at.view, at.rec, nx, *cell);
     cost = R == Routine::kFast ? 2 * cost : cost + 1;
-    Offer(cost, at.room, nx, ny, at.layer, at.side | M.code, at.vias);
+    c.Offer(cost, at.room, at.word + MoveDelta(M.dx, M.dy, M.code));
+}
+
+template <Routine R, bool XOdd, bool YOdd> inline void HalfCellMoves(Cursor& c, const NodeAt& at) {
+    HalfCellMove<R, kMoves[0], XOdd, YOdd>(c, at);
+    HalfCellMove<R, kMoves[1], XOdd, YOdd>(c, at);
+    HalfCellMove<R, kMoves[2], XOdd, YOdd>(c, at);
+    HalfCellMove<R, kMoves[3], XOdd, YOdd>(c, at);
 }
 
 // The move M from a full point over its half cell to the next full point:
 // the half cell is marked and the full point queued when both are free;
 // the half cell alone is queued where the two sides meet on it or (WAVE)
 // where the full point is taken by neither side's marks.
-template <Routine R, Move M> inline void FullPointMove(const NodeAt& at) {
-    const int32_t hx = at.x + M.dx, hy = at.y + M.dy;
-    uint8_t* h = at.view.Cell(hx, hy);
+template <Routine R, Move M> inline void FullPointMove(Cursor& c, const NodeAt& at) {
+    const int32_t hx = at.x + M.dx;
+    uint8_t* h = at.view.template Cell<M.dy>(hx);
     const int32_t hc = at.table[*h];
     if (hc > kClassFree) return;
-    const int32_t cost = StepCost(at.view, at.rec, M, hx, hy, *h);
-    const int32_t code = at.side | M.code;
+    const int32_t cost = StepCost<M, M.dx != 0, false, M.dy>(at.view, at.rec, hx, *h);
+    const uint64_t halfWord = at.word + MoveDelta(M.dx, M.dy, M.code);
     if (hc == kClassMeet) {
-        Offer(cost, at.room, hx, hy, at.layer, code, at.vias);
+        c.Offer(cost, at.room, halfWord);
         return;
     }
-    const int32_t fx = hx + M.dx, fy = hy + M.dy;
-    const uint8_t* f = at.view.Cell(fx, fy);
+    const int32_t fx = hx + M.dx;
+    const uint8_t* f = at.view.template Cell<2 * M.dy>(fx);
     bool far;
     if (R == Routine::kFast) {
         far = at.table[*f] <= kClassFree;
     } else {
         far = *f == 0;
         if (!far && at.table[*f] != kClassOwn) {
-            Offer(cost, at.room, hx, hy, at.layer, code, at.vias);
+            c.Offer(cost, at.room, halfWord);
             return;
         }
     }
-    *h = uint8_t((*h & kCellMarks) | code);
+    *h = uint8_t((*h & kCellMarks) | uint8_t(halfWord >> kWordDirShift));
     if (!far) return;
-    const int32_t sum = cost + StepCost(at.view, at.rec, M, fx, fy, *f);
-    Offer(sum, at.room, fx, fy, at.layer, code, at.vias);
+    const int32_t sum = cost + StepCost<M, false, false, 2 * M.dy>(at.view, at.rec, fx, *f);
+    c.Offer(sum, at.room, halfWord + MoveDelta(M.dx, M.dy, 0));
 }
 
 // The rows an expansion wrote: those of the cells it took from the queue
@@ -439,52 +538,52 @@ struct WrittenRows {
     }
 };
 
-// The end of an expansion that took count nodes, the last one n: they are
-// counted into the queue's figures and n is left in g_waveCur.
-inline void EndTaken(int64_t count, const WaveNode& n) {
+// The end of an expansion that took count nodes, the last one of word w:
+// they are counted into the queue's figures and the node is left in
+// g_waveCur.
+inline void EndTaken(int64_t count, uint64_t w) {
     CountTaken(count);
+    const WaveNode n = NodeOf(w);
     if (count) g_waveCur = {n.x, n.y, n.layer, n.dir, n.vias};
 }
 
 template <Routine R> int32_t Expand(int32_t budget) {
     MzGoal& g = *Goal();
     g.meetDir[0] = g.meetDir[1] = 0;
-    q.boundCut = false;
     RunContext ctx;
     BuildContext(&ctx);
     const uint8_t(*cls)[256] = kClassTables.t;
     WrittenRows written;
-    int64_t taken = 0;
-    WaveNode n{};
+    // Nodes taken: each turn of the loop spends one of the budget and, but
+    // for the last, takes one node, so the count is read off the budget.
+    int32_t start = budget;
+    uint64_t w = 0; // the word of the last node taken
     uint8_t* const* const allRows = ctx.rows;
     uint8_t* const* const viaRows = ctx.via;
+    Cursor c;
     for (;;) {
-        if (--budget <= 0 || (budget % kWaveAbortPoll == 0 && UserAbort())) {
-            EndTaken(taken, n);
+        if (--budget <= 0 || (budget % kWaveAbortPoll == 0 && (c.Save(), UserAbort()))) {
+            c.Save();
+            EndTaken(start - budget - 1, w);
             return 0;
         }
-        if (!TakeNext(&n)) {
-            CountTaken(taken);
+        if (!c.Take(&w)) {
+            c.Save();
+            CountTaken(start - budget - 1);
             g_waveCur = {};
             if (R == Routine::kFast && g_verbose) DebugPrint("Wavefront empty");
             g.meetDir[0] = g.meetDir[1] = 0;
             return 1;
         }
         StopSeeds(); // the expansion has begun
-        ++taken;
-        const int32_t x = n.x, y = n.y, layer = n.layer, dir = n.dir;
+        const int32_t x = int16_t(w), y = int16_t(w >> 16);
+        const int32_t layer = uint8_t(w >> kWordLayerShift), dir = uint8_t(w >> kWordDirShift);
         written.Take(y);
         const int32_t side = dir & kDirSide;
-        const uint8_t* table = cls[side ? 1 : 0];
-        const int32_t m = ctx.maze[layer];
+        const uint8_t* table = cls[0] + side * kClassTableStride;
         const int32_t cellBase = ctx.cellBase[layer];
         uint8_t* const* const rows = allRows + y;
-        LayerView view{
-            {nullptr, rows[-1] + cellBase, rows[0] + cellBase, rows[1] + cellBase, nullptr},
-            viaRows,
-            ctx.viaBase[layer],
-            y};
-        uint8_t* p = view.Cell(x, y);
+        uint8_t* p = rows[0] + cellBase + x;
         switch (table[*p]) {
         case kClassFree:
             *p = uint8_t((*p & kCellMarks) | dir);
@@ -492,6 +591,7 @@ template <Routine R> int32_t Expand(int32_t budget) {
         case kClassOwn:
             continue;
         case kClassMeet:
+            c.Save();
             if (side) {
                 g.meetDir[0] = uint8_t(dir);
                 g.meetDir[1] = uint8_t(*p & kCellLow6);
@@ -502,40 +602,56 @@ template <Routine R> int32_t Expand(int32_t budget) {
             g.meetX = int16_t(x);
             g.meetY = int16_t(y);
             g.meetLayer = int16_t(layer);
-            EndTaken(taken, n);
+            EndTaken(start - budget, w);
             return 1;
         default:
-            EndTaken(taken, n);
-            taken = 0;
+            c.Save();
+            EndTaken(start - budget, w);
+            start = budget;
             DebugPrint(R == Routine::kFast ? "FastRun: [%d,%d] dir=%02x, status=%02x"
                                            : "WaveRun: [%d,%d] dir=%02x, status=%02x",
                        x, y, dir, int(*p));
             ErrReport(R == Routine::kFast ? kErrFastRunCell : kErrWaveRunCell, x);
         }
-        const int32_t room = std::min<int32_t>(g.costLimit - q.current, kWaveCostMax);
-        const int32_t vias = n.vias;
-        NodeAt at{view, ctx.rec[layer], table, x, y, layer, side, vias, room};
-        if (!FullPoint(x, y)) {
-            if (R == Routine::kFast && (x & y & 1)) continue;
-            HalfCellMove<R, kMoves[0]>(at);
-            HalfCellMove<R, kMoves[1]>(at);
-            HalfCellMove<R, kMoves[2]>(at);
-            HalfCellMove<R, kMoves[3]>(at);
+        const int32_t room = std::min<int32_t>(g.costLimit - c.current, kWaveCostMax);
+        const int32_t vias = uint8_t(w >> kWordViasShift);
+        const int32_t viaBase = ctx.viaBase[layer];
+        uint8_t* const* const vr = viaRows + (y >> 1);
+        NodeAt at{{{nullptr, rows[-1] + cellBase, rows[0] + cellBase, rows[1] + cellBase, nullptr},
+                   {vr[-2] + viaBase, vr[-1] + viaBase, vr[0] + viaBase, vr[1] + viaBase}},
+                  ctx.rec[layer],
+                  table,
+                  (w & ~(kWordDirBits | kWordSpareBits)) | (uint64_t(side) << kWordDirShift),
+                  x,
+                  room};
+        // The node's parities fix those of every cell its moves reach.
+        switch ((x & 1) | (y & 1) << 1) {
+        case 1:
+            HalfCellMoves<R, true, false>(c, at);
             continue;
+        case 2:
+            HalfCellMoves<R, false, true>(c, at);
+            continue;
+        case 3:
+            if (R == Routine::kWave) HalfCellMoves<R, true, true>(c, at);
+            continue;
+        default:
+            break;
         }
         at.view.row[0] = rows[-2] + cellBase;
         at.view.row[4] = rows[2] + cellBase;
-        FullPointMove<R, kMoves[0]>(at);
-        FullPointMove<R, kMoves[1]>(at);
-        FullPointMove<R, kMoves[2]>(at);
-        FullPointMove<R, kMoves[3]>(at);
+        FullPointMove<R, kMoves[0]>(c, at);
+        FullPointMove<R, kMoves[1]>(c, at);
+        FullPointMove<R, kMoves[2]>(c, at);
+        FullPointMove<R, kMoves[3]>(c, at);
         if (vias <= 0) continue;
+        const int32_t m = ctx.maze[layer];
         const LayerSteps& steps = ctx.vias[layer];
         for (int32_t k = 0; k < steps.count; ++k) {
             const ViaStep& v = steps.step[k];
             if (ViaMapGet(x, y, v.type) & kViaAllowSeen) continue;
             if (table[rows[0][v.cellBase + x]] > kClassFree) continue;
-            Offer(v.cost, room, x, y, v.layer, side | m, vias - 1);
+            c.Offer(v.cost, room, WordOf(x, y, v.layer, side | m, vias - 1));
         }
     }
 }

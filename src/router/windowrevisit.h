@@ -5,19 +5,21 @@
 // there is none. Once the walk is complete the sweep visits further
 // windows, each over the first gap of an open connection and of every
 // other open connection whose gap it holds, and runs its passes there on
-// those connections only. The further windows come in rounds: a round
-// gives every open connection one window, and a further round follows only
-// when the round before made connections complete, up to kRevisitsMax
-// rounds. Together they spend at most kRevisitEffortPercent of the
-// wavefront steps the run spent before them, so the visits end and cost
-// the run a bounded share of its time.
+// those connections only. The further windows come in rounds: the first
+// gives every open connection one window, a later one only those whose gap
+// changed since their last window (the route went on toward the other end,
+// or the connection was ripped up), as the same gap in the same window
+// meets the same obstacles. The rounds end with one that gives no window,
+// or after kRevisitsMax rounds; together they spend at most
+// kRevisitEffortPercent of the wavefront steps the run spent before them,
+// so the visits end and cost the run a bounded share of its time.
 #pragma once
 #include <cstdint>
 
 enum : int32_t {
-    kRevisitsMax = 4,           // rounds of further windows
+    kRevisitsMax = 8,           // rounds of further windows
     kRevisitMarginGrids = 16,   // a gap's end lies this far inside a further window's edge
-    kRevisitEffortPercent = 20, // the further windows' wavefront steps, of the run's before them
+    kRevisitEffortPercent = 40, // the further windows' wavefront steps, of the run's before them
 };
 
 // A run begins (or resumes): its wavefront steps are counted from here.

@@ -186,8 +186,8 @@ TEST_F(SteppingTest, WideWindowsAndManyLayers) {
 // end 16 grid points inside and reaches toward the other end (the gap is
 // longer than the window), on the start point's grid; one that fits gets a
 // window centred on it. A window serves every open gap it holds, and only
-// such connections are taken up in it. With no connection made complete
-// there is no further round: the sweep ends and the next one walks again.
+// such connections are taken up in it. With no gap changed there is no
+// further round: the sweep ends and the next one walks again.
 TEST_F(SteppingTest, FurtherWindowsOverOpenGapsAfterTheWalk) {
     LoadBoard("*COMP U1 [40000, 5000] Symbol=1\r\n*COMP U2 [60000, 5000] Symbol=1\r\n"
               "*NET \"N1\" W:10\r\n   U1.1 U2.1\r\n*NET \"N2\" W:10\r\n   U1.2 U2.2\r\n");
@@ -234,6 +234,52 @@ TEST_F(SteppingTest, FurtherWindowsOverOpenGapsAfterTheWalk) {
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(49500, 5000));
     EXPECT_TRUE(RevisitMayTake(2));
     EXPECT_FALSE(RevisitNext(wide, &x, &y));
+}
+
+// A later round gives a window only to a connection whose gap changed
+// since its last window: the one whose route went on gets a window over
+// what is left of its gap, the one left as it was gets none, and a round
+// that gives no window ends the further windows.
+TEST_F(SteppingTest, LaterRoundsOnlyOverChangedGaps) {
+    LoadBoard("*COMP U1 [40000, 5000] Symbol=1\r\n*COMP U2 [60000, 5000] Symbol=1\r\n"
+              "*NET \"N1\" W:10\r\n   U1.1 U2.1\r\n*NET \"N2\" W:10\r\n   U1.2 U2.2\r\n");
+    SetSweepNumber(1);
+    SetWindow(40, 40, 8, 8);
+    MapAreaCompute(30000, 30000, 30000, 30000);
+    ASSERT_EQ(UrAlloc(), 1);
+    Conn c;
+    ASSERT_GT(ConnGet(1, &c), 0);
+    ASSERT_EQ(c.head.count, 2);
+    c.crn[0].layer = 0;
+    ConnPut(1, &c);
+    RouteCausesClear();
+    RouteCauseNote(1, RouteCause::kRoutedToEdge);
+    RouteCauseNote(2, RouteCause::kShoveFailed);
+    const RevisitFrame narrow{15000, 5000, 1500, 30000, 30000};
+    int32_t x = 0, y = 0;
+    for (const bool routeGoesOn : {false, true}) {
+        SCOPED_TRACE(routeGoesOn ? "the first route went on" : "no route changed");
+        RevisitReset(true);
+        RevisitWalkComplete();
+        ASSERT_TRUE(RevisitNext(narrow, &x, &y));
+        ASSERT_TRUE(RevisitNext(narrow, &x, &y));
+        if (routeGoesOn) {
+            // The first connection is routed from its first end to 50000:
+            // its gap is now 50000 to 60000.
+            Conn routed;
+            ASSERT_GT(ConnGet(1, &routed), 0);
+            routed.head.count = 3;
+            routed.crn[2] = routed.crn[1];
+            routed.crn[1] = routed.crn[0];
+            routed.crn[1].x = 50000;
+            routed.crn[0].layer = 1;
+            ConnPut(1, &routed);
+            ASSERT_TRUE(RevisitNext(narrow, &x, &y));
+            EXPECT_EQ(std::make_pair(x, y), std::make_pair(55500, 5000));
+            EXPECT_TRUE(RevisitMayTake(1));
+        }
+        EXPECT_FALSE(RevisitNext(narrow, &x, &y));
+    }
 }
 
 TEST_F(SteppingTest, InvalidDirectionsAreFatal) {
