@@ -4,6 +4,7 @@
 // previous attempt's path is kept in one record allocated on first use; an
 // attempt allocates nothing.
 #include <algorithm>
+#include <utility>
 
 #include "db/altjournal.h"
 #include "db/conns.h"
@@ -88,6 +89,8 @@ void SetFastOptions() {
     }
 }
 
+} // namespace
+
 // The repeat guard; 0 when the path is not installed: the connection is
 // given up for looping, or, in the run's last sweep, the path repeated once
 // more was marked near the places where its installation failed
@@ -97,6 +100,16 @@ bool RepeatGuard() {
     Conn* path = g_router.connPath;
     if (!g_loop.lastPath) ErrReport(kErrLoopNoLastPath, g.conn);
     if (!ConnSamePath(path, g_loop.lastPath)) {
+        // Two paths that fail in turn, the marks of each lifted when the
+        // other's ends are seeded, come back for as long as attempts are
+        // left: a connection whose path has been the one two attempts back
+        // kRepeatGiveUp times is given up for the pass.
+        if (ConnSamePath(path, g_loop.priorPath) && ++g_loop.alternations >= kRepeatGiveUp) {
+            if (g_verbose) WarnPrint("UrRoute: two paths in turn");
+            g.totalCost = kGivenUpCost;
+            return false;
+        }
+        std::swap(g_loop.lastPath, g_loop.priorPath);
         g_loop.repeatCount = 0;
         ConnCopy(g_loop.lastPath, path);
         return true;
@@ -127,6 +140,8 @@ bool RepeatGuard() {
     }
     return true;
 }
+
+namespace {
 
 // The exit cells that hold their end's seed (held) and the exit nodes
 // listed (listed), by end: [1] the first end, [0] the second.
@@ -340,15 +355,17 @@ int32_t prepAttempt() {
     g.hopCount = 0;
     ObjClearConnFlags(kObjFlagHopped);
     g_loop.repeatCount = 0;
+    g_loop.alternations = 0;
     g_loop.staleFailures = 0;
     g_loop.failedHopCount = 0;
     g_loop.marksDropped = 0;
-    if (!g_loop.lastPath) {
-        g_loop.lastPath =
-            static_cast<Conn*>(PoolNewPtr(int32_t(sizeof(Conn)), kPoolScratch, kOwnerLastPath));
-        if (!g_loop.lastPath) ErrOutOfMemory(kOwnerLastPath);
+    for (Conn** kept : {&g_loop.lastPath, &g_loop.priorPath}) {
+        if (!*kept) {
+            *kept = static_cast<Conn*>(PoolNewPtr(int32_t(sizeof(Conn)), kPoolScratch, kOwnerLastPath));
+            if (!*kept) ErrOutOfMemory(kOwnerLastPath);
+        }
+        (*kept)->head.count = 0;
     }
-    g_loop.lastPath->head.count = 0;
     NearestInit();
     g_loop.attemptsLeft = g.iterateLimit;
     if (LoopPassFlags() & kPassFastRun) {

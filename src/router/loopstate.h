@@ -23,6 +23,7 @@ struct RouteLoopState {
     int32_t newWindow = 0; // the window's objects were just loaded (the map is fresh)
     int16_t attemptsLeft = 0;
     int16_t repeatCount = 0;
+    int16_t alternations = 0; // paths found equal to the one two attempts back (attempt.cpp)
     // The hops that failed installations of the connection in hand met,
     // and the failures in a row that met none but those (attempt.cpp).
     int16_t failedHops[kFailedHopsMax] = {};
@@ -30,6 +31,7 @@ struct RouteLoopState {
     int16_t staleFailures = 0;
     int16_t marksDropped = 0; // times the connection's rule marks were dropped (attempt.cpp)
     Conn* lastPath = nullptr;             // the previous attempt's path (pool 1, kept)
+    Conn* priorPath = nullptr;            // the path of the attempt before that (pool 1, kept)
     int32_t dispersePool = 0;             // pool of the dispersion list; 0 none
     DisperseNode* disperseList = nullptr; // pads still to disperse
     uint32_t runStartTicks = 0;           // when the sweep run started

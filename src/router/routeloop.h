@@ -81,6 +81,9 @@ enum : int32_t {
 void routeLoop();
 int32_t routeChoice(int32_t command);
 int32_t oneAttempt();
+// The repeat guard on the path just found (g_router.connPath); false when
+// the path is not to be installed.
+bool RepeatGuard();
 int32_t prepAttempt();
 void RouteFindNext();
 int32_t heurAttempt();

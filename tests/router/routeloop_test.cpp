@@ -222,6 +222,30 @@ TEST_F(RouteLoopTest, SamePathFourTimesIsGivenUp) {
     EXPECT_EQ(oneAttempt(), kAttemptGiveUp); // no new expansion
 }
 
+// Two paths found in turn, each failing, come back as surely as one does:
+// the guard gives the connection up once the path has been the one two
+// attempts back kRepeatGiveUp times.
+TEST_F(RouteLoopTest, TwoPathsFoundInTurnAreGivenUp) {
+    UntilConnInHand();
+    MzGoal& g = *Goal();
+    Conn a{}, b{};
+    a.head.count = 2;
+    a.crn[0].x = 1000, a.crn[0].y = 1000;
+    a.crn[1].x = 5000, a.crn[1].y = 1000;
+    ConnCopy(&b, &a);
+    b.crn[1].y = 3000;
+    Conn* saved = g_router.connPath;
+    // a, b, a, b, ...: the third return of a path two back gives up
+    std::vector<bool> installable;
+    for (int32_t k = 0; k < 12 && g.totalCost != kGivenUpCost; ++k) {
+        g_router.connPath = k % 2 ? &b : &a;
+        installable.push_back(RepeatGuard());
+    }
+    EXPECT_EQ(installable, std::vector<bool>({true, true, true, true, false}));
+    EXPECT_EQ(g_loop.repeatCount, 0); // never the same path twice running
+    g_router.connPath = saved;
+}
+
 // In the run's last sweep the path found a fourth time is marked in the
 // maze instead of giving the connection up, and the nearest fallback the
 // repeats turned on is off again: the next search does not find it again.
