@@ -1,6 +1,7 @@
 // Pass, window and sweep stepping: which passes open, the serpentine walk
 // of windows over the board, and the end of a sweep.
 #include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,10 +24,16 @@ namespace {
 
 typedef std::vector<std::pair<int32_t, int32_t>> Walk;
 
+// Two parts side by side, two nets between them.
+constexpr const char* kTwoNets =
+    "*COMP U1 [40000, 5000] Symbol=1\r\n*COMP U2 [60000, 5000] Symbol=1\r\n"
+    "*NET \"N1\" W:10\r\n   U1.1 U2.1\r\n*NET \"N2\" W:10\r\n   U1.2 U2.2\r\n";
+
 class SteppingTest : public UrOpenTest {
   protected:
-    void Open() {
-        LoadBoard();
+    // Opens the router over the board with the body given.
+    void Open(const std::string& body = "") {
+        LoadBoard(body);
         SetSweepNumber(1);
         SetWindow(40, 40, 8, 8);
         MapAreaCompute(30000, 30000, 30000, 30000);
@@ -189,12 +196,8 @@ TEST_F(SteppingTest, WideWindowsAndManyLayers) {
 // such connections are taken up in it. With no gap changed there is no
 // further round: the sweep ends and the next one walks again.
 TEST_F(SteppingTest, FurtherWindowsOverOpenGapsAfterTheWalk) {
-    LoadBoard("*COMP U1 [40000, 5000] Symbol=1\r\n*COMP U2 [60000, 5000] Symbol=1\r\n"
-              "*NET \"N1\" W:10\r\n   U1.1 U2.1\r\n*NET \"N2\" W:10\r\n   U1.2 U2.2\r\n");
-    SetSweepNumber(1);
-    SetWindow(40, 40, 8, 8);
-    MapAreaCompute(30000, 30000, 30000, 30000);
-    ASSERT_EQ(UrAlloc(), 1);
+    Open(kTwoNets);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(ConnCount(), 2);
     Conn c;
     ASSERT_GT(ConnGet(1, &c), 0);
@@ -241,12 +244,8 @@ TEST_F(SteppingTest, FurtherWindowsOverOpenGapsAfterTheWalk) {
 // what is left of its gap, the one left as it was gets none, and a round
 // that gives no window ends the further windows.
 TEST_F(SteppingTest, LaterRoundsOnlyOverChangedGaps) {
-    LoadBoard("*COMP U1 [40000, 5000] Symbol=1\r\n*COMP U2 [60000, 5000] Symbol=1\r\n"
-              "*NET \"N1\" W:10\r\n   U1.1 U2.1\r\n*NET \"N2\" W:10\r\n   U1.2 U2.2\r\n");
-    SetSweepNumber(1);
-    SetWindow(40, 40, 8, 8);
-    MapAreaCompute(30000, 30000, 30000, 30000);
-    ASSERT_EQ(UrAlloc(), 1);
+    Open(kTwoNets);
+    if (HasFatalFailure()) return;
     Conn c;
     ASSERT_GT(ConnGet(1, &c), 0);
     ASSERT_EQ(c.head.count, 2);
