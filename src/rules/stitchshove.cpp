@@ -13,6 +13,7 @@
 
 #include "db/dbheader.h"
 #include "db/paddist.h"
+#include "db/shellsvc.h"
 #include "db/pool.h"
 #include "router/gather.h"
 #include "router/mzgrid.h"
@@ -151,6 +152,21 @@ bool OffGrid(const StitchPoint& p) {
     return p.shove % ClearGrid() != 0;
 }
 
+// True when point k, which no mode cleared, is left to the neighbouring
+// segment: a corner of the path between two of its segments, without a
+// via and not at an end of the path (the segment's first point when it is
+// not the path's first segment, or its last point when it is not the
+// path's last). A path the search found again after its shove failed keeps
+// its corners, whose failure marks the maze where they stand.
+bool FreeCorner(const StitchPoint& p, int32_t k) {
+    if (p.via || g_stitch.diagonal || StitchFixedPoint(k) || (MzFlags & kMzLoopPrevent))
+        return false;
+    const bool atStart = p.start == g_stitch.startX && p.run == g_stitch.startY;
+    const bool atEnd = p.start == g_stitch.endX && p.run == g_stitch.endY;
+    return (k == 0 && atStart && g_stitch.segment > 0) ||
+           (k == g_stitch.count - 1 && atEnd && g_stitch.segment < g_stitch.lastSeg);
+}
+
 } // namespace
 
 int32_t stitchShovePoints(const Conn*, int32_t) {
@@ -165,6 +181,14 @@ int32_t stitchShovePoints(const Conn*, int32_t) {
         }
         if (ShovePoint(p, k, failed)) {
             SetEdges(p, g_stitch.reach);
+        } else if (FreeCorner(*p, k)) {
+            // a corner shoved only across this segment cannot leave copper
+            // that lies along the segment: it is left to the neighbouring
+            // segment, which shoves it the other way, and the link from the
+            // points either side joins them
+            p->flags = kStSkip;
+            p->shove = p->start;
+            SetEdges(p, 0);
         } else {
             if (!(p->flags & kStSkip)) SetEdges(p, g_stitch.reach);
             failed = true;
