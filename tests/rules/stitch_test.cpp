@@ -263,10 +263,15 @@ TEST_F(StitchTest, ACornerThatOnlyTheNextSegmentCanShoveClearIsLeftToIt) {
     EXPECT_EQ(g_shove.shoveFailed, 1);
     EXPECT_EQ(MazeGet(MzX(30000), MzY(24000), 1) & kCellCodeMask, kCellTempMark);
     MzFlags = flags;
-    // the corner at the path's end stays with its segment, which fails
-    c = Path({{30000, 12000, 1}, {30000, 24000, 0}});
-    EXPECT_EQ(stitchStraightSeg(&c, 0, 0), 0);
-    EXPECT_EQ(g_shove.shoveFailed, 1);
+    // the corner stays with its segment, which fails, at the path's end and
+    // before a segment the stitching does not clear (here an oblique one)
+    for (const Conn& k : {Path({{30000, 12000, 1}, {30000, 24000, 0}}),
+                          Path({{30000, 12000, 1}, {30000, 24000, 1}, {37000, 30000, 0}})}) {
+        c = k;
+        StartAt(c, 0);
+        EXPECT_EQ(stitchStraightSeg(&c, 0, 0), 0) << c.head.count;
+        EXPECT_EQ(g_shove.shoveFailed, 1) << c.head.count;
+    }
 }
 
 TEST_F(StitchTest, ARoomNarrowerThanAStepBetweenTwoRoutesIsFoundByHalvingTheMove) {
