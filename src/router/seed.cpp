@@ -754,8 +754,13 @@ void sharePad(int32_t comp, int32_t pin, int32_t side, int32_t depth, int32_t x,
     const MzGoal& g = *Goal();
     // The connections at a pin are those of the pin's net: the goal's net,
     // whose entries the object table lists in ascending order.
+    const int32_t net = ObjEntry(g.objIndex)->net;
     int32_t count = 0;
-    const int16_t* entries = ObjNetEntries(ObjEntry(g.objIndex)->net, &count);
+    const int16_t* entries = ObjNetEntries(net, &count);
+    // A net that shares no copper is met at its pads only: a path spliced
+    // onto the route of another of its connections would run along that
+    // copper back to the pad.
+    const bool noShare = net >= 1 && net <= NetCount() && (NetRef(net)->flags & kNetNoShare);
     for (int32_t i = 0; i < count; ++i) {
         const int32_t n = entries[i];
         MapObj* o = ObjEntry(n);
@@ -772,11 +777,11 @@ void sharePad(int32_t comp, int32_t pin, int32_t side, int32_t depth, int32_t x,
             if (h.fromComp == comp && h.fromPin == pin) {
                 if (whole)
                     sharePad(h.toComp, h.toPin, side, depth - 1, c->crn[last].x, c->crn[last].y);
-                seedRoute(o->index, c, 0, last, 1, whole ? 1 : 0, side);
+                if (!noShare) seedRoute(o->index, c, 0, last, 1, whole ? 1 : 0, side);
             } else if (h.toComp == comp && h.toPin == pin) {
                 if (whole)
                     sharePad(h.fromComp, h.fromPin, side, depth - 1, c->crn[0].x, c->crn[0].y);
-                seedRoute(o->index, c, 0, last, whole ? 1 : 0, 1, side);
+                if (!noShare) seedRoute(o->index, c, 0, last, whole ? 1 : 0, 1, side);
             }
         }
         o->flags &= uint8_t(~kObjVisited);

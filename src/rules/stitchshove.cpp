@@ -5,15 +5,19 @@
 // mode is tried: gathering first (nothing moves), then the router's push in
 // the modes the pass and the design allow, and last, where copper may
 // leave the grid, a gathering whose move halves each time it turns back
-// between two blockers. Path ends and vias stay where they are. Then
+// between two blockers. Path ends and vias stay where they are; a corner
+// between two straight segments that no mode clears is left to the other
+// segment, which shoves it the other way. Then
 // off-grid points are snapped back to the grid and runs of points are
 // aligned where the copper fits.
 #include <algorithm>
 #include <cstdlib>
 
+#include "db/conns.h"
 #include "db/dbheader.h"
 #include "db/paddist.h"
 #include "db/pool.h"
+#include "db/shellsvc.h"
 #include "router/gather.h"
 #include "router/mzgrid.h"
 #include "router/objmap.h"
@@ -151,9 +155,40 @@ bool OffGrid(const StitchPoint& p) {
     return p.shove % ClearGrid() != 0;
 }
 
+// True when the segment after segment i goes on from its end on the same
+// layer, straight, inside the maze and with a free end: the stitching
+// clears it, and links its first point from the last point laid.
+bool NextSegStitched(const Conn* path, int32_t i) {
+    if (i + 2 >= path->head.count) return false;
+    const Crn &a = path->crn[i + 1], &b = path->crn[i + 2];
+    if (!a.layer || a.layer != path->crn[i].layer || (a.x != b.x && a.y != b.y)) return false;
+    constexpr uint8_t kFixed = kCrnLocked | kCrnLatched; // a fixed end
+    if ((a.flags & kFixed) && (b.flags & kFixed)) return false;
+    int32_t x0, y0, x1, y1;
+    StitchWorld(a.x, a.y, &x0, &y0);
+    StitchWorld(b.x, b.y, &x1, &y1);
+    return MzClipSeg(x0, y0, x1, y1, 0) != 0;
+}
+
+// True when point k, which no mode cleared, is left to the neighbouring
+// segment: a corner of the path between two of its segments, without a
+// via and not at an end of the path (the segment's first point when it is
+// not the path's first segment, linked from the last point laid, or its
+// last point when the next segment is stitched). A path the search found
+// again after its shove failed keeps its corners, whose failure marks the
+// maze where they stand.
+bool FreeCorner(const Conn* path, const StitchPoint& p, int32_t k) {
+    if (p.via || g_stitch.diagonal || StitchFixedPoint(k) || (MzFlags & kMzLoopPrevent))
+        return false;
+    const bool atStart = p.start == g_stitch.startX && p.run == g_stitch.startY;
+    const bool atEnd = p.start == g_stitch.endX && p.run == g_stitch.endY;
+    return (k == 0 && atStart && g_stitch.segment > 0) ||
+           (k == g_stitch.count - 1 && atEnd && NextSegStitched(path, g_stitch.segment));
+}
+
 } // namespace
 
-int32_t stitchShovePoints(const Conn*, int32_t) {
+int32_t stitchShovePoints(const Conn* path, int32_t) {
     StitchPoint* pts = StitchPoints();
     s_tries = kShoveTries * g_mzGrid.fineness;
     bool failed = false;
@@ -165,6 +200,14 @@ int32_t stitchShovePoints(const Conn*, int32_t) {
         }
         if (ShovePoint(p, k, failed)) {
             SetEdges(p, g_stitch.reach);
+        } else if (FreeCorner(path, *p, k)) {
+            // a corner shoved only across this segment cannot leave copper
+            // that lies along the segment: it is left to the neighbouring
+            // segment, which shoves it the other way, and the link from the
+            // points either side joins them
+            p->flags = kStSkip;
+            p->shove = p->start;
+            SetEdges(p, 0);
         } else {
             if (!(p->flags & kStSkip)) SetEdges(p, g_stitch.reach);
             failed = true;

@@ -421,6 +421,25 @@ TEST_F(SeedTest, SharedPadJoinsOnlyWhatIsConnected) {
         WaveReset();
         MazeReset(1, 1);
     }
+    // A net that shares no copper still reaches the far pad, but the
+    // route to it is no target: a path spliced onto it would share copper.
+    Net net;
+    NetGet(1, &net);
+    net.flags = uint16_t(net.flags | kNetNoShare);
+    {
+        DbTrustedScope trusted;
+        NetPut(1, &net);
+    }
+    ASSERT_EQ(SeedExits(), 1);
+    bool farPad = false, copper = false;
+    for (const ExitNode& n : Exits()) {
+        if (n.side == 0 && n.comp == 3) farPad = true;
+        if (n.side == 0 && n.conn == c) copper = true;
+    }
+    EXPECT_TRUE(farPad);
+    EXPECT_FALSE(copper);
+    WaveReset();
+    MazeReset(1, 1);
 }
 
 namespace {

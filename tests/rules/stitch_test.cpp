@@ -2,7 +2,8 @@
 // of another net on one side moves the points half a step away and the
 // result keeps its clearances, a room narrower than a step between two
 // routes is found by halving the move, a horizontal segment gives the
-// transposed result of the vertical one, the points' laying, the marks of
+// transposed result of the vertical one, a corner only the next segment
+// can shove clear is left to it, the points' laying, the marks of
 // failed points, the stacked-via trace, and the internal errors (wrong
 // direction, no buffer, no cleared path).
 #include <vector>
@@ -229,6 +230,47 @@ TEST_F(StitchTest, PointsThatNoModeClearsFailTheSegmentAndMarkTheMaze) {
         if (p[k].run == 18000) {
             EXPECT_EQ(int32_t(p[k].flags), int32_t(kStGivenUp));
         }
+    }
+}
+
+TEST_F(StitchTest, ACornerThatOnlyTheNextSegmentCanShoveClearIsLeftToIt) {
+    // a No-Shove route 1,000 above the corner along the second segment,
+    // where 1,200 are needed: the first segment shoves the corner only
+    // sideways, along the route; the second shoves it down clear
+    Wall(20000, 25000, 33000, 25000);
+    Conn c = Path({{30000, 12000, 1}, {30000, 24000, 1}, {39000, 24000, 1}, {39000, 15000, 0}});
+    EXPECT_EQ(stitchStraightSeg(&c, 0, 0), 1);
+    EXPECT_EQ(g_shove.shoveFailed, 0);
+    const StitchPoint* p = StitchPoints();
+    ASSERT_GT(g_stitch.count, 0);
+    EXPECT_EQ(int32_t(p[g_stitch.count - 1].run), 24000);
+    EXPECT_EQ(int32_t(p[g_stitch.count - 1].flags), int32_t(kStSkip));
+    ConnTranspose(&c);
+    ConnTranspose(out);
+    EXPECT_EQ(stitchStraightSeg(&c, 1, 1), 1);
+    ConnTranspose(&c);
+    ConnTranspose(out);
+    EXPECT_EQ(g_shove.shoveFailed, 0);
+    for (auto [x, y] : Corners())
+        EXPECT_FALSE(x == 30000 && y == 24000);
+    EXPECT_EQ(DrcCheckConn(Goal()->objIndex, out, 0, out->head.count - 1), 1);
+    // a path found again after its shove failed keeps the corner, whose
+    // failure marks the maze there
+    const uint16_t flags = MzFlags;
+    MzFlags = uint16_t(MzFlags | kMzLoopPrevent);
+    StartAt(c, 0);
+    EXPECT_EQ(stitchStraightSeg(&c, 0, 0), 0);
+    EXPECT_EQ(g_shove.shoveFailed, 1);
+    EXPECT_EQ(MazeGet(MzX(30000), MzY(24000), 1) & kCellCodeMask, kCellTempMark);
+    MzFlags = flags;
+    // the corner stays with its segment, which fails, at the path's end and
+    // before a segment the stitching does not clear (here an oblique one)
+    for (const Conn& k : {Path({{30000, 12000, 1}, {30000, 24000, 0}}),
+                          Path({{30000, 12000, 1}, {30000, 24000, 1}, {37000, 30000, 0}})}) {
+        c = k;
+        StartAt(c, 0);
+        EXPECT_EQ(stitchStraightSeg(&c, 0, 0), 0) << c.head.count;
+        EXPECT_EQ(g_shove.shoveFailed, 1) << c.head.count;
     }
 }
 
