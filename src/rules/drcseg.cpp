@@ -175,11 +175,8 @@ int32_t DrcConnVsBox(const Conn* conn, int32_t first, int32_t last, int32_t x1, 
     const int32_t vias = WalkVias(
         conn, first, last, layer, [&](int32_t i, const Crn& c, int32_t code, int32_t r) -> int32_t {
             if (PadIsRound(code)) {
-                const int32_t d =
-                    PtBoxDist(c.x, c.y, box[0] - sv, box[1] - sv, box[2] + sv, box[3] + sv);
-                if (d >= r) return 1;
                 const int32_t found = PtBoxDist(c.x, c.y, box[0], box[1], box[2], box[3]) - r;
-                return ViaViolation(c, layer, found, sv, i, r + sv);
+                return found < sv ? ViaViolation(c, layer, found, sv, i, r + sv) : 1;
             }
             int32_t pb[4];
             ViaPadBox(c.via, layer, c.x, c.y, pb);

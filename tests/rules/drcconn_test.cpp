@@ -203,4 +203,41 @@ TEST_F(DrcConnTest, PadOfAnotherNetFailsTheOwnEndPadPasses) {
     EXPECT_EQ(DrcCheckConn(eA, &c, 0, 1), 1);
 }
 
+// A via off a corner of another net's rectangular pad is measured to the
+// corner itself: one that keeps the spacing diagonally passes though it lies
+// within the spacing of both lines of the pad's sides.
+class DrcCornerTest : public RuleTest {
+  protected:
+    void SetUp() override {
+        RuleTest::SetUp();
+        // R1's pin 1, of net 2: the top layer's rectangle 1,500 x 3,000 at
+        // (30,000, 30,000)
+        OpenBoard("*COMP R1 [30000, 30000] Symbol=2\r\n", 1);
+        AddPad(1, 1, 2);
+    }
+};
+
+TEST_F(DrcCornerTest, ViaOffARectPadCornerIsMeasuredToTheCorner) {
+    struct Case {
+        int32_t sx, sy; // the corner, by the signs of its sides
+        int32_t off;    // the via centre's offset from the corner on both axes
+        int32_t pass;   // the gap off x sqrt(2) - 300 (the via pad) keeps 600
+    };
+    const Case cases[] = {{1, 1, 600, 0}, {-1, 1, 636, 0}, {-1, -1, 637, 1}, {1, -1, 700, 1}};
+    std::vector<std::pair<int32_t, int32_t>> vias; // (connection, entry)
+    for (const Case& k : cases) {
+        const int32_t x = 30000 + k.sx * (750 + k.off), y = 30000 + k.sy * (1500 + k.off);
+        // the via's lead on the bottom layer runs away from the pad
+        const int32_t c = StoreConn(1, {{x, y + k.sy * 6000, 2}, {x, y, 0, 1}});
+        vias.emplace_back(c, AddConn(c));
+    }
+    ASSERT_EQ(MapAll(), 1);
+    for (size_t i = 0; i < vias.size(); ++i) {
+        DrcModeScope scope(kDrcFail);
+        const Conn* rec = ConnRef(vias[i].first);
+        EXPECT_EQ(DrcCheckConn(vias[i].second, rec, 0, rec->head.count - 1), cases[i].pass)
+            << "offset " << cases[i].off;
+    }
+}
+
 } // namespace
