@@ -5,7 +5,8 @@
 // mode is tried: gathering first (nothing moves), then the router's push in
 // the modes the pass and the design allow, and last, where copper may
 // leave the grid, a gathering whose move halves each time it turns back
-// between two blockers. Path ends and vias stay where they are; a corner
+// between two blockers (in the run's last sweep down to a finer move
+// between two pins of a row). Path ends and vias stay where they are; a corner
 // between two straight segments that no mode clears is left to the other
 // segment, which shoves it the other way. Then
 // off-grid points are snapped back to the grid and runs of points are
@@ -22,6 +23,7 @@
 #include "router/mzgrid.h"
 #include "router/objmap.h"
 #include "router/objtable.h"
+#include "router/windowrevisit.h"
 #include "rules/clearcore.h"
 #include "rules/ruleadapt.h"
 #include "rules/stitch.h"
@@ -32,6 +34,7 @@ namespace {
 enum : int32_t {
     kShoveTries = 16,     // steps of one mode before it gives up, per cell of the pitch
     kShoveFinestPart = 8, // a point turned back between two blockers moves down to step / 8
+    kShoveFinestPadPart = 32, // ... and between two pins of a row down to step / 32
     kModeGather = 0,
     kModePush = 1,
     kModePush2 = 2,
@@ -74,15 +77,21 @@ bool PushBlocked(int32_t x, const Probe& pr, int32_t reach, int32_t dir) {
 // A point blocked on one side moves half a step away. With refine, a move
 // that turns back (the other side is blocked now) knows that the room lies
 // between the two places, and every turn halves the move, so a gap
-// narrower than a step between two blockers is still found.
-int32_t StepMode(StitchPoint* p, int32_t mode, bool refine = false) {
+// narrower than a step between two blockers is still found. With finePads,
+// a move that turns back between two pads of one component halves further
+// (down to step / kShoveFinestPadPart): a row of pins whose pitch the grid
+// does not divide may leave the copper room only about the middle of the
+// gap between two pins, narrower than a finest move.
+int32_t StepMode(StitchPoint* p, int32_t mode, bool refine = false, bool finePads = false) {
     const int32_t hwc = g_stitch.reach, half = g_stitch.step / 2;
     const int32_t finest = std::max(1, g_stitch.step / kShoveFinestPart);
+    const int32_t finestPads = std::max(1, g_stitch.step / kShoveFinestPadPart);
     int32_t move = half, lastSide = 0;
     int32_t x = p->start;
     int32_t reach = std::min(hwc, half);
     int16_t flags = mode == kModeGather || mode == kModePush ? 0 : kStSecondary;
     const Probe pr = ProbeOf(*p);
+    int32_t lastPad = 0; // the pad that blocked the side of the previous step
     for (int32_t t = 0; t < s_tries; ++t) {
         int32_t hiPad = 0, loPad = 0;
         bool hi, lo;
@@ -115,8 +124,14 @@ int32_t StepMode(StitchPoint* p, int32_t mode, bool refine = false) {
             return 0;
         }
         const int32_t side = hi ? -1 : 1;
-        if (refine && lastSide == -side) move = std::max(finest, move / 2);
+        const int32_t pad = hi ? hiPad : loPad;
+        if (refine && lastSide == -side) {
+            const bool pins = finePads && pad && lastPad && pad != lastPad &&
+                              ObjEntry(pad)->index == ObjEntry(lastPad)->index;
+            move = std::max(pins ? finestPads : finest, move / 2);
+        }
         lastSide = side;
+        lastPad = pad;
         x += side * move;
         reach = std::min(reach + half, hwc);
     }
@@ -130,8 +145,9 @@ void SetEdges(StitchPoint* p, int32_t reach) {
     p->high = p->shove + reach;
 }
 
-// Clears one point; 1 cleared.
-int32_t ShovePoint(StitchPoint* p, int32_t k, bool earlierFailed) {
+// Clears one point; 1 cleared. finePads: the last try may settle in the
+// narrow middle between two pins of a row (StepMode).
+int32_t ShovePoint(StitchPoint* p, int32_t k, bool earlierFailed, bool finePads) {
     if (StepMode(p, kModeGather)) return 1;
     if (ClearForceFast() && (g_shove.shoveFailed || (earlierFailed && k >= 2))) {
         p->flags = kStGivenUp;
@@ -146,7 +162,7 @@ int32_t ShovePoint(StitchPoint* p, int32_t k, bool earlierFailed) {
     if (!fast && (hdr & kHdrStitchPushLast) && StepMode(p, kModePushLast)) return 1;
     // the last try: the room between two blockers that no whole move of
     // half a step reaches, where copper may leave the grid
-    if (!(hdr & kHdrGridOnly) && StepMode(p, kModeGather, true)) return 1;
+    if (!(hdr & kHdrGridOnly) && StepMode(p, kModeGather, true, finePads)) return 1;
     p->flags = int16_t(p->flags | kStNotCleared);
     return 0;
 }
@@ -198,7 +214,12 @@ int32_t stitchShovePoints(const Conn* path, int32_t) {
             SetEdges(p, g_stitch.reach);
             continue;
         }
-        if (ShovePoint(p, k, failed)) {
+        // In the run's last sweep, which leaves no later pass to the
+        // connection, a point between two pins of a row may settle in the
+        // narrow middle of their gap; a corner the neighbouring segment can
+        // take is left to it as before.
+        const bool finePads = RevisitLastSweep() && !FreeCorner(path, *p, k);
+        if (ShovePoint(p, k, failed, finePads)) {
             SetEdges(p, g_stitch.reach);
         } else if (FreeCorner(path, *p, k)) {
             // a corner shoved only across this segment cannot leave copper

@@ -1,11 +1,12 @@
 // Segment stitching: free copper re-stitches to the same corners, a route
 // of another net on one side moves the points half a step away and the
 // result keeps its clearances, a room narrower than a step between two
-// routes is found by halving the move, a horizontal segment gives the
-// transposed result of the vertical one, a corner only the next segment
-// can shove clear is left to it, the points' laying, the marks of
-// failed points, the stacked-via trace, and the internal errors (wrong
-// direction, no buffer, no cleared path).
+// routes is found by halving the move (in the run's last sweep down to the
+// middle of a narrower gap between two pins of a row), a horizontal
+// segment gives the transposed result of the vertical one, a corner only
+// the next segment can shove clear is left to it, the points' laying, the
+// marks of failed points, the stacked-via trace, and the internal errors
+// (wrong direction, no buffer, no cleared path).
 #include <vector>
 
 #include "db/conns.h"
@@ -14,6 +15,7 @@
 #include "router/mzinit.h"
 #include "rules/clearcore.h"
 #include "router/shove.h"
+#include "router/windowrevisit.h"
 #include "rules/stitch.h"
 #include "clearfixture.h"
 
@@ -295,6 +297,35 @@ TEST_F(StitchTest, ARoomNarrowerThanAStepBetweenTwoRoutesIsFoundByHalvingTheMove
     StartAt(c, 0);
     EXPECT_EQ(stitchStraightSeg(&c, 0, 0), 0);
     EXPECT_EQ(g_shove.shoveFailed, 1);
+}
+
+TEST_F(StitchTest, InTheLastSweepTheMiddleOfANarrowGapInARowOfPinsIsFound) {
+    // U9's pads at 15,100 and 21,100 (radius 1,800) leave a gap from 16,900
+    // to 19,300; a track 1,080 wide needs 1,140 from each pad, so it fits
+    // only from 18,040 to 18,160, between the moves of a grid step / 8
+    OpenBoard("*COMP U1 [15000, 15000] Symbol=1\r\n*COMP U9 [15100, 30000] Symbol=1\r\n", 1);
+    ASSERT_EQ(MapAll(), 1);
+    const int32_t n = StoreConn(1, {{18000, 24000, 1}, {18000, 36000, 0}}, 18);
+    MzGoal* g = Goal();
+    g->objIndex = int16_t(AddConn(n));
+    g->srcLayer = g->dstLayer = 1;
+    g->goalWidth = 18;
+    Conn c;
+    ConnGet(n, &c);
+    for (const bool last : {false, true}) {
+        RevisitReset(last);
+        StartAt(c, 0);
+        EXPECT_EQ(stitchStraightSeg(&c, 0, 0), last ? 1 : 0) << last;
+        EXPECT_EQ(g_shove.shoveFailed, last ? 0 : 1) << last;
+    }
+    const StitchPoint* p = StitchPoints();
+    for (int32_t k = 0; k < g_stitch.count; ++k) {
+        if (p[k].run < 28000 || p[k].run > 32000) continue;
+        EXPECT_GE(p[k].shove, 18040) << k;
+        EXPECT_LE(p[k].shove, 18160) << k;
+    }
+    EXPECT_EQ(DrcCheckConn(Goal()->objIndex, out, 0, out->head.count - 1), 1);
+    RevisitReset(false);
 }
 
 TEST_F(StitchTest, ABlockedLinkTakesAnLThroughAFreeCornerOrFailsWithoutWidth) {
