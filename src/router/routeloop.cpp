@@ -6,6 +6,9 @@
 // connection or window, and the run goes on.
 #include "router/routeloop.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "db/altjournal.h"
 #include "db/conns.h"
 #include "db/dbheader.h"
@@ -43,7 +46,10 @@
 namespace {
 
 enum : uint8_t { kObjFlagHeldBack = 0x40, kCrnLatchedFlag = 0x02 };
-enum : int32_t { kOverlayErase = 0 };
+enum : int32_t {
+    kOverlayErase = 0,
+    kWholeConnMarginGrids = 8, // room a window moved to hold a connection keeps at its edges
+};
 
 const char kSkippedWindow[] = "Skipped window due to overload";
 
@@ -441,9 +447,28 @@ void urShowCurrentConn() {
     ConnReadJournal(g.conn, path);
     const Crn a = path->crn[g.crn1Index], b = path->crn[g.crn2Index];
     const int64_t grid = DbHdr().routeGrid;
-    ZoomTo(int32_t((int64_t(a.x) + b.x) / 2), int32_t((int64_t(a.y) + b.y) / 2),
-           int32_t((g_mzGrid.w - 2 * kMazeBorder) * grid / 2),
-           int32_t((g_mzGrid.r - 2 * kMazeBorder) * grid / 2));
+    // The window's extent (its maze counts half-grid cells).
+    const int64_t width = (g_mzGrid.w - 2 * kMazeBorder) * grid / 2;
+    const int64_t height = (g_mzGrid.r - 2 * kMazeBorder) * grid / 2;
+    int64_t cx = (int64_t(a.x) + b.x) / 2, cy = (int64_t(a.y) + b.y) / 2;
+    if (RevisitLastSweep() && path->head.count > 0) {
+        // The attempt routes all of the connection the window holds, not
+        // only the picked gap, and in the run's last sweep no later sweep
+        // takes up what it leaves at the window's edge: the window moves to
+        // hold the whole connection where its extent can.
+        int64_t lo[2] = {INT64_MAX, INT64_MAX}, hi[2] = {INT64_MIN, INT64_MIN};
+        for (int32_t i = 0; i < path->head.count; ++i) {
+            const Crn& c = path->crn[i];
+            lo[0] = std::min<int64_t>(lo[0], c.x);
+            hi[0] = std::max<int64_t>(hi[0], c.x);
+            lo[1] = std::min<int64_t>(lo[1], c.y);
+            hi[1] = std::max<int64_t>(hi[1], c.y);
+        }
+        const int64_t margin = int64_t(kWholeConnMarginGrids) * grid;
+        cx = WindowCentreHolding(cx, width, lo[0], hi[0], margin);
+        cy = WindowCentreHolding(cy, height, lo[1], hi[1], margin);
+    }
+    ZoomTo(int32_t(cx), int32_t(cy), int32_t(width), int32_t(height));
     const int16_t conn = g.conn;
     g.conn = 0;
     UrObjValidate(1);

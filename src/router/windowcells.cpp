@@ -65,3 +65,10 @@ WindowCells SweepWindowCells(const Sweep& s) {
     c.overlapY = int32_t(s.box[3] * num / den);
     return c;
 }
+
+int64_t WindowCentreHolding(int64_t centre, int64_t extent, int64_t lo, int64_t hi, int64_t margin) {
+    const int64_t room = extent - (hi - lo);
+    if (room < 0 || lo > hi) return centre;
+    const int64_t m = std::clamp<int64_t>(margin, 0, room / 2);
+    return std::clamp(centre, hi + m - extent / 2, lo - m + extent / 2);
+}

@@ -29,3 +29,11 @@ int32_t GridFineness();
 
 // The window of sweep s for the design in hand at its routing grid.
 WindowCells SweepWindowCells(const Sweep& s);
+
+// The centre, on one axis, of a window of the given extent (database units)
+// that a whole-board attempt opens for a connection spanning lo..hi, the
+// window being centred at `centre` on the picked gap: the window moves as
+// little as holds the whole span, keeping up to `margin` of room at either
+// edge as far as the extent leaves room; a window that holds the span
+// already, or a span longer than the extent, keeps the centre.
+int64_t WindowCentreHolding(int64_t centre, int64_t extent, int64_t lo, int64_t hi, int64_t margin);

@@ -82,4 +82,31 @@ TEST_F(WindowCellsTest, WithoutNetWidthsTheBoxStands) {
     EXPECT_EQ(GridFineness(), 1);
 }
 
+// A whole-board window centred on a picked gap moves as little as holds the
+// whole connection, with up to the margin of room at either edge as far as
+// the extent leaves room; a window holding it already, or a connection
+// longer than the window, keeps the gap's centre.
+TEST(WindowCentreHolding, MovesAsLittleAsHoldsTheSpan) {
+    const struct {
+        const char* what;
+        int64_t lo, hi, want;
+    } cases[] = {
+        {"held with the margin", 200, 700, 500},
+        {"held without the margin", 50, 600, 450},
+        {"past the right edge", 300, 1200, 750},
+        {"past the left edge", -200, 400, 200},
+        {"as long as the window", 100, 1100, 600},
+        {"longer than the window", 0, 1200, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int64_t got = WindowCentreHolding(500, 1000, c.lo, c.hi, 100);
+        EXPECT_EQ(got, c.want);
+        if (c.hi - c.lo <= 1000) {
+            EXPECT_LE(got - 500, c.lo);
+            EXPECT_GE(got + 500, c.hi);
+        }
+    }
+}
+
 } // namespace
