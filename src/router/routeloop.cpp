@@ -6,7 +6,6 @@
 // connection or window, and the run goes on.
 #include "router/routeloop.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "db/altjournal.h"
@@ -455,18 +454,11 @@ void urShowCurrentConn() {
         // The attempt routes all of the connection the window holds, not
         // only the picked gap, and in the run's last sweep no later sweep
         // takes up what it leaves at the window's edge: the window moves to
-        // hold the whole connection where its extent can.
-        int64_t lo[2] = {INT64_MAX, INT64_MAX}, hi[2] = {INT64_MIN, INT64_MIN};
-        for (int32_t i = 0; i < path->head.count; ++i) {
-            const Crn& c = path->crn[i];
-            lo[0] = std::min<int64_t>(lo[0], c.x);
-            hi[0] = std::max<int64_t>(hi[0], c.x);
-            lo[1] = std::min<int64_t>(lo[1], c.y);
-            hi[1] = std::max<int64_t>(hi[1], c.y);
-        }
+        // hold the whole connection (its stored box) where its extent can.
+        const ConnHead& h = path->head;
         const int64_t margin = int64_t(kWholeConnMarginGrids) * grid;
-        cx = WindowCentreHolding(cx, width, lo[0], hi[0], margin);
-        cy = WindowCentreHolding(cy, height, lo[1], hi[1], margin);
+        cx = WindowCentreHolding(cx, width, h.minX, h.maxX, margin);
+        cy = WindowCentreHolding(cy, height, h.minY, h.maxY, margin);
     }
     ZoomTo(int32_t(cx), int32_t(cy), int32_t(width), int32_t(height));
     const int16_t conn = g.conn;
