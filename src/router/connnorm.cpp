@@ -150,10 +150,13 @@ bool LoopSweep(Conn* r) {
     return changed;
 }
 
-void ViaFault(const Conn* r, const char* message, ErrCode code, bool raise) {
-    if (!raise) return;
+// A via the sweep had to repair: traced with the verbose flag, fatal only
+// where failed expectations are (the debug flag). The repair itself is
+// always made, so a traced run routes as an ordinary one does.
+void ViaFault(const Conn* r, const char* message, ErrCode code, bool trace) {
+    if (!trace) return;
     ConnDump(r, message, 1);
-    ErrReport(code, 0);
+    if (g_debug) ErrReport(code, 0);
 }
 
 bool ViaSweep(Conn* r) {

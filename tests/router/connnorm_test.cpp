@@ -108,15 +108,24 @@ TEST_F(ConnNormTest, ViaRepairs) {
     Conn wrong = Make({{0, 0, 1}, {1000, 0, 2, 9}, {1000, 1000, 0}});
     connReduce(&wrong);
     EXPECT_EQ(wrong.crn[1].via, 1);
-    // With the verbose flag the repairs are fatal; "bad via" only when
-    // failed expectations are fatal too.
+    // With the verbose flag alone the repairs are traced and made, as in an
+    // ordinary run (a traced run must route the same); they are fatal only
+    // when failed expectations are fatal too.
     DebugSetFlags(1, 0);
     Conn e2 = Make({{0, 0, 1}, {1000, 0, 1, 1}, {1000, 1000, 0}});
-    EXPECT_FATAL(connReduce(&e2), 2160010);
+    EXPECT_EQ(connReduce(&e2), 1);
+    EXPECT_EQ(e2.crn[1].via, 0);
     Conn m2 = Make({{0, 0, 1}, {1000, 0, 2}, {1000, 1000, 0}});
-    EXPECT_FATAL(connReduce(&m2), 2160011);
-    Conn w2 = Make({{0, 0, 1}, {1000, 0, 2, 9}, {1000, 1000, 0}});
-    EXPECT_FATAL(connReduce(&w2), 2160012);
+    connReduce(&m2);
+    EXPECT_EQ(m2.crn[1].via, 1);
+    DebugSetFlags(1, 1);
+    Conn e3 = Make({{0, 0, 1}, {1000, 0, 1, 1}, {1000, 1000, 0}});
+    EXPECT_FATAL(connReduce(&e3), 2160010);
+    Conn m3 = Make({{0, 0, 1}, {1000, 0, 2}, {1000, 1000, 0}});
+    EXPECT_FATAL(connReduce(&m3), 2160011);
+    Conn w3 = Make({{0, 0, 1}, {1000, 0, 2, 9}, {1000, 1000, 0}});
+    EXPECT_FATAL(connReduce(&w3), 2160012);
+    DebugSetFlags(1, 0);
     g_viaPair[1][2] = 0;
     Conn bad = Make({{0, 0, 1}, {1000, 0, 2, 9}, {1000, 1000, 0}});
     EXPECT_EQ(connReduce(&bad), 0);
