@@ -76,9 +76,22 @@ void Revalidate() {
     g.objIndex = int16_t(ObjFindConn(g.conn));
 }
 
+// The fast bits as the Debug Options left them before a fast pass set
+// them, so that a verbose run, which keeps the dialog's values, gets those
+// back after the pass instead of the pass's own.
+struct DialogFastBits {
+    bool held = false;
+    uint16_t mz = 0, mz2 = 0;
+    int16_t force = 0;
+};
+DialogFastBits g_dialogFast;
+
 void SetFastOptions() {
     const bool fast = Goal()->state != kGoalOneConn && (LoopPassFlags() & kPassFastRun);
+    DialogFastBits& d = g_dialogFast;
     if (fast) {
+        if (!d.held) d = {true, uint16_t(MzFlags & kMzFastBits), uint16_t(MzFlags2 & kMz2FastAltcheck),
+                          g_forceInstall};
         MzFlags2 = uint16_t(MzFlags2 | kMz2FastAltcheck);
         MzFlags = uint16_t(MzFlags | kMzFastBits);
         g_forceInstall = 1;
@@ -86,6 +99,12 @@ void SetFastOptions() {
         MzFlags2 = uint16_t(MzFlags2 & ~kMz2FastAltcheck);
         MzFlags = uint16_t(MzFlags & ~kMzFastBits);
         g_forceInstall = 0;
+        d.held = false;
+    } else if (d.held) {
+        MzFlags2 = uint16_t((MzFlags2 & ~kMz2FastAltcheck) | d.mz2);
+        MzFlags = uint16_t((MzFlags & ~kMzFastBits) | d.mz);
+        g_forceInstall = d.force;
+        d.held = false;
     }
 }
 

@@ -118,7 +118,12 @@ int32_t Reroute(int32_t entry, int32_t connIndex, int32_t gi) {
     auto* work = static_cast<Conn*>(ScratchPush());
     int32_t ok = 0;
     if (!PrepConn(work)) {
-        if (g_verbose) ErrReport(kErrHopPrep, connIndex);
+        // Traced in verbose mode; fatal only where failed expectations are
+        // (the debug flag), so a traced run routes as an ordinary one does.
+        if (g_verbose) {
+            DebugPrint("hopPrep: connection %d could not be prepared", int(connIndex));
+            if (g_debug) ErrReport(kErrHopPrep, connIndex);
+        }
     } else {
         // The preparation took the gap's range off the object map, vias
         // standing inside it too (a via left between two gaps by an earlier

@@ -507,8 +507,8 @@ TEST_F(HopPrepTest, NeedsTheLoadedWindowAndRipUp) {
     EXPECT_FATAL(hopPrep(1), kErrHopNoRipup);
     g_router.ripUpAllowed = 1;
     AltPop(false);
-    // A hop whose gap cannot be prepared (outside the window): fatal only
-    // in verbose mode.
+    // A hop whose gap cannot be prepared (outside the window): traced in
+    // verbose mode, fatal only with the debug flag too.
     const int32_t e = StoreEnds(2, 0, 0, 0, 0, {{3000, 70000, 1}, {57000, 70000, 0}});
     Hops({{e, 0}});
     AltPush();
@@ -518,7 +518,11 @@ TEST_F(HopPrepTest, NeedsTheLoadedWindowAndRipUp) {
     AltPut(kRecConn, ObjEntry(e)->index, 0, &rec);
     EXPECT_EQ(hopPrep(1), 0);
     DebugSetFlags(1, 0);
+    EXPECT_EQ(hopPrep(1), 0);
+    EXPECT_TRUE(Traced("hopPrep: connection"));
+    DebugSetFlags(1, 1);
     EXPECT_FATAL(hopPrep(1), kErrHopPrep);
+    DebugSetFlags(0, 0);
     AltPop(false);
 }
 

@@ -101,6 +101,7 @@ TEST_F(RouteLoopTest, ToolEventHookTable) {
 TEST_F(RouteLoopTest, FastPassSetsTheOptionBitsOtherPassesClearThem) {
     UntilConnInHand();
     const int16_t conn = Goal()->conn;
+    const auto state = Goal()->state;
     PassWord() |= kPassFastRun;
     g_loop.attemptsLeft = 5;
     oneAttempt();
@@ -123,6 +124,21 @@ TEST_F(RouteLoopTest, FastPassSetsTheOptionBitsOtherPassesClearThem) {
     g_loop.attemptsLeft = 5;
     oneAttempt();
     EXPECT_EQ(MzFlags & kMzNoJump, kMzNoJump);
+    // A fast pass in a verbose run leaves the dialog's values behind it,
+    // not its own.
+    Goal()->conn = conn;
+    Goal()->state = state;
+    PassWord() |= kPassFastRun;
+    g_loop.attemptsLeft = 5;
+    oneAttempt();
+    EXPECT_EQ(MzFlags & kMzFastBits, kMzFastBits);
+    Goal()->conn = conn;
+    PassWord() = uint16_t(PassWord() & ~kPassFastRun);
+    g_loop.attemptsLeft = 5;
+    oneAttempt();
+    EXPECT_EQ(MzFlags & kMzFastBits, kMzNoJump);
+    EXPECT_EQ(MzFlags2 & kMz2FastAltcheck, 0);
+    EXPECT_EQ(g_forceInstall, 0);
 }
 
 TEST_F(RouteLoopTest, FastPassAttempts) {
