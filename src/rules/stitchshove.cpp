@@ -8,18 +8,22 @@
 // between two blockers (in the run's last sweep down to a finer move
 // between two pins of a row). Path ends and vias stay where they are; a corner
 // between two straight segments that no mode clears is left to the other
-// segment, which shoves it the other way. Then
+// segment, which shoves it the other way. A point that no mode clears
+// between two pads whose gap cannot hold its copper marks that gap wherever
+// the two pads face each other that narrowly, not only across itself. Then
 // off-grid points are snapped back to the grid and runs of points are
 // aligned where the copper fits.
 #include <algorithm>
 #include <cstdlib>
 
+#include "db/comps.h"
 #include "db/conns.h"
 #include "db/dbheader.h"
 #include "db/paddist.h"
 #include "db/pool.h"
 #include "db/shellsvc.h"
 #include "router/gather.h"
+#include "router/maze.h"
 #include "router/mzgrid.h"
 #include "router/objmap.h"
 #include "router/objtable.h"
@@ -167,6 +171,75 @@ int32_t ShovePoint(StitchPoint* p, int32_t k, bool earlierFailed, bool finePads)
     return 0;
 }
 
+// The box of pad entry e on the layer in the stitching frame (shove axis
+// first); false without a shape there.
+bool PadFrameBox(int32_t e, int32_t layer, int32_t* s0, int32_t* s1, int32_t* r0, int32_t* r1) {
+    PlacedPin placed;
+    PlacedPad pad;
+    CompPinPadGet(ObjEntry(e)->index, ObjEntry(e)->link, layer, &placed, &pad);
+    int32_t minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+    for (int32_t j = 0; j < pad.count; ++j) {
+        const PlacedShape& sh = pad.shape[j];
+        if (sh.code == kPadUndef) continue;
+        minX = std::min(minX, sh.minX);
+        minY = std::min(minY, sh.minY);
+        maxX = std::max(maxX, sh.maxX);
+        maxY = std::max(maxY, sh.maxY);
+    }
+    if (minX > maxX) return false;
+    const bool t = g_stitch.transposed != 0;
+    *s0 = t ? minY : minX;
+    *s1 = t ? maxY : maxX;
+    *r0 = t ? minX : minY;
+    *r1 = t ? maxX : maxY;
+    return true;
+}
+
+// The sum of the distances from the pads lo and hi to the point (shove,
+// run) of the frame.
+int64_t PadGapAt(const MapObj& lo, const MapObj& hi, int32_t shove, int32_t run) {
+    int32_t x, y;
+    StitchWorld(shove, run, &x, &y);
+    return int64_t(PadSegDist(lo.index, lo.link, g_stitch.layer, x, y, x, y)) +
+           PadSegDist(hi.index, hi.link, g_stitch.layer, x, y, x, y);
+}
+
+// A point that no mode cleared between two pads whose gap is narrower than
+// its copper needs: no shove of any kind makes room there, so every row of
+// maze cells over the stretch where the two pads face each other and the
+// gap stays that narrow gets the temporary mark of a failed point across
+// the gap, and the next search keeps out of it instead of finding it again
+// one cell further along.
+void MarkNarrowPadGap(const StitchPoint& p) {
+    if (g_stitch.diagonal) return;
+    const Probe pr = ProbeOf(p);
+    int32_t hiPad = 0, loPad = 0;
+    if (!GatherBlocked(p.start, pr, g_stitch.reach, +1, &hiPad) || !hiPad) return;
+    if (!GatherBlocked(p.start, pr, g_stitch.reach, -1, &loPad) || !loPad || loPad == hiPad) return;
+    const MapObj &lo = *ObjEntry(loPad), &hi = *ObjEntry(hiPad);
+    const int64_t need = 2 * int64_t(g_stitch.half + ClearSpacing(g_stitch.layer, kProbePad));
+    if (PadGapAt(lo, hi, p.start, p.run) >= need) return;
+    int32_t ls0, ls1, lr0, lr1, hs0, hs1, hr0, hr1;
+    if (!PadFrameBox(loPad, g_stitch.layer, &ls0, &ls1, &lr0, &lr1) ||
+        !PadFrameBox(hiPad, g_stitch.layer, &hs0, &hs1, &hr0, &hr1))
+        return;
+    const int32_t s0 = ls1, s1 = hs0; // the gap across
+    const int32_t r0 = std::max(lr0, hr0), r1 = std::min(lr1, hr1);
+    if (s0 >= s1 || r0 > r1 || p.start <= s0 || p.start >= s1) return;
+    const int32_t h = std::max(1, g_mzGrid.h);
+    const int32_t os = g_stitch.transposed ? g_mzGrid.oy : g_mzGrid.ox;
+    const int32_t orun = g_stitch.transposed ? g_mzGrid.ox : g_mzGrid.oy;
+    // the first cell centre beyond v
+    auto next = [h](int32_t v, int32_t origin) {
+        return origin + (ClearFloorDiv(v - origin, h) + 1) * h;
+    };
+    for (int32_t run = next(r0 - 1, orun); run <= r1; run += h) {
+        if (PadGapAt(lo, hi, p.start, run) >= need) continue;
+        for (int32_t v = next(s0, os); v < s1; v += h)
+            stitchMarkCell(v, run, kCellTempMark);
+    }
+}
+
 bool OffGrid(const StitchPoint& p) {
     return p.shove % ClearGrid() != 0;
 }
@@ -230,6 +303,7 @@ int32_t stitchShovePoints(const Conn* path, int32_t) {
             p->shove = p->start;
             SetEdges(p, 0);
         } else {
+            MarkNarrowPadGap(*p);
             if (!(p->flags & kStSkip)) SetEdges(p, g_stitch.reach);
             failed = true;
         }

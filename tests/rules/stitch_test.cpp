@@ -3,7 +3,9 @@
 // result keeps its clearances, a room narrower than a step between two
 // routes is found by halving the move (in the run's last sweep down to the
 // middle of a narrower gap between two pins of a row), a horizontal
-// segment gives the transposed result of the vertical one, a corner only
+// segment gives the transposed result of the vertical one, a gap between
+// two pads too narrow for the copper is marked where the pads face each
+// other, a corner only
 // the next segment can shove clear is left to it, the points' laying, the
 // marks of failed points, the stacked-via trace, and the internal errors
 // (wrong direction, no buffer, no cleared path).
@@ -326,6 +328,40 @@ TEST_F(StitchTest, InTheLastSweepTheMiddleOfANarrowGapInARowOfPinsIsFound) {
     }
     EXPECT_EQ(DrcCheckConn(Goal()->objIndex, out, 0, out->head.count - 1), 1);
     RevisitReset(false);
+}
+
+TEST_F(StitchTest, AGapBetweenTwoPadsTooNarrowForTheCopperIsMarkedWhereThePadsFaceEachOther) {
+    // U9's pads at 15,100 and 21,100 (radius 1,800) leave a gap from 16,900
+    // to 19,300; a track 1,800 wide needs 1,500 from each pad: no room
+    // where the pads face each other, room again where their circles
+    // fall away
+    OpenBoard("*COMP U1 [15000, 15000] Symbol=1\r\n*COMP U9 [15100, 30000] Symbol=1\r\n", 1);
+    ASSERT_EQ(MapAll(), 1);
+    const int32_t n = StoreConn(1, {{18000, 24000, 1}, {18000, 36000, 0}}, 30);
+    MzGoal* g = Goal();
+    g->objIndex = int16_t(AddConn(n));
+    g->srcLayer = g->dstLayer = 1;
+    g->goalWidth = 30;
+    Conn c;
+    ConnGet(n, &c);
+    StartAt(c, 0);
+    EXPECT_EQ(stitchStraightSeg(&c, 0, 0), 0);
+    EXPECT_EQ(g_shove.shoveFailed, 1);
+    auto code = [](int32_t mx, int32_t my) { return MazeGet(mx, my, 1) & kCellCodeMask; };
+    // every cell of the gap over the narrow stretch, between the points too
+    int32_t marked = 0;
+    for (int32_t my = MzY(29000); my <= MzY(31000); ++my)
+        for (int32_t mx = MzX(16900) + 1; MzWorldX(mx) < 19300; ++mx) {
+            if (MzWorldX(mx) <= 16900) continue;
+            EXPECT_EQ(code(mx, my), kCellTempMark) << MzWorldX(mx) << "," << MzWorldY(my);
+            ++marked;
+        }
+    EXPECT_GT(marked, 8);
+    // beyond the stretch where the pads face each other, and beside the
+    // pads outside the gap, the cells stay as they were
+    EXPECT_NE(code(MzX(18000), MzY(27000)), kCellTempMark);
+    EXPECT_NE(code(MzX(18000), MzY(33000)), kCellTempMark);
+    EXPECT_NE(code(MzX(23500), MzY(30000)), kCellTempMark);
 }
 
 TEST_F(StitchTest, ABlockedLinkTakesAnLThroughAFreeCornerOrFailsWithoutWidth) {
