@@ -278,6 +278,20 @@ int32_t oneAttempt() {
             MazeReset(0, 0);
             ran = SearchAgain(ran);
         }
+        if (ran == 1 && !WavesMet(g) && RevisitLastSweep() && seeds.held[0] && seeds.held[1]) {
+            // Both ends took seeds, yet the wavefronts never met: the rule
+            // marks of the connection's failed installations may wall an
+            // end's seeds in (the box of a violation beside a fine-pitch pad
+            // covers the pad's other ways out). In the run's last sweep the
+            // ends are walked once more with those marks yielding to leads
+            // that keep the rules, before any mark is dropped; the marks
+            // farther out still steer the search. (In an earlier sweep the
+            // connection is given up for the pass: a later sweep tries it
+            // again with the marks gone.)
+            MazeReset(0, 0);
+            WaveReset();
+            if (SeedExits(true) == 1) ran = WaveRunPass(kAttemptBudget);
+        }
         if (ran == 1 && !WavesMet(g) && RevisitLastSweep() && ViaTempAny()) {
             // The vias kept off the places where the clearing of earlier
             // vias failed (in the window, of any connection) left no route:

@@ -789,7 +789,7 @@ void sharePad(int32_t comp, int32_t pin, int32_t side, int32_t depth, int32_t x,
     pad->flags &= uint8_t(~kObjVisited);
 }
 
-int32_t SeedExits() {
+int32_t SeedExits(bool leadsOverMarks) {
     ExitListReset();
     const MzGoal& g = *Goal();
     const MapObj* entry = ObjEntry(g.objIndex);
@@ -846,9 +846,9 @@ int32_t SeedExits() {
     // rules: the pin stays reachable, and the marks farther out still steer
     // the search away from what failed.
     s_leadOverRuleMarks = true;
-    if (!g.srcSector && g.crn1Index == 0 && !SideHoldsSeed(kDirSide))
+    if (!g.srcSector && g.crn1Index == 0 && (leadsOverMarks || !SideHoldsSeed(kDirSide)))
         padExit(h.fromComp, h.fromPin, kDirSide, c->crn[0].x, c->crn[0].y);
-    if (!g.dstSector && g.crn2Index + 1 == g.crnCount && !SideHoldsSeed(0))
+    if (!g.dstSector && g.crn2Index + 1 == g.crnCount && (leadsOverMarks || !SideHoldsSeed(0)))
         padExit(h.toComp, h.toPin, 0, c->crn[last].x, c->crn[last].y);
     s_leadOverRuleMarks = false;
     // An end at a routed corner left without any seed has the rule mark on
@@ -860,10 +860,10 @@ int32_t SeedExits() {
             if (Allowed(l) && (via || layer <= 0 || l == layer)) LiftRuleMark(MzX(x), MzY(y), l);
         rouExit(x, y, layer, via, comp, pin, corner, side);
     };
-    if (!g.srcSector && g.crn1Index != 0 && !SideHoldsSeed(kDirSide))
+    if (!g.srcSector && g.crn1Index != 0 && (leadsOverMarks || !SideHoldsSeed(kDirSide)))
         reSeedRouteEnd(g.srcX, g.srcY, std::max<int32_t>(g.srcLayer, 0), c->crn[g.crn1Index].via,
                        h.fromComp, h.fromPin, -g.crn1Index, kDirSide);
-    if (!g.dstSector && g.crn2Index + 1 != g.crnCount && !SideHoldsSeed(0))
+    if (!g.dstSector && g.crn2Index + 1 != g.crnCount && (leadsOverMarks || !SideHoldsSeed(0)))
         reSeedRouteEnd(g.dstX, g.dstY, std::max<int32_t>(g.dstLayer, 0), c->crn[g.crn2Index].via,
                        h.toComp, h.toPin, g.crn2Index, 0);
     return 1;

@@ -54,7 +54,11 @@ void ExitListReset();
 void exitListAdd(int32_t comp, int32_t pin, int32_t conn, int32_t corner, int32_t x, int32_t y,
                  int32_t layer, int32_t kind, int32_t side);
 
-int32_t SeedExits();
+// Seeds the gap's exits. With leadsOverMarks every pad end, and every end at
+// a routed corner, is walked once more with the rule marks of earlier
+// checks yielding to a lead that keeps the rules, whether or not it took
+// seeds before: for an end whose seeds the marks wall in.
+int32_t SeedExits(bool leadsOverMarks = false);
 int32_t mzSeedCell(int32_t x, int32_t y, int32_t layer, int32_t dir, int32_t cost,
                    int32_t limitVias);
 int32_t padExit(int32_t comp, int32_t pin, int32_t side, int32_t x, int32_t y);

@@ -171,13 +171,17 @@ TEST_F(SeedTest, OnlyARuleMarkedCentreSendsThePinToItsWalks) {
 // again with those marks yielding to a lead that keeps the rules, and the
 // marks of the seeded cell and the cells beside it are lifted so that the
 // search can leave it. Marks farther out stay, and an end that took a seed
-// in the ordinary walks keeps every mark.
+// in the ordinary walks keeps every mark unless the walk over the marks is
+// asked for (an end whose seeds the marks wall in).
 TEST_F(SeedTest, AnEndWithoutSeedsIsWalkedOverTheRuleMarksBesideIt) {
     const struct {
         const char* name;
         bool layer2Marked; // layer 1 is always marked
+        bool leadsOverMarks; // walked again though the end took seeds
         bool lifted;
-    } cases[] = {{"every cell marked", true, true}, {"one layer free", false, false}};
+    } cases[] = {{"every cell marked", true, false, true},
+                 {"one layer free", false, false, false},
+                 {"one layer free, walked over the marks anyway", false, true, true}};
     OpenSeed("*COMP U3 [24400, 12000] Symbol=1\r\n");
     GoalGap();
     PutEnds(Goal()->conn, 1, 1, 3, 1); // the second end: U3.1, off the half grid
@@ -200,7 +204,7 @@ TEST_F(SeedTest, AnEndWithoutSeedsIsWalkedOverTheRuleMarksBesideIt) {
             const int32_t v = maze[i++];
             MazeSet(x, y, l, (l == 1 || c.layer2Marked) && !(v & kCellLow6) ? kCellRuleMark : v);
         });
-        ASSERT_EQ(SeedExits(), 1);
+        ASSERT_EQ(SeedExits(c.leadsOverMarks), 1);
         int32_t seeded = 0;
         for (const ExitNode& n : Exits()) {
             if (n.side || (MazeGet(n.x, n.y, n.layer) & kCellLow6) != kDirSeed) continue;
