@@ -48,14 +48,13 @@ void MapPiece(const PadShape& shape, int32_t px, int32_t py, int32_t angle, int3
     PadShapePlace(px, py, &shape, angle, &p, &turned);
     const bool oblong = code == kPadOblong || code == kPadOval;
     if (!turned) {
-        // Each quarter-turn piece also marks its copper on the half grid
-        // where a grid step is at least a track pitch (fineness 1): there
-        // the grid-line marking leaves up to a grid step of the copper's
-        // edge free, room for a path through the pad. On a finer grid what
-        // it leaves is less than a pitch, and the extra marks close passes
-        // beside the pads that the routing needs there: the finer grid
-        // would route fewer connections than the coarser one.
-        const bool mark = mode != kMapRemove && LayerRoutable(layer) && g_mzGrid.fineness <= 1;
+        // Each quarter-turn piece also marks its copper on the half grid,
+        // at every fineness: the grid-line marking leaves the half-grid
+        // cells beside its lines free, and on a grid finer than the pitch a
+        // path run along such a row over the pad's copper is one the shove
+        // and the rule check refuse after the search took it, so the finer
+        // grid would route fewer connections than the coarser one.
+        const bool mark = mode != kMapRemove && LayerRoutable(layer);
         const int32_t net = ObjEntry(entry)->net;
         if (code == kPadRound || code == kPadThermal || code == kPadAnnular) {
             const int32_t r = shape.ext[0];

@@ -294,12 +294,11 @@ TEST_F(PadShapeTest, OblongsMapAlongTheirTurnedAxis) {
     EXPECT_EQ(Map(2, 2700), Box(19, 21, 19, 21));
 }
 
-// Where a grid line is a whole track pitch (fineness 1) a pad marks the
-// half-grid cells of its copper that the grid-line marking leaves free; on
-// a finer grid it keeps to the grid-line marking. The RECT piece 6,000 x
-// 1,500 at y 30,375 covers y 29,625 .. 31,125: the grid line y = 30,000
-// and the half-grid row y = 30,750 beside it.
-TEST_F(PadShapeTest, HalfGridCellsOfTheCopperAreMarkedWhereTheGridIsAPitch) {
+// At every fineness a pad marks the half-grid cells of its copper that the
+// grid-line marking leaves free. The RECT piece 6,000 x 1,500 at y 30,375
+// covers y 29,625 .. 31,125: the grid line y = 30,000 and the half-grid row
+// y = 30,750 beside it.
+TEST_F(PadShapeTest, HalfGridCellsOfTheCopperAreMarkedAtEveryFineness) {
     PlacedPin pin{};
     pin.x = 30000;
     pin.y = 30375;
@@ -311,8 +310,7 @@ TEST_F(PadShapeTest, HalfGridCellsOfTheCopperAreMarkedWhereTheGridIsAPitch) {
         PadMap(&pin, 0, e, kMapFixed);
         for (const int32_t x : {27000, 29250, 30000, 33000}) {
             EXPECT_EQ(MazeGet(MzX(x), MzY(30000), 1), 0x9E) << fineness << " " << x;
-            EXPECT_EQ(MazeGet(MzX(x), MzY(30750), 1), fineness == 1 ? 0x9E : 0)
-                << fineness << " " << x;
+            EXPECT_EQ(MazeGet(MzX(x), MzY(30750), 1), 0x9E) << fineness << " " << x;
             EXPECT_EQ(MazeGet(MzX(x), MzY(29250), 1), 0) << fineness << " " << x;
         }
         PadMap(&pin, 0, e, kMapRemove);
