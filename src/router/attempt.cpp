@@ -356,6 +356,7 @@ int32_t oneAttempt() {
     if (InstallPath()) return kAttemptRouted;
     const RouteCause failed = RouteInstallFailureTake();
     RouteCauseNote(g.conn, failed == RouteCause::kNotTried ? RouteCause::kShoveFailed : failed);
+    if (g_loop.failedInstalls < INT16_MAX) ++g_loop.failedInstalls;
     if (StaleHopFailure(failed)) {
         // The next call gives the connection up for the pass.
         if (g_verbose) DebugPrint("oneAttempt: conn %d keeps meeting the same hops", int(g.conn));
@@ -390,6 +391,7 @@ int32_t prepAttempt() {
     g_loop.repeatCount = 0;
     g_loop.alternations = 0;
     g_loop.staleFailures = 0;
+    g_loop.failedInstalls = 0;
     g_loop.failedHopCount = 0;
     g_loop.marksDropped = 0;
     for (Conn** kept : {&g_loop.lastPath, &g_loop.priorPath}) {

@@ -29,6 +29,7 @@ struct RouteLoopState {
     int16_t failedHops[kFailedHopsMax] = {};
     int32_t failedHopCount = 0;
     int16_t staleFailures = 0;
+    int16_t failedInstalls = 0; // installations of the connection in hand that failed (attempt.cpp)
     int16_t marksDropped = 0; // times the connection's rule marks were dropped (attempt.cpp)
     Conn* lastPath = nullptr;             // the previous attempt's path (pool 1, kept)
     Conn* priorPath = nullptr;            // the path of the attempt before that (pool 1, kept)

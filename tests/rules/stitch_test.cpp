@@ -13,6 +13,7 @@
 
 #include "db/conns.h"
 #include "db/shellsvc.h"
+#include "router/loopstate.h"
 #include "router/mzgrid.h"
 #include "router/mzinit.h"
 #include "rules/clearcore.h"
@@ -191,6 +192,49 @@ TEST_F(StitchTest, FailedPointsMarkTheMazeAcrossTheirEdgesKeepingTheCodesThatSta
     stitchMarkFailures();
     for (int32_t x = 0; x < 12; ++x)
         EXPECT_NE(MazeGet(x, my, 1) & kCellCodeMask, kCellTempMark);
+}
+
+// After many failed installations of the connection, outside the run's
+// last sweep, a point failing beside an earlier failure's mark across the
+// same run carries its mark on past its other side as far as that mark
+// reaches.
+TEST_F(StitchTest, AFailureBesideAnEarlierMarkCarriesItsMarkOnAfterManyFailures) {
+    Path({{30000, 12000, 1}, {30000, 24000, 0}});
+    g_stitch = StitchSeg{};
+    g_stitch.layer = 1;
+    g_stitch.count = 1;
+    StitchPoint* p = StitchPoints();
+    const int32_t my = MzY(18000);
+    struct Case {
+        int16_t failures;
+        bool lastSweep, earlierMark, carried;
+    };
+    const std::vector<Case> cases = {
+        {50, false, true, true},
+        {49, false, true, false},
+        {50, true, true, false},
+        {50, false, false, false},
+    };
+    for (const Case& k : cases) {
+        for (int32_t x = 20; x <= 80; ++x)
+            MazeSet(x, my, 1, MazeGet(x, my, 1) & ~kCellCodeMask);
+        // an earlier failure's mark of four cells just past the high edge
+        if (k.earlierMark)
+            for (int32_t v = 32400; v <= 34650; v += 750)
+                MazeSet(MzX(v), my, 1, (MazeGet(MzX(v), my, 1) & ~kCellCodeMask) | kCellRuleMark);
+        RevisitReset(k.lastSweep);
+        g_loop.failedInstalls = k.failures;
+        p[0] = StitchPoint{30000, 18000, 29100, 30900, 30000, kStLinkFailed, 0};
+        stitchMarkFailures();
+        const int32_t own = 29100 - 750; // the point's own mark ends here
+        EXPECT_EQ(MazeGet(MzX(own), my, 1) & kCellCodeMask, kCellRuleMark);
+        EXPECT_EQ(MazeGet(MzX(own - 4 * 750), my, 1) & kCellCodeMask,
+                  k.carried ? kCellRuleMark : kCellFree)
+            << k.failures << " " << k.lastSweep << " " << k.earlierMark;
+        EXPECT_EQ(MazeGet(MzX(own - 5 * 750), my, 1) & kCellCodeMask, kCellFree);
+    }
+    g_loop.failedInstalls = 0;
+    RevisitReset();
 }
 
 TEST_F(StitchTest, WrongDirectionsMissingBufferAndMissingPathAreInternalErrors) {
