@@ -65,6 +65,21 @@ class StitchTest : public ClearTest {
             v.push_back({int32_t(out->crn[i].x), int32_t(out->crn[i].y)});
         return v;
     }
+    // A connection of the given width code straight down through the gap
+    // between U9's pads at 15,100 and 21,100 (radius 1,800): from 16,900 to
+    // 19,300.
+    Conn ConnThroughU9Gap(int32_t width) {
+        OpenBoard("*COMP U1 [15000, 15000] Symbol=1\r\n*COMP U9 [15100, 30000] Symbol=1\r\n", 1);
+        EXPECT_EQ(MapAll(), 1);
+        const int32_t n = StoreConn(1, {{18000, 24000, 1}, {18000, 36000, 0}}, width);
+        MzGoal* g = Goal();
+        g->objIndex = int16_t(AddConn(n));
+        g->srcLayer = g->dstLayer = 1;
+        g->goalWidth = int16_t(width);
+        Conn c;
+        ConnGet(n, &c);
+        return c;
+    }
     Conn* out = nullptr;
 };
 
@@ -349,15 +364,7 @@ TEST_F(StitchTest, InTheLastSweepTheMiddleOfANarrowGapInARowOfPinsIsFound) {
     // U9's pads at 15,100 and 21,100 (radius 1,800) leave a gap from 16,900
     // to 19,300; a track 1,080 wide needs 1,140 from each pad, so it fits
     // only from 18,040 to 18,160, between the moves of a grid step / 8
-    OpenBoard("*COMP U1 [15000, 15000] Symbol=1\r\n*COMP U9 [15100, 30000] Symbol=1\r\n", 1);
-    ASSERT_EQ(MapAll(), 1);
-    const int32_t n = StoreConn(1, {{18000, 24000, 1}, {18000, 36000, 0}}, 18);
-    MzGoal* g = Goal();
-    g->objIndex = int16_t(AddConn(n));
-    g->srcLayer = g->dstLayer = 1;
-    g->goalWidth = 18;
-    Conn c;
-    ConnGet(n, &c);
+    Conn c = ConnThroughU9Gap(18);
     for (const bool last : {false, true}) {
         RevisitReset(last);
         StartAt(c, 0);
@@ -379,15 +386,7 @@ TEST_F(StitchTest, AGapBetweenTwoPadsTooNarrowForTheCopperIsMarkedWhereThePadsFa
     // to 19,300; a track 1,800 wide needs 1,500 from each pad: no room
     // where the pads face each other, room again where their circles
     // fall away
-    OpenBoard("*COMP U1 [15000, 15000] Symbol=1\r\n*COMP U9 [15100, 30000] Symbol=1\r\n", 1);
-    ASSERT_EQ(MapAll(), 1);
-    const int32_t n = StoreConn(1, {{18000, 24000, 1}, {18000, 36000, 0}}, 30);
-    MzGoal* g = Goal();
-    g->objIndex = int16_t(AddConn(n));
-    g->srcLayer = g->dstLayer = 1;
-    g->goalWidth = 30;
-    Conn c;
-    ConnGet(n, &c);
+    Conn c = ConnThroughU9Gap(30);
     StartAt(c, 0);
     EXPECT_EQ(stitchStraightSeg(&c, 0, 0), 0);
     EXPECT_EQ(g_shove.shoveFailed, 1);
