@@ -80,6 +80,14 @@ class StitchTest : public ClearTest {
         ConnGet(n, &c);
         return c;
     }
+    // One stitch point on layer 1 of the goal's vertical path.
+    StitchPoint* OnePointOnLayer1() {
+        Path({{30000, 12000, 1}, {30000, 24000, 0}});
+        g_stitch = StitchSeg{};
+        g_stitch.layer = 1;
+        g_stitch.count = 1;
+        return StitchPoints();
+    }
     Conn* out = nullptr;
 };
 
@@ -163,11 +171,7 @@ TEST_F(StitchTest, PointsStartOnTheNextGridLineInsideTheExtentWithTheEndVias) {
 }
 
 TEST_F(StitchTest, FailedPointsMarkTheMazeAcrossTheirEdgesKeepingTheCodesThatStay) {
-    Path({{30000, 12000, 1}, {30000, 24000, 0}});
-    g_stitch = StitchSeg{};
-    g_stitch.layer = 1;
-    g_stitch.count = 1;
-    StitchPoint* p = StitchPoints();
+    StitchPoint* p = OnePointOnLayer1();
     const int32_t my = MzY(18000);
     struct Case {
         int16_t flags;
@@ -214,11 +218,7 @@ TEST_F(StitchTest, FailedPointsMarkTheMazeAcrossTheirEdgesKeepingTheCodesThatSta
 // same run carries its mark on past its other side as far as that mark
 // reaches.
 TEST_F(StitchTest, AFailureBesideAnEarlierMarkCarriesItsMarkOnAfterManyFailures) {
-    Path({{30000, 12000, 1}, {30000, 24000, 0}});
-    g_stitch = StitchSeg{};
-    g_stitch.layer = 1;
-    g_stitch.count = 1;
-    StitchPoint* p = StitchPoints();
+    StitchPoint* p = OnePointOnLayer1();
     const int32_t my = MzY(18000);
     struct Case {
         int16_t failures;
