@@ -129,7 +129,7 @@ int32_t CompAsc() {
         char symbol[24] = "";
         if (r->symbol) std::snprintf(symbol, sizeof symbol, "Symbol=%d ", int(r->symbol));
         AscOut("*COMP %s  [%ld, %ld]  Rot=%d[%02d]  %s%s%s\r\n", AscCompName(NameText(r->name)),
-               long(r->x - g_offX), long(r->y - g_offY), int(r->angle / 60), int(r->angle % 60),
+               long(int64_t(r->x) - g_offX), long(int64_t(r->y) - g_offY), int(r->angle / 60), int(r->angle % 60),
                symbol, (r->flags & kCompNoRoute) ? "NOROUTE" : "ROUTE",
                (r->flags & kCompKey) ? " KEY" : "");
     }
@@ -154,7 +154,7 @@ int32_t ConnAsc(int32_t net) {
         char* line = AscLineBuffer();
         line[0] = 0;
         auto corner = [&](const Crn& c, bool point, bool via) {
-            if (point) Append(" [%ld,%ld]", long(c.x - g_offX), long(c.y - g_offY));
+            if (point) Append(" [%ld,%ld]", long(int64_t(c.x) - g_offX), long(int64_t(c.y) - g_offY));
             if (c.layer != layer) {
                 Append(" L:%d", int(c.layer));
                 layer = c.layer;
@@ -179,7 +179,7 @@ int32_t ConnAsc(int32_t net) {
             corner(rec->crn[i], true, true);
         const Crn& last = rec->crn[count - 1];
         if (rec->head.toComp == 0) {
-            Append(" [%ld,%ld]", long(last.x - g_offX), long(last.y - g_offY));
+            Append(" [%ld,%ld]", long(int64_t(last.x) - g_offX), long(int64_t(last.y) - g_offY));
             if (last.via) Append(" V:%d", int(last.via));
             Append(" NODE");
         } else {
@@ -247,8 +247,8 @@ int32_t ObsAsc() {
             const char* arc = (p.flags & kObsPtArc) == kObsPtArcCw    ? "ARC: CW"
                               : (p.flags & kObsPtArc) == kObsPtArcCcw ? "ARC: CCW"
                                                                       : "ARC: N";
-            std::snprintf(line, kAscLineBytes, "    [%ld, %ld] %s CRNW: %d %s", long(p.x - dx),
-                          long(p.y - dy), arc, int(p.width), i < h.count - 1 ? "&" : "");
+            std::snprintf(line, kAscLineBytes, "    [%ld, %ld] %s CRNW: %d %s", long(int64_t(p.x) - dx),
+                          long(int64_t(p.y) - dy), arc, int(p.width), i < h.count - 1 ? "&" : "");
             AscPutLine(line);
         }
         if (UserAbort()) return 0;
@@ -265,8 +265,8 @@ int32_t TextAsc() {
         AscOut("*TEXT \"%s\" %s L: %d Sym= %d &\r\n", AscQuoted(r.text), AscTextKindWord(r.kind),
                int(r.layer), int(r.owner));
         AscOut("     Rot=%d[%02d] W:%ld H:%ld Ratio:%d [%ld, %ld]", int(r.angle / 60),
-               int(r.angle % 60), long(r.width), long(r.height), int(r.ratio), long(r.x - dx),
-               long(r.y - dy));
+               int(r.angle % 60), long(r.width), long(r.height), int(r.ratio), long(int64_t(r.x) - dx),
+               long(int64_t(r.y) - dy));
         if (r.flags & kTextFlagMirrored) AscOut(" M:%d", 1);
         if (r.r != 0) AscOut("R:%d", int(r.r));
         AscOut("\r\n");
