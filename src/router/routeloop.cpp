@@ -47,7 +47,9 @@ namespace {
 enum : uint8_t { kObjFlagHeldBack = 0x40, kCrnLatchedFlag = 0x02 };
 enum : int32_t {
     kOverlayErase = 0,
-    kWholeConnMarginGrids = 8, // room a window moved to hold a connection keeps at its edges
+    // Room a window moved to hold a connection keeps at its edges, in track
+    // pitches (the whole grid cells one spans).
+    kWholeConnMarginPitches = 8,
 };
 
 const char kSkippedWindow[] = "Skipped window due to overload";
@@ -456,7 +458,7 @@ void urShowCurrentConn() {
         // takes up what it leaves at the window's edge: the window moves to
         // hold the whole connection (its stored box) where its extent can.
         const ConnHead& h = path->head;
-        const int64_t margin = int64_t(kWholeConnMarginGrids) * grid;
+        const int64_t margin = int64_t(kWholeConnMarginPitches) * g_mzGrid.fineness * grid;
         cx = WindowCentreHolding(cx, width, h.minX, h.maxX, margin);
         cy = WindowCentreHolding(cy, height, h.minY, h.maxY, margin);
     }

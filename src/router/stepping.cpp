@@ -110,8 +110,12 @@ int32_t nextWindow() {
         RevisitWalkComplete();
     }
     // The walk is complete: further windows over the gaps it left open.
-    const RevisitFrame frame{h.value212[0], h.value212[1], grid, int64_t(cells.w) * grid / 2,
-                             int64_t(cells.h) * grid / 2};
+    const RevisitFrame frame{h.value212[0],
+                             h.value212[1],
+                             grid,
+                             int64_t(cells.w) * grid / 2,
+                             int64_t(cells.h) * grid / 2,
+                             GridFineness()};
     return RevisitNext(frame, &h.value212[2], &h.value212[3]) ? 1 : 0;
 }
 

@@ -2,6 +2,7 @@
 // open.
 #include "router/windowrevisit.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "db/conns.h"
@@ -90,7 +91,7 @@ bool NextGap(const RevisitFrame& f, int32_t* x, int32_t* y) {
         s_taken.resize(size_t(count) + 1, 0);
         s_gapGiven.resize(size_t(count) + 1, GapEnds{});
     }
-    const int64_t margin = int64_t(kRevisitMarginGrids) * f.grid;
+    const int64_t margin = int64_t(kRevisitMarginPitches) * std::max(f.fineness, 1) * f.grid;
     const int64_t reachX = f.halfWidth - margin, reachY = f.halfHeight - margin;
     for (int32_t n = 1;; ++n) {
         if (n > count) {

@@ -17,8 +17,10 @@
 #include <cstdint>
 
 enum : int32_t {
-    kRevisitsMax = 8,           // rounds of further windows
-    kRevisitMarginGrids = 16,   // a gap's end lies this far inside a further window's edge
+    kRevisitsMax = 8, // rounds of further windows
+    // A gap's end lies this many track pitches (the whole grid cells one
+    // spans) inside a further window's edge.
+    kRevisitMarginPitches = 16,
     kRevisitEffortPercent = 40, // the further windows' wavefront steps, of the run's before them
 };
 
@@ -41,11 +43,14 @@ void RevisitWalkComplete();
 // windows were given to (the others keep what the walk left them).
 bool RevisitMayTake(int32_t conn);
 // The grid of the run's start point (`startX`, `startY`, pitch `grid`) and
-// the half sizes of a window, in database units.
+// the half sizes of a window, in database units; `fineness` is the grid
+// cells one track pitch spans (GridFineness), so that the margin a window
+// keeps inside its edges is the same board distance on a finer grid.
 struct RevisitFrame {
     int32_t startX, startY;
     int64_t grid;
     int64_t halfWidth, halfHeight;
+    int32_t fineness = 1;
 };
 // The centre of the next further window, on the frame's grid: false when
 // no open connection is left a further window, or the steps are spent (the

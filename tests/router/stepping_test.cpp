@@ -237,6 +237,17 @@ TEST_F(SteppingTest, FurtherWindowsOverOpenGapsAfterTheWalk) {
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(49500, 5000));
     EXPECT_TRUE(RevisitMayTake(2));
     EXPECT_FALSE(RevisitNext(wide, &x, &y));
+    // On a grid two cells to the track pitch the margin keeps its board
+    // distance, 16 pitches of 2 cells: the same window no longer holds both
+    // gaps' ends that far inside its edges.
+    RevisitReset(true);
+    RevisitWalkComplete();
+    const RevisitFrame wideFine{15000, 5000, 1500, 60000, 60000, 2};
+    ASSERT_TRUE(RevisitNext(wideFine, &x, &y));
+    EXPECT_FALSE(RevisitMayTake(2));
+    ASSERT_TRUE(RevisitNext(wideFine, &x, &y));
+    EXPECT_TRUE(RevisitMayTake(2));
+    EXPECT_FALSE(RevisitNext(wideFine, &x, &y));
 }
 
 // A later round gives a window only to a connection whose gap changed
