@@ -48,8 +48,11 @@ int32_t GridFineness() {
 
 WindowCells SweepWindowCells(const Sweep& s) {
     WindowCells c{s.box[0], s.box[1], s.box[2], s.box[3]};
-    int64_t num = DesignTrackPitch(), den = DbHdr().routeGrid;
-    if (den <= 0 || num <= den || c.w <= 0 || c.h <= 0) return c;
+    // Whole cells per pitch: a grid halved below one coarser than the pitch
+    // keeps that grid's window, where the bare ratio of pitch to grid would
+    // shrink it to the pitch.
+    int64_t num = GridFineness(), den = 1;
+    if (num <= den || c.w <= 0 || c.h <= 0) return c;
     // Both axes by one factor, the largest the limits leave.
     if (int64_t(c.w) * num > kBoxMaxW * den) {
         num = kBoxMaxW;

@@ -2,11 +2,12 @@
 // and the two overlaps) counts cells of the design's track pitch: the
 // narrowest net width plus the track-to-track clearance, the grid a design
 // routes on by nature. On a routing grid finer than that pitch the window
-// takes proportionally more cells, so that it covers the same board area
-// at any grid (within the BOX limits of 500 by 1,000 cells) and a finer
-// grid never narrows what one window can route. On the pitch itself, or a
-// coarser grid, the window is the BOX as stored. The stored BOX is never
-// changed.
+// takes as many times the cells as one pitch spans whole cells (the
+// fineness), so that it covers at least the same board area at any grid
+// (within the BOX limits of 500 by 1,000 cells) and a finer grid never
+// narrows what one window can route: halving a grid coarser than the pitch
+// keeps that grid's window. On the pitch itself, or a coarser grid, the
+// window is the BOX as stored. The stored BOX is never changed.
 #pragma once
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 // The routing window in grid cells: the sweep's BOX counts cells of the
 // design's track pitch (narrowest net width plus track clearance), so a
-// grid finer than that pitch widens the window in cells to keep its board
-// area, within the BOX limits, and a coarser grid or a design without net
-// widths keeps the BOX as stored. The fineness says how many grid cells
-// one pitch spans.
+// grid finer than that pitch widens the window by the whole cells a pitch
+// spans to keep at least its board area, within the BOX limits, and a
+// coarser grid or a design without net widths keeps the BOX as stored. The
+// fineness says how many grid cells one pitch spans.
 #include "db/dbheader.h"
 #include "db/nets.h"
 #include "router/windowcells.h"
@@ -45,6 +45,9 @@ TEST_F(WindowCellsTest, AFinerGridKeepsTheWindowsBoardArea) {
         {1500, {210, 180, 60, 50}, {210, 180, 60, 50}}, // on the pitch
         {3000, {210, 180, 60, 50}, {210, 180, 60, 50}}, // coarser
         {750, {210, 180, 60, 50}, {420, 360, 120, 100}},
+        // Half of a grid of 2,000, coarser than the pitch: 2 whole cells per
+        // pitch keep that grid's window, not the pitch's (315 by 270).
+        {1000, {210, 180, 60, 50}, {420, 360, 120, 100}},
         {500, {210, 180, 60, 50}, {500, 428, 142, 119}}, // width at its limit
         {500, {100, 400, 10, 40}, {250, 1000, 25, 100}}, // height at its limit
     };
