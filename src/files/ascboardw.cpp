@@ -60,6 +60,12 @@ namespace {
 
 int32_t g_offX = 0, g_offY = 0;
 
+// A coordinate moved by the write offset, in 64 bits: an extreme offset
+// must not overflow the subtraction, and `long` is 32 bits on Windows.
+long long Moved(int32_t v, int32_t off) {
+    return (long long)v - off;
+}
+
 // Appends to the shared line buffer.
 void Append(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Append(const char* format, ...) {
@@ -128,8 +134,8 @@ int32_t CompAsc() {
         // symbol 0 and leaves a new component without one.
         char symbol[24] = "";
         if (r->symbol) std::snprintf(symbol, sizeof symbol, "Symbol=%d ", int(r->symbol));
-        AscOut("*COMP %s  [%ld, %ld]  Rot=%d[%02d]  %s%s%s\r\n", AscCompName(NameText(r->name)),
-               long(int64_t(r->x) - g_offX), long(int64_t(r->y) - g_offY), int(r->angle / 60), int(r->angle % 60),
+        AscOut("*COMP %s  [%lld, %lld]  Rot=%d[%02d]  %s%s%s\r\n", AscCompName(NameText(r->name)),
+               Moved(r->x, g_offX), Moved(r->y, g_offY), int(r->angle / 60), int(r->angle % 60),
                symbol, (r->flags & kCompNoRoute) ? "NOROUTE" : "ROUTE",
                (r->flags & kCompKey) ? " KEY" : "");
     }
@@ -154,7 +160,7 @@ int32_t ConnAsc(int32_t net) {
         char* line = AscLineBuffer();
         line[0] = 0;
         auto corner = [&](const Crn& c, bool point, bool via) {
-            if (point) Append(" [%ld,%ld]", long(int64_t(c.x) - g_offX), long(int64_t(c.y) - g_offY));
+            if (point) Append(" [%lld,%lld]", Moved(c.x, g_offX), Moved(c.y, g_offY));
             if (c.layer != layer) {
                 Append(" L:%d", int(c.layer));
                 layer = c.layer;
@@ -179,7 +185,7 @@ int32_t ConnAsc(int32_t net) {
             corner(rec->crn[i], true, true);
         const Crn& last = rec->crn[count - 1];
         if (rec->head.toComp == 0) {
-            Append(" [%ld,%ld]", long(int64_t(last.x) - g_offX), long(int64_t(last.y) - g_offY));
+            Append(" [%lld,%lld]", Moved(last.x, g_offX), Moved(last.y, g_offY));
             if (last.via) Append(" V:%d", int(last.via));
             Append(" NODE");
         } else {
@@ -247,8 +253,8 @@ int32_t ObsAsc() {
             const char* arc = (p.flags & kObsPtArc) == kObsPtArcCw    ? "ARC: CW"
                               : (p.flags & kObsPtArc) == kObsPtArcCcw ? "ARC: CCW"
                                                                       : "ARC: N";
-            std::snprintf(line, kAscLineBytes, "    [%ld, %ld] %s CRNW: %d %s", long(int64_t(p.x) - dx),
-                          long(int64_t(p.y) - dy), arc, int(p.width), i < h.count - 1 ? "&" : "");
+            std::snprintf(line, kAscLineBytes, "    [%lld, %lld] %s CRNW: %d %s", Moved(p.x, dx),
+                          Moved(p.y, dy), arc, int(p.width), i < h.count - 1 ? "&" : "");
             AscPutLine(line);
         }
         if (UserAbort()) return 0;
@@ -264,9 +270,9 @@ int32_t TextAsc() {
         int32_t dx = r.owner == 0 ? g_offX : 0, dy = r.owner == 0 ? g_offY : 0;
         AscOut("*TEXT \"%s\" %s L: %d Sym= %d &\r\n", AscQuoted(r.text), AscTextKindWord(r.kind),
                int(r.layer), int(r.owner));
-        AscOut("     Rot=%d[%02d] W:%ld H:%ld Ratio:%d [%ld, %ld]", int(r.angle / 60),
-               int(r.angle % 60), long(r.width), long(r.height), int(r.ratio), long(int64_t(r.x) - dx),
-               long(int64_t(r.y) - dy));
+        AscOut("     Rot=%d[%02d] W:%ld H:%ld Ratio:%d [%lld, %lld]", int(r.angle / 60),
+               int(r.angle % 60), long(r.width), long(r.height), int(r.ratio), Moved(r.x, dx),
+               Moved(r.y, dy));
         if (r.flags & kTextFlagMirrored) AscOut(" M:%d", 1);
         if (r.r != 0) AscOut("R:%d", int(r.r));
         AscOut("\r\n");
@@ -304,8 +310,7 @@ int32_t AscWriteDatabase(const FileSpec* file) {
     // The centre moves with the board only while the board box is set (a
     // width of 0 leaves it where it is, as the range check does).
     const int32_t boxOffX = h.width != 0 ? g_offX : 0, boxOffY = h.width != 0 ? g_offY : 0;
-    AscOut("*CENTER          %ld %ld\r\n", long(int64_t(h.centreX) - boxOffX),
-           long(int64_t(h.centreY) - boxOffY));
+    AscOut("*CENTER          %lld %lld\r\n", Moved(h.centreX, boxOffX), Moved(h.centreY, boxOffY));
     AscOut("*HEIGHT          %ld\r\n", long(h.height));
     AscOut("*WIDTH           %ld\r\n", long(h.width));
     BusyFeedback(0);
