@@ -108,11 +108,27 @@ void MarkPressCells(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t m, c
 } // namespace
 
 int32_t hopRip(int32_t h) {
-    const MzGoal& g = *Goal();
-    const int32_t entry = g.hopObj[h], k = g.hopCrn[h];
+    MzGoal& g = *Goal();
+    const int32_t entry = g.hopObj[h];
     const MapObj& o = *ObjEntry(entry);
     auto* rec = static_cast<Conn*>(ScratchPush());
     ConnReadJournal(o.index, rec);
+    // The hop was entered on the image a push worked on; when a rejected
+    // level took that image back, the blocking segment may stand at
+    // another index of the image in hand: it is found by its ends.
+    const int32_t* ends = g.hopEnds[h];
+    auto same = [&](int32_t i) {
+        const Crn &a = rec->crn[i], &b = rec->crn[i + 1];
+        return a.x == ends[0] && a.y == ends[1] && b.x == ends[2] && b.y == ends[3];
+    };
+    if (g.hopCrn[h] < 0 || g.hopCrn[h] + 1 >= rec->head.count || !same(g.hopCrn[h])) {
+        for (int32_t i = 0; i + 1 < rec->head.count; ++i)
+            if (same(i)) {
+                g.hopCrn[h] = int16_t(i);
+                break;
+            }
+    }
+    const int32_t k = g.hopCrn[h];
     if (g_verbose) {
         DebugPrint("hopRip: Ripping up object %d, crn %d (conn %d)", int(entry), int(k),
                    int(o.index));

@@ -24,5 +24,12 @@ int32_t addToHopTable(int32_t crn) {
     ++g->hopCount;
     g->hopObj[g->hopCount] = t->entry;
     g->hopCrn[g->hopCount] = int16_t(crn);
+    int32_t* ends = g->hopEnds[g->hopCount];
+    if (crn >= 0 && crn + 1 < t->work.head.count) {
+        PushWorld(t, t->work.crn[crn], &ends[0], &ends[1]);
+        PushWorld(t, t->work.crn[crn + 1], &ends[2], &ends[3]);
+    } else {
+        ends[0] = ends[1] = ends[2] = ends[3] = 0;
+    }
     return 1;
 }

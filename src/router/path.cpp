@@ -87,6 +87,11 @@ void RecordHops(int32_t x, int32_t y, int32_t layer) {
             ++g.hopCount;
             g.hopObj[g.hopCount] = int16_t(obj);
             g.hopCrn[g.hopCount] = int16_t(i);
+            int32_t* ends = g.hopEnds[g.hopCount];
+            ends[0] = a.x;
+            ends[1] = a.y;
+            ends[2] = b.x;
+            ends[3] = b.y;
         }
     }
 }

@@ -59,6 +59,10 @@ struct MzGoal {
     int16_t hopCount;          // blocking objects recorded for the found path (at most 3)
     int16_t hopObj[kGoalHops]; // object-table entry of each hop's connection
     int16_t hopCrn[kGoalHops]; // first corner of each hop's blocking segment
+    // The blocking segment's two ends (x1, y1, x2, y2) as the hop was
+    // entered: the corner index belongs to the image the push worked on,
+    // which a rejected level may not keep.
+    int32_t hopEnds[kGoalHops][4];
     int16_t routedCount;       // connections routed since the run started
     int16_t attemptCount;      // connections tried since the run started
     int16_t remainingCount;    // connections left in the current pass

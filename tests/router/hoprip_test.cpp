@@ -71,6 +71,43 @@ TEST_F(HopTest, RipAtTheWindowEdgeAndRefuseBeyond) {
     AltPop(false);
 }
 
+// A hop entered on an image that a rejected level took back: its corner
+// index names another segment of the image in hand, and the rip takes the
+// segment with the hop's ends instead; ends found nowhere keep the index.
+TEST_F(HopTest, RipFindsTheBlockingSegmentByItsEnds) {
+    const int32_t e = Routed({{15000, 30000, 1},
+                              {24000, 30000, 1},
+                              {33000, 30000, 1},
+                              {33000, 36000, 1},
+                              {42000, 36000, 0}});
+    const int32_t c = ObjEntry(e)->index;
+    struct Case {
+        int32_t crn;
+        int32_t ends[4];
+        int32_t ripped;
+    };
+    const Case cases[] = {
+        {1, {33000, 30000, 33000, 36000}, 2}, // index off by one: found by its ends
+        {2, {33000, 30000, 33000, 36000}, 2}, // index and ends agree
+        {1, {30000, 30000, 30000, 36000}, 1}, // ends gone from the image: the index
+        {3, {15000, 30000, 24000, 30000}, 0}, // the first segment
+    };
+    for (const Case& k : cases) {
+        Hop(e, k.crn);
+        for (int32_t j = 0; j < 4; ++j)
+            Goal()->hopEnds[1][j] = k.ends[j];
+        AltPush();
+        EXPECT_EQ(hopRip(1), 1);
+        Conn rec;
+        ConnReadJournal(c, &rec);
+        for (int32_t i = 0; i + 1 < rec.head.count; ++i)
+            EXPECT_EQ(rec.crn[i].layer, i == k.ripped ? 0 : 1) << "crn " << k.crn << " seg " << i;
+        EXPECT_EQ(Goal()->hopCrn[1], k.ripped);
+        MapAltRestore();
+        AltPop(false);
+    }
+}
+
 TEST_F(HopTest, FailMarksPassableCellsAndKeepsBlockedOnes) {
     DebugSetFlags(1, 0);
     // A horizontal segment 1 from maze x 28 to 44 at maze y 40, its

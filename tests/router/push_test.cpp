@@ -275,6 +275,9 @@ TEST_F(PushTest, HopsWhenTheConnectionCannotBePushed) {
     ASSERT_EQ(g->hopCount, 1);
     EXPECT_EQ(g->hopObj[1], entry);
     EXPECT_EQ(g->hopCrn[1], 0);
+    // ... and its ends, by which the rip finds it on another image
+    EXPECT_EQ(std::vector<int32_t>(g->hopEnds[1], g->hopEnds[1] + 4),
+              (std::vector<int32_t>{x, oy, x, oy + 9000}));
     EXPECT_FALSE(g_lines.empty());
     EXPECT_EQ(g_lines[0].rfind("addToHopTable", 0), 0u);
     // A pinned corner in reach refuses the hop.
