@@ -93,12 +93,13 @@ void Widen(CleanItem* it, int32_t a, int32_t b) {
 // its end moves). 1 when anything was hit.
 int32_t ScanConn1(const Element& e, int32_t from, int32_t to, int32_t factor, bool near) {
     const Conn* c = CleanConn1.conn;
+    const int64_t viaSpacing = int64_t(factor) * LayerSpacing(e.layer, e.kind, nullptr, kClassVia);
+    const int64_t segSpacing = int64_t(factor) * LayerSpacing(e.layer, e.kind, nullptr, kClassSeg);
     int32_t hit = 0;
     for (int32_t k = from; k <= to; ++k) {
         const Crn& p = c->crn[k];
         if (p.via && ViaPadCode(p.via, e.layer)) {
-            const int64_t lim = int64_t(e.reach) + ViaPadRadius(p.via, e.layer) +
-                                int64_t(factor) * LayerSpacing(e.layer, e.kind, nullptr, kClassVia);
+            const int64_t lim = int64_t(e.reach) + ViaPadRadius(p.via, e.layer) + viaSpacing;
             if (Within(e, p.x, p.y, p.x, p.y, lim)) {
                 near ? void(CleanConn1.last = std::max(CleanConn1.last, k))
                      : Widen(&CleanConn1, k, k);
@@ -108,8 +109,7 @@ int32_t ScanConn1(const Element& e, int32_t from, int32_t to, int32_t factor, bo
         if (k < to && p.layer == e.layer) {
             const Crn& q = c->crn[k + 1];
             if (near && int64_t(p.width) * WidthUnit() >= g_mzGrid.g) break;
-            const int64_t lim = int64_t(e.reach) + HalfWidth(p) +
-                                int64_t(factor) * LayerSpacing(e.layer, e.kind, nullptr, kClassSeg);
+            const int64_t lim = int64_t(e.reach) + HalfWidth(p) + segSpacing;
             if (Within(e, p.x, p.y, q.x, q.y, lim)) {
                 near ? void(CleanConn1.last = std::max(CleanConn1.last, k + 1))
                      : Widen(&CleanConn1, k, k + 1);
