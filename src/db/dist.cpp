@@ -100,11 +100,13 @@ int32_t PtDist(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
         dy /= 4;
         scale *= 4;
     }
-    int64_t h = dx * dx + dy * dy;
-    int64_t g = (dx + dy + 2 * Max64(dx, dy)) / 3;
+    // Both below 2^15 now: the square fits 32 unsigned bits, and so does
+    // every step of the root, which keeps the divisions short.
+    const uint32_t h = uint32_t(dx * dx + dy * dy);
+    uint32_t g = uint32_t((dx + dy + 2 * Max64(dx, dy)) / 3);
     g = (g + h / g) / 2;
     g = (g + h / g) / 2;
-    return Dist32(g * scale);
+    return Dist32(int64_t(g) * scale);
 }
 
 int32_t PtAxisSegDist(int32_t p, int32_t q, int32_t c, int32_t r, int32_t s) {

@@ -201,14 +201,15 @@ int32_t GatherTestConn(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t k
     const Probe p = MakeProbe(x1, y1, x2, y2);
     const int32_t count = rec->head.count;
     const int32_t hit = (rec->head.flags & kConnNoShove) ? kTouchFixed : kTouchPush;
+    const int64_t viaSpacing = LayerSpacing(layer, kProbeVia, rec, kind);
+    const int64_t segSpacing = LayerSpacing(layer, kProbeSeg, rec, kind);
     // Every corner's via, the last one's too, and the vias standing at free
     // ends (a free node whose pin names a via type).
     auto viaTouches = [&](int32_t via, int32_t x, int32_t y) {
         int32_t ext[4];
         const int32_t code = ViaPadShape(via, layer, ext);
         if (!code) return false;
-        const int64_t reach =
-            int64_t(LayerSpacing(layer, kProbeVia, rec, kind)) + extra + ViaPadSize(via, layer);
+        const int64_t reach = viaSpacing + extra + ViaPadSize(via, layer);
         if (!(x > p.minX - reach && x < p.maxX + reach && y > p.minY - reach && y < p.maxY + reach))
             return false;
         if (Masked(p, mask, x, y, x, y)) return false;
@@ -235,9 +236,7 @@ int32_t GatherTestConn(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t k
             if (arc) ++i;
             continue;
         }
-        const int64_t reach = a.width == 0 ? 1
-                                           : (int64_t(a.width) * unit >> 1) + extra +
-                                                 LayerSpacing(layer, kProbeSeg, rec, kind);
+        const int64_t reach = a.width == 0 ? 1 : (int64_t(a.width) * unit >> 1) + extra + segSpacing;
         ArcSpec spec;
         int32_t bx1, by1, bx2, by2;
         const Crn& b = rec->crn[i + 1];

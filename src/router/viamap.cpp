@@ -87,6 +87,10 @@ int32_t ViaMapGet(int32_t x, int32_t y, int32_t t) {
     return *At(x, y, t);
 }
 
+ViaMapView ViaMapViewOf() {
+    return {s.rows.data(), int32_t(s.rows.size()), s.rowBytes, s.types, g_mzGrid.w, g_mzGrid.r};
+}
+
 void ViaMapMarkRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t t, int32_t bits) {
     if (t < 1 || t > s.types) ErrReport(kErrViaMarkType, t);
     x1 = std::max(x1, 2);

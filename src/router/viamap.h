@@ -38,6 +38,21 @@ int32_t ViaMapTypes();
 void ViaMapClear();
 // The byte of via type t (1..N) at maze cell (x, y); 0 off the map.
 int32_t ViaMapGet(int32_t x, int32_t y, int32_t t);
+// The map's rows as a loop that reads many bytes holds them: At answers
+// what ViaMapGet does for a type the map has (valid while the map is
+// neither built again nor forgotten).
+struct ViaMapView {
+    uint8_t* const* rows = nullptr;
+    int32_t rowCount = 0, rowBytes = 0, types = 0;
+    int32_t w = 0, r = 0; // the maze's extent the map covers
+
+    int32_t At(int32_t x, int32_t y, int32_t t) const {
+        if (x < 0 || y < 0 || x > w || y > r) return 0;
+        if ((y >> 1) >= rowCount || (x >> 1) >= rowBytes) return 0;
+        return rows[y >> 1][(t - 1) * rowBytes + (x >> 1)];
+    }
+};
+ViaMapView ViaMapViewOf();
 // ORs the bits into the grid points of the rectangle, kept 2 cells inside.
 void ViaMapMarkRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t t, int32_t bits);
 // Clears the temporary bit everywhere.

@@ -269,6 +269,7 @@ struct RunContext {
     LayerSteps vias[kLayerSlots];
     uint8_t* const* rows = nullptr;
     uint8_t* const* via = nullptr;
+    ViaMapView viaMap;
 };
 
 // The offsets of maze layer m in a maze row and in a via-block row.
@@ -284,6 +285,7 @@ void BuildContext(RunContext* c) {
     int32_t layers = LayerCount();
     c->rows = g_maze.rows;
     c->via = g_maze.via;
+    c->viaMap = ViaMapViewOf();
     for (int32_t l = 1; l <= layers; ++l) {
         c->rec[l] = LayerRecOf(l);
         c->maze[l] = g_maze.mazeIndex[l];
@@ -649,7 +651,10 @@ template <Routine R> int32_t Expand(int32_t budget) {
         const LayerSteps& steps = ctx.vias[layer];
         for (int32_t k = 0; k < steps.count; ++k) {
             const ViaStep& v = steps.step[k];
-            if (ViaMapGet(x, y, v.type) & kViaAllowSeen) continue;
+            // (A type the map lacks goes to ViaMapGet, which reports it.)
+            const int32_t bits = v.type <= ctx.viaMap.types ? ctx.viaMap.At(x, y, v.type)
+                                                            : ViaMapGet(x, y, v.type);
+            if (bits & kViaAllowSeen) continue;
             if (table[rows[0][v.cellBase + x]] > kClassFree) continue;
             c.Offer(v.cost, room, WordOf(x, y, v.layer, side | m, vias - 1));
         }

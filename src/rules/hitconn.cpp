@@ -63,6 +63,26 @@ int64_t DistTo(const Element& e, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     return SegSegDist(e.x1, e.y1, e.x2, e.y2, x1, y1, x2, y2);
 }
 
+// The gap between the bounding boxes of the element and the segment along
+// the axis where it is larger (0 when they overlap): no point of one lies
+// nearer to the other than this.
+int64_t BoxGap(const Element& e, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const auto gap = [](int64_t a1, int64_t a2, int64_t b1, int64_t b2) {
+        return std::max<int64_t>({0, std::min(b1, b2) - std::max(a1, a2),
+                                  std::min(a1, a2) - std::max(b1, b2)});
+    };
+    return std::max(gap(e.x1, e.x2, x1, x2), gap(e.y1, e.y2, y1, y2));
+}
+
+// Whether the element comes nearer than lim to the segment. The distance
+// is taken only when the boxes are close: it never falls below the box gap
+// by more than its rounding of far points (a part in 4,096), so a gap of
+// twice the limit or more answers no.
+bool Within(const Element& e, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int64_t lim) {
+    if (BoxGap(e, x1, y1, x2, y2) >= 2 * lim) return false;
+    return DistTo(e, x1, y1, x2, y2) < lim;
+}
+
 void Widen(CleanItem* it, int32_t a, int32_t b) {
     if (it->first < 0 || a < it->first) it->first = a;
     it->last = std::max(it->last, b);
@@ -73,13 +93,14 @@ void Widen(CleanItem* it, int32_t a, int32_t b) {
 // its end moves). 1 when anything was hit.
 int32_t ScanConn1(const Element& e, int32_t from, int32_t to, int32_t factor, bool near) {
     const Conn* c = CleanConn1.conn;
+    const int64_t viaSpacing = int64_t(factor) * LayerSpacing(e.layer, e.kind, nullptr, kClassVia);
+    const int64_t segSpacing = int64_t(factor) * LayerSpacing(e.layer, e.kind, nullptr, kClassSeg);
     int32_t hit = 0;
     for (int32_t k = from; k <= to; ++k) {
         const Crn& p = c->crn[k];
         if (p.via && ViaPadCode(p.via, e.layer)) {
-            const int64_t lim = int64_t(e.reach) + ViaPadRadius(p.via, e.layer) +
-                                int64_t(factor) * LayerSpacing(e.layer, e.kind, nullptr, kClassVia);
-            if (DistTo(e, p.x, p.y, p.x, p.y) < lim) {
+            const int64_t lim = int64_t(e.reach) + ViaPadRadius(p.via, e.layer) + viaSpacing;
+            if (Within(e, p.x, p.y, p.x, p.y, lim)) {
                 near ? void(CleanConn1.last = std::max(CleanConn1.last, k))
                      : Widen(&CleanConn1, k, k);
                 hit = 1;
@@ -88,9 +109,8 @@ int32_t ScanConn1(const Element& e, int32_t from, int32_t to, int32_t factor, bo
         if (k < to && p.layer == e.layer) {
             const Crn& q = c->crn[k + 1];
             if (near && int64_t(p.width) * WidthUnit() >= g_mzGrid.g) break;
-            const int64_t lim = int64_t(e.reach) + HalfWidth(p) +
-                                int64_t(factor) * LayerSpacing(e.layer, e.kind, nullptr, kClassSeg);
-            if (DistTo(e, p.x, p.y, q.x, q.y) < lim) {
+            const int64_t lim = int64_t(e.reach) + HalfWidth(p) + segSpacing;
+            if (Within(e, p.x, p.y, q.x, q.y, lim)) {
                 near ? void(CleanConn1.last = std::max(CleanConn1.last, k + 1))
                      : Widen(&CleanConn1, k, k + 1);
                 hit = 1;

@@ -24,6 +24,8 @@ TEST(GeomDist, PtDistPaths) {
         {0, 0, 60000, 80000, 100000},
         {0, 0, 4, 8, 9},                // integer Newton steps from (4 + 8 + 16) / 3
         {0, 0, 1, 1, 1},
+        {0, 0, 32767, 32766, 46338},    // the largest square the root takes unscaled
+        {0, 0, 32767, 1, 32767},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PtDist(c.x1, c.y1, c.x2, c.y2), c.d) << c.x2 << "," << c.y2;
@@ -32,6 +34,17 @@ TEST(GeomDist, PtDistPaths) {
     // Offsets beyond 32 bits stay defined and are held to the largest value.
     EXPECT_EQ(PtDist(INT32_MIN, 0, INT32_MAX, 0), INT32_MAX);
     EXPECT_GT(PtDist(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX - 5), 2000000000);
+}
+
+// The clearance scans skip what lies far apart by its bounding boxes alone:
+// that holds only while a distance never falls below the larger axis offset
+// by more than a part in 4,096.
+TEST(GeomDist, PtDistKeepsToTheAxisOffset) {
+    for (int64_t a = 1; a < 2000000000; a = a * 3 + 7)
+        for (int64_t b : {int64_t(1), a / 7, a / 2, a - 1, a}) {
+            const int32_t d = PtDist(0, 0, int32_t(a), int32_t(b));
+            EXPECT_GE(int64_t(d), a - a / 4096) << a << "," << b;
+        }
 }
 
 TEST(GeomDist, PtSegDistByKindOfSegment) {
