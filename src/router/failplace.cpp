@@ -107,7 +107,8 @@ template <typename Pick> int32_t MarkPathCells(const Conn* path, int32_t around,
 
 int32_t FailPlacesMarkPath(const Conn* path) {
     if (s_count == 0) return 0;
-    const int64_t reach = int64_t(kFailPlaceReachPitches) * 2 * g_mzGrid.h;
+    const int64_t reach =
+        int64_t(kFailPlaceReachPitches) * std::max(g_mzGrid.fineness, 1) * 2 * g_mzGrid.h;
     return MarkPathCells(path, kFailPlaceMarkCells,
                          [&](int64_t x, int64_t y, int32_t layer, bool via) {
                              return Near(x, y, layer, via, reach);

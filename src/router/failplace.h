@@ -17,7 +17,7 @@
 
 enum : int32_t {
     kFailPlacesMax = 64,        // places noted per installation
-    kFailPlaceReachPitches = 2, // a path cell this many pitches from a place is marked
+    kFailPlaceReachPitches = 2, // a path cell this many track pitches from a place is marked
     kFailPlaceMarkCells = 1,    // cells marked on every side of such a path cell
 };
 

@@ -29,7 +29,7 @@ enum : int32_t {
     kPushTables = 25,        // tables 1..25; table 0 does not exist
     kPushTableBytes = 16108, // one table's allocation
     kPushStitchDepth = 5,    // in stitch mode a push is refused with this many nested
-    kPushPasses = 20,        // segment passes of one PushConn
+    kPushPasses = 20,        // segment passes of one PushConn, per grid cell of a pitch
     kPushAbortPoll = 20,     // PushConn calls between two polls of the abort key
     kPushTableType = 11,     // the record type a push table carries (a connection)
     kHopMax = 3,             // hops 1..3 of the goal's hop table

@@ -398,7 +398,7 @@ int32_t PushConn(int32_t x, int32_t yLow, int32_t yHigh, int32_t kind, int32_t r
     } else if (ok) {
         int32_t pass = 0;
         for (;; ++pass) {
-            if (pass == kPushPasses) {
+            if (pass == PushPassLimit()) {
                 if (g_verbose) WarnPrint("PushConn: FAIL infinite loop");
                 ok = 0;
                 break;

@@ -34,6 +34,10 @@ int32_t PushViaStep() {
     return v > 0 ? v : std::max(1, g_mzGrid.g);
 }
 
+int32_t PushPassLimit() {
+    return kPushPasses * std::max(g_mzGrid.fineness, 1);
+}
+
 bool PushRoomFor(const Conn* record, int32_t k) {
     return record->head.count + k <= kConnInsertLimit;
 }

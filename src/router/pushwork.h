@@ -19,6 +19,10 @@ PushTable* PushCurrent();
 int32_t PushStep();
 // The via step: the design's via grid, or the routing grid when it is 0.
 int32_t PushViaStep();
+// The segment passes one PushConn may take: kPushPasses per grid cell of a
+// track pitch, so that a push reaches as far on a grid finer than the pitch,
+// where every pass moves a segment by a smaller step.
+int32_t PushPassLimit();
 // 1 when k more corners fit the record without passing the insertion limit.
 bool PushRoomFor(const Conn* record, int32_t k);
 // Locked or Latched.

@@ -79,6 +79,21 @@ TEST_F(FailPlaceTest, MarksThePathNearAPlaceOnItsLayer) {
     MarkNearPlacesAndExpect(cells, std::size(cells));
 }
 
+TEST_F(FailPlaceTest, TheReachCountsTrackPitchesOnAFinerGrid) {
+    // The same box on a grid half the pitch (fineness 2): the reach is two
+    // pitches, 6,000, and the path's cells from maze x 32 to 48 are marked.
+    FailPlaceNote(29500, 34000, 30500, 35000, 1);
+    const int32_t was = g_mzGrid.fineness;
+    g_mzGrid.fineness = 2;
+    const Cell cells[] = {
+        {32, 42, 1, kCellFree, kCellRuleMark}, {48, 42, 1, kCellFree, kCellRuleMark},
+        {34, 42, 1, kCellFree, kCellRuleMark}, {30, 42, 1, kCellFree, kCellFree},
+        {50, 42, 1, kCellFree, kCellFree},
+    };
+    MarkNearPlacesAndExpect(cells, std::size(cells));
+    g_mzGrid.fineness = was;
+}
+
 TEST_F(FailPlaceTest, MarksAViaNearAPlaceOnAnyLayer) {
     // A place on a layer the maze does not hold, 1,500 from the via: the
     // via's point is marked on both its layers, the segments are not.

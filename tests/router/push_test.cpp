@@ -4,6 +4,7 @@
 // the corner limit.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/altjournal.h"
@@ -529,21 +530,33 @@ TEST_F(PushDetourTest, NoDetourInStitchModeWithoutJumpsOrForATurnedPad) {
     }
 }
 
-TEST_F(PushTest, ACrossingSegmentIsGivenUpAfterTwentyPasses) {
-    // The segment crosses the line: moving the end of its gap never clears
-    // it.
-    Add({{ox - 3000, oy + 600, 1}, {ox + 300, oy + 600, 0}, {ox + 9000, oy + 600, 0}});
-    ASSERT_EQ(MapAll(), 1);
-    const Corners before = CornersOf(conn);
-    g_lines.clear();
-    DebugSetTraceReceiver(&Collect);
-    g_verbose = 1;
-    EXPECT_EQ(Push(), entry);
-    g_verbose = 0;
-    DebugSetTraceReceiver(nullptr);
-    EXPECT_EQ(CornersOf(conn), before);
-    EXPECT_NE(std::find(g_lines.begin(), g_lines.end(), "PushConn: FAIL infinite loop"),
-              g_lines.end());
+TEST_F(PushTest, ACrossingSegmentIsGivenUpAfterTwentyPassesPerCellOfAPitch) {
+    // A pass moves a segment one grid step, so a grid finer than the track
+    // pitch needs more passes for the same board distance: the limit is
+    // counted per grid cell of a pitch.
+    const int32_t was = g_mzGrid.fineness;
+    for (const auto& [fineness, passes] :
+         std::vector<std::pair<int32_t, int32_t>>{{0, 20}, {1, 20}, {2, 40}, {4, 80}}) {
+        g_mzGrid.fineness = fineness;
+        EXPECT_EQ(PushPassLimit(), passes) << fineness;
+        // The segment crosses the line: moving the end of its gap never
+        // clears it, and the push still ends.
+        Add({{ox - 3000, oy + 600, 1}, {ox + 300, oy + 600, 0}, {ox + 9000, oy + 600, 0}});
+        ASSERT_EQ(MapAll(), 1);
+        const Corners before = CornersOf(conn);
+        g_lines.clear();
+        DebugSetTraceReceiver(&Collect);
+        g_verbose = 1;
+        EXPECT_EQ(Push(), entry) << fineness;
+        g_verbose = 0;
+        DebugSetTraceReceiver(nullptr);
+        EXPECT_EQ(CornersOf(conn), before) << fineness;
+        EXPECT_NE(std::find(g_lines.begin(), g_lines.end(), "PushConn: FAIL infinite loop"),
+                  g_lines.end())
+            << fineness;
+        Restart();
+    }
+    g_mzGrid.fineness = was;
 }
 
 TEST_F(PushTest, AnEndBeforeAGapMoves) {
