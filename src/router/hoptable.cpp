@@ -21,15 +21,11 @@ int32_t addToHopTable(int32_t crn) {
         if (g->hopObj[h] == t->entry) return 1;
     if (g->hopCount >= kHopMax) return 0;
     if (g_verbose) ConnDump(&t->work, "addToHopTable", 0);
-    ++g->hopCount;
-    g->hopObj[g->hopCount] = t->entry;
-    g->hopCrn[g->hopCount] = int16_t(crn);
-    int32_t* ends = g->hopEnds[g->hopCount];
+    int32_t e[4] = {0, 0, 0, 0};
     if (crn >= 0 && crn + 1 < t->work.head.count) {
-        PushWorld(t, t->work.crn[crn], &ends[0], &ends[1]);
-        PushWorld(t, t->work.crn[crn + 1], &ends[2], &ends[3]);
-    } else {
-        ends[0] = ends[1] = ends[2] = ends[3] = 0;
+        PushWorld(t, t->work.crn[crn], &e[0], &e[1]);
+        PushWorld(t, t->work.crn[crn + 1], &e[2], &e[3]);
     }
+    g->AddHop(t->entry, crn, e[0], e[1], e[2], e[3]);
     return 1;
 }

@@ -84,14 +84,7 @@ void RecordHops(int32_t x, int32_t y, int32_t layer) {
             const Crn &a = c->crn[i], &b = c->crn[i + 1];
             if (a.layer != layer || PtSegDist(px, py, a.x, a.y, b.x, b.y) >= 1) continue;
             if (g.hopCount >= kHopsMax) return;
-            ++g.hopCount;
-            g.hopObj[g.hopCount] = int16_t(obj);
-            g.hopCrn[g.hopCount] = int16_t(i);
-            int32_t* ends = g.hopEnds[g.hopCount];
-            ends[0] = a.x;
-            ends[1] = a.y;
-            ends[2] = b.x;
-            ends[3] = b.y;
+            g.AddHop(obj, i, a.x, a.y, b.x, b.y);
         }
     }
 }

@@ -79,6 +79,19 @@ struct MzGoal {
     int16_t dragLayer;
     int16_t work;              // cleared by every successful pick
     int16_t deleteEntire;      // set: a picked stretch grows over the whole connection
+
+    // Enters the next hop: the blocking connection's entry, its blocking
+    // segment's first corner and that segment's two ends.
+    void AddHop(int32_t obj, int32_t crn, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        ++hopCount;
+        hopObj[hopCount] = int16_t(obj);
+        hopCrn[hopCount] = int16_t(crn);
+        int32_t* e = hopEnds[hopCount];
+        e[0] = x1;
+        e[1] = y1;
+        e[2] = x2;
+        e[3] = y2;
+    }
 };
 
 // Router flags and copies, all in one record.
