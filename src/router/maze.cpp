@@ -4,6 +4,7 @@
 #include "router/maze.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "db/dbheader.h"
@@ -124,6 +125,10 @@ int32_t MazeAlloc() {
     g_maze.saved = new uint8_t*[size_t(m.r)]();
     g_maze.rowReset = new uint8_t[size_t(m.r)];
     std::memset(g_maze.rowReset, kMazeRowWritten, size_t(m.r));
+    g_maze.cellsLo = new int32_t[size_t(m.r)];
+    g_maze.cellsHi = new int32_t[size_t(m.r)];
+    std::fill(g_maze.cellsLo, g_maze.cellsLo + m.r, INT32_MAX);
+    std::fill(g_maze.cellsHi, g_maze.cellsHi + m.r, INT32_MIN);
     g_maze.via = new uint8_t*[size_t(m.ny + 1)]();
     if (!active || layers == 0) return 1;
     int32_t rowBytes = layers * m.w;
@@ -137,6 +142,8 @@ void MazeForget() {
     delete[] g_maze.rows;
     delete[] g_maze.saved;
     delete[] g_maze.rowReset;
+    delete[] g_maze.cellsLo;
+    delete[] g_maze.cellsHi;
     delete[] g_maze.via;
     g_maze = MazeState{};
 }
@@ -300,7 +307,7 @@ struct ResetLanes {
           keepTemp(Splat(!r.dropTemporary ? kCellTempMark : 0)), hops(Splat(r.hops ? 0xFF : 0)),
           dropRule(Splat(r.dropRuleMarks ? 0xFF : 0)) {}
 
-    Cells16 Translate(Cells16 v) const {
+    __attribute__((always_inline)) Cells16 Translate(Cells16 v) const {
         const Cells16 code = v & Splat(kCellCodeMask), marks = v & Splat(kCellMarks);
         const Cells16 base = (Equal(code, Splat(kCellRuleMark)) & keepRule) |
                              (Equal(code, Splat(kCellTempMark)) & keepTemp);
@@ -325,15 +332,23 @@ struct ResetLanes {
 
 void MazeResetCells(uint8_t* bytes, int32_t count, const MazeResetRule& rule,
                     const uint8_t table[256]) {
+    if (count < kResetLanes) {
+        MazeTranslate(bytes, table, count);
+        return;
+    }
     const ResetLanes lanes(rule);
-    int32_t i = 0;
-    for (; i + kResetLanes <= count; i += kResetLanes) {
+    // The last lane, taken before the whole lanes overwrite any of its
+    // cells, covers the cells after them.
+    Cells16 tail;
+    std::memcpy(&tail, bytes + count - kResetLanes, sizeof tail);
+    tail = lanes.Translate(tail);
+    for (int32_t i = 0; i + kResetLanes <= count; i += kResetLanes) {
         Cells16 v;
         std::memcpy(&v, bytes + i, sizeof v);
         v = lanes.Translate(v);
         std::memcpy(bytes + i, &v, sizeof v);
     }
-    MazeTranslate(bytes + i, table, count - i);
+    std::memcpy(bytes + count - kResetLanes, &tail, sizeof tail);
 }
 
 void MazeRowsWritten(int32_t y0, int32_t y1) {
@@ -341,6 +356,17 @@ void MazeRowsWritten(int32_t y0, int32_t y1) {
     y0 = std::max(y0, 0);
     y1 = std::min(y1, g_maze.rowCount - 1);
     if (y0 <= y1) std::memset(g_maze.rowReset + y0, kMazeRowWritten, size_t(y1 - y0 + 1));
+}
+
+void MazeCellsWritten(int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
+    if (!g_maze.rowReset || x0 > x1) return;
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, g_maze.rowCount - 1);
+    for (int32_t y = y0; y <= y1; ++y) {
+        if (g_maze.rowReset[y] == kMazeRowWritten) continue;
+        g_maze.cellsLo[y] = std::min(g_maze.cellsLo[y], x0);
+        g_maze.cellsHi[y] = std::max(g_maze.cellsHi[y], x1);
+    }
 }
 
 int32_t MazeResetRuleIndex(const MazeResetRule& rule) {
@@ -388,12 +414,30 @@ void MazeReset(int32_t dropTemporary, int32_t dropRuleMarks) {
     uint8_t table[256];
     MazeResetTable(rule, table);
     const int32_t w = g_mzGrid.w;
+    // The inner columns 1 .. w - 2 are reset; a row's written columns are
+    // widened to a whole lane where the row has room, as a kept cell
+    // translates to itself.
+    const int32_t first = 1, last = w - 2;
     for (int32_t y = 1; y <= g_mzGrid.r - 2; ++y) {
-        uint8_t* state = g_maze.rowReset && y < g_maze.rowCount ? g_maze.rowReset + y : nullptr;
-        if (state && *state != kMazeRowWritten && keeps.kept[*state][index]) continue;
+        const bool tracked = g_maze.rowReset && y < g_maze.rowCount;
+        int32_t x0 = first, x1 = last;
+        if (tracked && g_maze.rowReset[y] != kMazeRowWritten &&
+            keeps.kept[g_maze.rowReset[y]][index]) {
+            x0 = std::max(g_maze.cellsLo[y], first);
+            x1 = std::min(g_maze.cellsHi[y], last);
+            if (x0 > x1) continue;
+            if (x1 - x0 + 1 < kResetLanes) {
+                x1 = std::min(x0 + kResetLanes - 1, last);
+                x0 = std::max(x1 - kResetLanes + 1, first);
+            }
+        }
         for (int32_t m = 0; m < g_maze.layers; ++m)
-            MazeResetCells(g_maze.rows[y] + m * w + 1, w - 2, rule, table);
-        if (state) *state = uint8_t(index);
+            MazeResetCells(g_maze.rows[y] + m * w + x0, x1 - x0 + 1, rule, table);
+        if (tracked) {
+            g_maze.rowReset[y] = uint8_t(index);
+            g_maze.cellsLo[y] = INT32_MAX;
+            g_maze.cellsHi[y] = INT32_MIN;
+        }
     }
     if (g_verbose) DebugPrint("MazeReset: Complete");
 }
@@ -487,7 +531,7 @@ void MazeUnmarkRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t laye
     y1 = std::min(y1, g_mzGrid.r - 1);
     const MzGoal* goal = Goal();
     bool both = goal && goal->savedCopy && g_maze.saved && g_maze.saved[0];
-    MazeRowsWritten(y0, y1);
+    MazeCellsWritten(x0, x1, y0, y1);
     int32_t base = (g_maze.mazeIndex[layer] - 1) * g_mzGrid.w;
     for (int32_t y = y0; y <= y1; ++y)
         for (int32_t copy = 0; copy < (both ? 2 : 1); ++copy) {

@@ -8,6 +8,7 @@
 // tables hold exactly the rows of the window (2 ny + 1 maze rows, ny + 1
 // via-block rows) and live outside the pools.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "db/err.h"
@@ -57,11 +58,16 @@ struct MazeState {
     int32_t viaRowCount = 0;
     int32_t layers = 0;         // maze layers numbered
     // Per maze row, the reset rule (MazeResetRule's index) whose results
-    // every cell of the row holds, or kMazeRowWritten when the row may have
-    // been written since; kept only for MazeReset, which skips rows the new
-    // reset would leave as they are. Anything that writes a maze row goes
-    // through MazeCellPtr, MazeRowsWritten or MazeRowWritten first.
+    // the row's cells hold, or kMazeRowWritten when the whole row may have
+    // been written since; with a rule, the columns cellsLo..cellsHi of the
+    // row (of every maze layer; none when lo > hi) may have been written
+    // since and hold anything. Kept only for MazeReset, which skips the
+    // cells the new reset would leave as they are. Anything that writes a
+    // maze row goes through MazeCellPtr, MazeCellsWritten, MazeRowsWritten
+    // or MazeRowWritten first.
     uint8_t* rowReset = nullptr;
+    int32_t* cellsLo = nullptr;
+    int32_t* cellsHi = nullptr;
     int32_t mazeIndex[32] = {}; // database layer -> maze index (0 none)
     int32_t mazeOwner[32] = {}; // maze index -> database layer
 };
@@ -136,9 +142,20 @@ inline void MazeRowWritten(int32_t y) {
 }
 // Rows y0..y1 (clamped to the maze) may have been written.
 void MazeRowsWritten(int32_t y0, int32_t y1);
+// The cells of columns x0..x1 in rows y0..y1 (both clamped to the maze), on
+// any maze layer, may have been written.
+void MazeCellsWritten(int32_t x0, int32_t x1, int32_t y0, int32_t y1);
 
-// The address of a cell (no checks); its row counts as written.
+// Cell (x, y) of some maze layer may have been written.
+inline void MazeCellWritten(int32_t x, int32_t y) {
+    if (!g_maze.rowReset || y < 0 || y >= g_maze.rowCount) return;
+    if (g_maze.rowReset[y] == kMazeRowWritten) return;
+    g_maze.cellsLo[y] = std::min(g_maze.cellsLo[y], x);
+    g_maze.cellsHi[y] = std::max(g_maze.cellsHi[y], x);
+}
+
+// The address of a cell (no checks); the cell counts as written.
 inline uint8_t* MazeCellPtr(int32_t x, int32_t y, int32_t mazeIndex) {
-    MazeRowWritten(y);
+    MazeCellWritten(x, y);
     return g_maze.rows[y] + (mazeIndex - 1) * g_mzGrid.w + x;
 }

@@ -127,7 +127,7 @@ void MazeMarkRow(int32_t x0, int32_t x1, int32_t row, int32_t layer, int32_t mod
     if (!Span(x0, x1, s.ox, s.w, &first, &last)) return;
     Tables t = TablesFor(net, mode);
     int32_t base = (m - 1) * s.w + first, count = last - first + 1;
-    MazeRowWritten(row);
+    MazeCellsWritten(first, last, row, row);
     MazeTranslate(g_maze.rows[row] + base, t.maze, count);
     if (t.saved) MazeTranslate(g_maze.saved[row] + base, t.saved, count);
 }
@@ -142,7 +142,7 @@ void MazeMarkColumn(int32_t y0, int32_t y1, int32_t column, int32_t layer, int32
     if (!Span(y0, y1, s.oy, s.r, &first, &last)) return;
     Tables t = TablesFor(net, mode);
     int32_t offset = (m - 1) * s.w + column;
-    MazeRowsWritten(first, last);
+    MazeCellsWritten(column, column, first, last);
     for (int32_t y = first; y <= last; ++y) {
         uint8_t& c = g_maze.rows[y][offset];
         c = t.maze[c];
@@ -169,7 +169,7 @@ void MazeMarkDiagonal(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t la
         if (x < kMazeBorder || y < kMazeBorder || x >= s.w - kMazeBorder ||
             y > s.r - kMazeBorder - 1)
             continue;
-        MazeRowWritten(y);
+        MazeCellWritten(x, y);
         uint8_t& c = g_maze.rows[y][base + x];
         c = t.maze[c];
         if (t.saved) {
@@ -330,7 +330,7 @@ void MazeMarkPadCells(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t la
             to = col;
         }
         if (from < 0) continue;
-        MazeRowWritten(row);
+        MazeCellsWritten(from, to, row, row);
         MazeTranslate(g_maze.rows[row] + base + from, t.maze, to - from + 1);
         if (t.saved) MazeTranslate(g_maze.saved[row] + base + from, t.saved, to - from + 1);
     }

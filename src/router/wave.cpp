@@ -526,17 +526,24 @@ template <Routine R, Move M> inline void FullPointMove(Cursor& c, const NodeAt& 
     c.Offer(sum, at.room, halfWord + MoveDelta(M.dx, M.dy, 0));
 }
 
-// The rows an expansion wrote: those of the cells it took from the queue
-// and the rows next to them; handed to the maze's row states when the
+// The cells an expansion wrote: the box of the free cells it took from the
+// queue, widened by one cell on every side (such a node writes its own cell
+// and the half cells next to it); handed to the maze's row states when the
 // expansion ends, however it ends.
-struct WrittenRows {
-    int32_t lo = INT32_MAX, hi = INT32_MIN;
-    void Take(int32_t y) {
-        lo = std::min(lo, y);
-        hi = std::max(hi, y);
+// The box is kept as two pairs of 16-bit lanes (x, y), the low half of a
+// node's word, so a node widens it by one lane-wise minimum and maximum.
+struct WrittenCells {
+    typedef int16_t Pair __attribute__((vector_size(4)));
+    Pair lo = {INT16_MAX, INT16_MAX}, hi = {INT16_MIN, INT16_MIN};
+    void Take(uint64_t w) {
+        Pair xy;
+        const uint32_t low = uint32_t(w);
+        std::memcpy(&xy, &low, sizeof xy);
+        lo = xy < lo ? xy : lo;
+        hi = xy > hi ? xy : hi;
     }
-    ~WrittenRows() {
-        if (lo <= hi) MazeRowsWritten(lo - 1, hi + 1);
+    ~WrittenCells() {
+        if (lo[1] <= hi[1]) MazeCellsWritten(lo[0] - 1, hi[0] + 1, lo[1] - 1, hi[1] + 1);
     }
 };
 
@@ -555,7 +562,7 @@ template <Routine R> int32_t Expand(int32_t budget) {
     RunContext ctx;
     BuildContext(&ctx);
     const uint8_t(*cls)[256] = kClassTables.t;
-    WrittenRows written;
+    WrittenCells written;
     // Nodes taken: each turn of the loop spends one of the budget and, but
     // for the last, takes one node, so the count is read off the budget.
     int32_t start = budget;
@@ -580,14 +587,14 @@ template <Routine R> int32_t Expand(int32_t budget) {
         StopSeeds(); // the expansion has begun
         const int32_t x = int16_t(w), y = int16_t(w >> 16);
         const int32_t layer = uint8_t(w >> kWordLayerShift), dir = uint8_t(w >> kWordDirShift);
-        written.Take(y);
         const int32_t side = dir & kDirSide;
         const uint8_t* table = cls[0] + side * kClassTableStride;
         const int32_t cellBase = ctx.cellBase[layer];
         uint8_t* const* const rows = allRows + y;
         uint8_t* p = rows[0] + cellBase + x;
         switch (table[*p]) {
-        case kClassFree:
+        case kClassFree: // the node's moves write only here
+            written.Take(w);
             *p = uint8_t((*p & kCellMarks) | dir);
             break;
         case kClassOwn:

@@ -1,9 +1,12 @@
 // The maze reset: its sixteen-cell translation gives, for every cell byte
 // and every rule, exactly the reset table's entry (whole lanes and the
-// tail), and the rows it skips are only those it would leave unchanged.
+// tail), and the rows and cells it skips are only those it would leave
+// unchanged.
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "router/mzgrid.h"
 
 #include "router/maze.h"
 #include "router/urstate.h"
@@ -29,6 +32,15 @@ TEST(MazeResetCells, EveryByteEveryRuleAsTheTable) {
         MazeTranslate(want.data(), table, int32_t(want.size()));
         MazeResetCells(cells.data(), int32_t(cells.size()), rule, table);
         EXPECT_EQ(cells, want) << "rule bits " << bits;
+        // Runs shorter than a lane, one lane, and a lane and a bit (the
+        // last lane overlapping the one before it).
+        for (int32_t count : {1, kResetLanes - 1, kResetLanes, kResetLanes + 1, 2 * kResetLanes + 7}) {
+            std::vector<uint8_t> run(cells.begin() + 37, cells.begin() + 37 + count);
+            std::vector<uint8_t> runWant = run;
+            MazeTranslate(runWant.data(), table, count);
+            MazeResetCells(run.data(), count, rule, table);
+            EXPECT_EQ(run, runWant) << "rule bits " << bits << " count " << count;
+        }
     }
 }
 
@@ -71,4 +83,61 @@ TEST_F(MazeResetRows, UntouchedRowsSkippedOnlyWhenTheResultStands) {
     MazeSave(0);
     MazeReset(0, 0);
     EXPECT_EQ(MazeGet(16, 22, 1), 0x80);
+}
+
+namespace {
+
+// Every maze row as it stands (read without counting as written).
+std::vector<std::vector<uint8_t>> Rows() {
+    std::vector<std::vector<uint8_t>> rows;
+    const size_t bytes = size_t(g_maze.layers) * size_t(g_mzGrid.w);
+    for (int32_t y = 0; y < g_mzGrid.r; ++y)
+        rows.emplace_back(g_maze.rows[y], g_maze.rows[y] + bytes);
+    return rows;
+}
+
+} // namespace
+
+// A reset after writes of any extent leaves the maze exactly as a
+// translation of every inner cell by the reset's table would: the cells
+// written go through it wherever they lie in their rows (the first and last
+// inner columns, a run too short for a lane at a row's end, a box over
+// several rows, either maze layer), and a row whose rule the new reset does
+// not keep is translated whole.
+TEST_F(MazeResetRows, WrittenCellsResetAsAWholeTranslationWould) {
+    Open();
+    Goal()->pass = 2;
+    const int32_t w = g_mzGrid.w, r = g_mzGrid.r;
+    const int32_t lo = kMazeBorder, hi = w - kMazeBorder - 1;
+    struct Write {
+        int32_t x0, x1, y0, y1, layer;
+        uint8_t value;
+    };
+    const Write kWrites[] = {
+        {lo, lo, 20, 20, 1, 0xBE},          // first inner column
+        {hi, hi, 21, 21, 2, 0x9C},          // last inner column, second layer
+        {hi - 2, hi, 22, 22, 1, 0x5B},      // a short run at the row's end
+        {lo, lo + 1, 23, 23, 2, 0x7C},      // a short run at the row's start
+        {30, 60, 24, 28, 1, 0xFB},          // a box over several rows
+        {lo, hi, 29, 29, 2, kCellRuleMark}, // a whole row of rule marks
+    };
+    // Rounds: the same rule before and after the writes, then a reset that
+    // drops rule marks after one that kept them, then the other way round.
+    for (int32_t round = 0; round < 3; ++round) {
+        MazeReset(0, round == 2 ? 1 : 0);
+        for (const Write& k : kWrites)
+            for (int32_t y = k.y0; y <= k.y1; ++y)
+                for (int32_t x = k.x0; x <= k.x1; ++x)
+                    MazeSet(x, y, k.layer, k.value);
+        // A box unmarked: its cells count as written too.
+        MazeUnmarkRect(40, 31, 44, 33, 1);
+        std::vector<std::vector<uint8_t>> want = Rows();
+        uint8_t table[256];
+        MazeResetTable(MazeResetRuleFor(0, round == 1 ? 1 : 0), table);
+        for (int32_t y = 1; y <= r - 2; ++y)
+            for (int32_t m = 0; m < g_maze.layers; ++m)
+                MazeTranslate(want[y].data() + m * w + 1, table, w - 2);
+        MazeReset(0, round == 1 ? 1 : 0);
+        EXPECT_EQ(Rows(), want) << "round " << round;
+    }
 }

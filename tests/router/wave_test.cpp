@@ -454,3 +454,36 @@ TEST_F(WaveTest, StraightGapStaysOnItsGridLine) {
 }
 
 } // namespace
+
+// An expansion tells the maze which cells it wrote: the reset after it,
+// whether the expansion ran dry or its budget ran out, leaves the maze as a
+// translation of every inner cell would.
+TEST_F(WaveTest, ResetAfterAnExpansionClearsEveryCellItWrote) {
+    Open();
+    const size_t bytes = size_t(g_maze.layers) * size_t(g_mzGrid.w);
+    for (int32_t budget : {150, 1000000}) {
+        MazeReset(0, 0);
+        Seed(30, 24, 1, kDirSide);
+        ASSERT_EQ(WaveRun(budget), budget == 150 ? 0 : 1);
+        std::vector<std::vector<uint8_t>> want;
+        for (int32_t y = 0; y < g_mzGrid.r; ++y)
+            want.emplace_back(g_maze.rows[y], g_maze.rows[y] + bytes);
+        uint8_t table[256];
+        MazeResetTable(MazeResetRuleFor(0, 0), table);
+        bool marked = false;
+        for (int32_t y = 1; y <= g_mzGrid.r - 2; ++y)
+            for (int32_t m = 0; m < g_maze.layers; ++m) {
+                uint8_t* cells = want[y].data() + m * g_mzGrid.w + 1;
+                for (int32_t x = 0; x < g_mzGrid.w - 2; ++x)
+                    marked |= (cells[x] & kCellCodeMask) >= kMoveToYMinus &&
+                              (cells[x] & kCellCodeMask) <= kMoveToXPlus;
+                MazeTranslate(cells, table, g_mzGrid.w - 2);
+            }
+        EXPECT_TRUE(marked);
+        WaveReset();
+        MazeReset(0, 0);
+        for (int32_t y = 0; y < g_mzGrid.r; ++y)
+            EXPECT_EQ(std::vector<uint8_t>(g_maze.rows[y], g_maze.rows[y] + bytes), want[y])
+                << "budget " << budget << " row " << y;
+    }
+}
