@@ -34,7 +34,9 @@ TEST(MazeResetCells, EveryByteEveryRuleAsTheTable) {
         EXPECT_EQ(cells, want) << "rule bits " << bits;
         // Runs shorter than a lane, one lane, and a lane and a bit (the
         // last lane overlapping the one before it).
-        for (int32_t count : {1, kResetLanes - 1, kResetLanes, kResetLanes + 1, 2 * kResetLanes + 7}) {
+        const int32_t kCounts[] = {1, kResetLanes - 1, kResetLanes, kResetLanes + 1,
+                                   2 * kResetLanes + 7};
+        for (int32_t count : kCounts) {
             std::vector<uint8_t> run(cells.begin() + 37, cells.begin() + 37 + count);
             std::vector<uint8_t> runWant = run;
             MazeTranslate(runWant.data(), table, count);
