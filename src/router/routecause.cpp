@@ -8,6 +8,7 @@
 #include "db/conns.h"
 #include "db/pool.h"
 #include "router/completion.h"
+#include "router/mzgrid.h"
 #include "router/objmap.h"
 
 namespace {
@@ -23,9 +24,21 @@ const char* const kNames[] = {
     "back-track-lost",
     "path-repeats",    "ends-do-not-fit",  "shove-failed",          "rip-up-refused",
     "hop-not-rerouted", "rule-check-failed", "would-break-other",   "via-reduction-refused",
-    "heuristic-failed",
+    "heuristic-failed", "routed-with-gap-left",
 };
 static_assert(sizeof kNames / sizeof kNames[0] == size_t(RouteCause::kCount));
+
+// True when the connection has a gap with both ends inside the routing
+// window.
+bool GapInsideWindow(const Conn* rec) {
+    const MzBox& w = g_mzGrid.window;
+    auto inside = [&](const Crn& c) {
+        return c.x >= w.minX && c.x <= w.maxX && c.y >= w.minY && c.y <= w.maxY;
+    };
+    for (int32_t i = 0; i + 1 < rec->head.count; ++i)
+        if (rec->crn[i].layer == 0 && inside(rec->crn[i]) && inside(rec->crn[i + 1])) return true;
+    return false;
+}
 
 } // namespace
 
@@ -41,7 +54,9 @@ void RouteCauseNote(int32_t conn, RouteCause cause) {
 void RouteCauseNoteRouted(int32_t conn) {
     auto* rec = static_cast<Conn*>(ScratchPush());
     ConnReadJournal(conn, rec);
-    RouteCauseNote(conn, ConnComplete(rec) ? RouteCause::kRouted : RouteCause::kRoutedToEdge);
+    RouteCauseNote(conn, ConnComplete(rec)         ? RouteCause::kRouted
+                         : GapInsideWindow(rec) ? RouteCause::kRoutedGapLeft
+                                                : RouteCause::kRoutedToEdge);
     ScratchPop(rec);
 }
 

@@ -30,6 +30,10 @@ enum class RouteCause : uint8_t {
     kWouldBreakOther,  // the installation would leave another connection open
     kViaReduceRefused, // the via reduction would not keep the change
     kHeuristicFailed,  // only the straight-line heuristic tried it
+    // A path was installed that left a gap with both its ends inside the
+    // routing window (the nearest path, cut where its shove failed): the
+    // rest lies in reach of the window, not beyond its edge.
+    kRoutedGapLeft,
     kCount
 };
 
@@ -40,7 +44,8 @@ const char* RouteCauseName(RouteCause cause);
 // replace earlier ones.
 void RouteCauseNote(int32_t conn, RouteCause cause);
 // Notes a path installed for the connection: routed when it is complete
-// now, else routed up to the window's edge.
+// now, else routed with a gap left inside the routing window when it has
+// one, else routed up to the window's edge.
 void RouteCauseNoteRouted(int32_t conn);
 // The cause noted last for the connection (kNotTried when none).
 RouteCause RouteCauseOf(int32_t conn);

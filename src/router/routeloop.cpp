@@ -54,22 +54,6 @@ enum : int32_t {
 
 const char kSkippedWindow[] = "Skipped window due to overload";
 
-// True when the connection (a database index) has a gap with both ends
-// inside the routing window.
-bool GapInsideWindow(int32_t conn) {
-    auto* rec = static_cast<Conn*>(ScratchPush());
-    ConnReadJournal(conn, rec);
-    const MzBox& w = g_mzGrid.window;
-    auto inside = [&](const Crn& c) {
-        return c.x >= w.minX && c.x <= w.maxX && c.y >= w.minY && c.y <= w.maxY;
-    };
-    bool found = false;
-    for (int32_t i = 0; i + 1 < rec->head.count && !found; ++i)
-        found = rec->crn[i].layer == 0 && inside(rec->crn[i]) && inside(rec->crn[i + 1]);
-    ScratchPop(rec);
-    return found;
-}
-
 // The installation added its change in complete connections to the
 // routed count already. A path installed with a gap left inside the window
 // (the nearest path, cut where its shove failed) is tried again in the pass
@@ -77,8 +61,7 @@ bool GapInsideWindow(int32_t conn) {
 void Routed() {
     MzGoal& g = *Goal();
     RouteCauseNoteRouted(g.conn);
-    if (RevisitLastSweep() && RouteCauseOf(g.conn) == RouteCause::kRoutedToEdge &&
-        GapInsideWindow(g.conn))
+    if (RevisitLastSweep() && RouteCauseOf(g.conn) == RouteCause::kRoutedGapLeft)
         RipRetryNote(g.conn);
     ++g.attemptCount;
     g_loop.newWindow = 0;

@@ -368,3 +368,40 @@ TEST_F(SteppingTest, BackupAfterEachSweep) {
 }
 
 } // namespace
+
+// A path installed with a gap left is told apart by where the gap lies: a
+// gap with both ends inside the routing window (the nearest path, cut
+// short of its end) is not one that runs on beyond the window's edge.
+TEST_F(SteppingTest, PartlyRoutedCauseTellsAGapInsideTheWindowFromOneBeyondItsEdge) {
+    Open(kTwoNets);
+    if (HasFatalFailure()) return;
+    Conn c;
+    ASSERT_GT(ConnGet(1, &c), 0);
+    ASSERT_EQ(c.head.count, 2);
+    const uint8_t layer = 1;
+    c.crn[0].layer = layer;
+    c.crn[2] = c.crn[1];
+    c.crn[1] = c.crn[0];
+    c.crn[1].x = 50000; // routed from (40000, 5000) to here, then a gap to (60000, 5000)
+    c.head.count = 3;
+    const MzBox saved = g_mzGrid.window;
+    const struct Case {
+        int32_t windowMaxX;
+        uint8_t gapLayer;
+        RouteCause cause;
+    } cases[] = {
+        {70000, 0, RouteCause::kRoutedGapLeft},
+        {55000, 0, RouteCause::kRoutedToEdge},
+        {70000, layer, RouteCause::kRouted},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.windowMaxX);
+        c.crn[1].layer = k.gapLayer;
+        ConnPut(1, &c);
+        g_mzGrid.window = MzBox{20000, -15000, k.windowMaxX, 25000};
+        RouteCausesClear();
+        RouteCauseNoteRouted(1);
+        EXPECT_EQ(RouteCauseOf(1), k.cause);
+    }
+    g_mzGrid.window = saved;
+}
