@@ -27,6 +27,7 @@
 #include "db/shellsvc.h"
 #include "router/connnorm.h"
 #include "router/gather.h"
+#include "router/layertab.h"
 #include "router/mzgrid.h"
 #include "router/objmap.h"
 #include "router/urstate.h"
@@ -152,6 +153,20 @@ int32_t StepDown(int32_t c) {
     return c - ClearHalfGrid() > prev ? c - ClearHalfGrid() : prev;
 }
 
+// The via's pads on the routing layers the via search does not use are free
+// of other copper at (x, y): the search never pushes there, yet the level
+// check measures every pad of the via. Asked only of a site the search moved
+// the via to, which the maze never judged.
+bool PadsOffSearchFree(int32_t x, int32_t y, int32_t via) {
+    for (int32_t l = 1; l <= MapLayerCount(); ++l) {
+        if (ViaSearchLayer(l) || !LayerRoutable(l)) continue;
+        const int32_t size = ViaPadSize(via, l);
+        if (size > 0 && !GatherIsEmpty(x, y, x, y, kProbeVia, l, size, ClearEntry(), 0))
+            return false;
+    }
+    return true;
+}
+
 bool OnViaSite(int32_t x, int32_t y) {
     return ClearViaGrid() == 0 || (x % s.site == 0 && y % s.site == 0);
 }
@@ -173,7 +188,8 @@ int32_t viaTryPlace(int32_t x, int32_t y, int32_t via, int32_t depth, int32_t ma
     *cell = kVisitedTried;
     const int32_t sides = BlockedOnLayers(x, y, via);
     const int32_t map = ViaMapGet(mx, my, via);
-    if (!sides && OnViaSite(x, y) &&
+    const bool moved = x != s.copperX || y != s.copperY;
+    if (!sides && OnViaSite(x, y) && (!moved || PadsOffSearchFree(x, y, via)) &&
         (!(map & kViaBlocked) || (s.byCopper && x == s.copperX && y == s.copperY) ||
          (!(map & (kViaOnPad | kViaEdgeReach)) &&
           ViaEndsReachAllowed(ClearEntry(), x, y, via, s.path)))) {
