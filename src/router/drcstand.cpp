@@ -35,12 +35,7 @@ bool ViasClear(int32_t entry, const Conn* rec, int32_t first, int32_t last) {
     for (int32_t i = first; i <= last; ++i) {
         const Crn& c = rec->crn[i];
         if (!c.via || !InWindow(c.x, c.y)) continue;
-        for (int32_t l = 1; l <= MapLayerCount(); ++l) {
-            if (!LayerRoutable(l)) continue;
-            const int32_t size = ViaPadSize(c.via, l);
-            if (size > 0 && !GatherIsEmpty(c.x, c.y, c.x, c.y, kProbeVia, l, size, entry, 0))
-                return false;
-        }
+        if (!GatherViaPadsEmpty(c.x, c.y, c.via, entry, LayerRoutable)) return false;
     }
     return true;
 }

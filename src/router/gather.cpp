@@ -18,6 +18,7 @@
 #include "router/connnorm.h"
 #include "router/gather.h"
 #include "router/layertab.h"
+#include "router/objmap.h"
 #include "router/objtable.h"
 #include "router/urstate.h"
 #include "router/viamap.h"
@@ -397,6 +398,16 @@ int32_t GatherIsEmpty(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ki
     }
     ScratchPop(list);
     return result;
+}
+
+bool GatherViaPadsEmpty(int32_t x, int32_t y, int32_t via, int32_t entry,
+                        bool (*counts)(int32_t layer)) {
+    for (int32_t l = 1; l <= MapLayerCount(); ++l) {
+        if (!counts(l)) continue;
+        const int32_t size = ViaPadSize(via, l);
+        if (size > 0 && !GatherIsEmpty(x, y, x, y, kProbeVia, l, size, entry, 0)) return false;
+    }
+    return true;
 }
 
 void GatherNeighbours(const Conn* rec, int32_t first, int32_t last, ObjList* list) {

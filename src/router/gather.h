@@ -46,6 +46,11 @@ int32_t GatherSegBlockers(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
                           int32_t transposed, int32_t direction);
 int32_t GatherIsEmpty(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, int32_t layer,
                       int32_t extra, int32_t entry, int32_t transposed);
+// The pads of via type `via` at (x, y) are empty (GatherIsEmpty, not
+// counting `entry`) on every map layer that `counts` takes and where the
+// via has a pad.
+bool GatherViaPadsEmpty(int32_t x, int32_t y, int32_t via, int32_t entry,
+                        bool (*counts)(int32_t layer));
 void GatherNeighbours(const Conn* record, int32_t first, int32_t last, ObjList* list);
 
 int32_t GatherTestPad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, int32_t layer,

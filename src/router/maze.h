@@ -63,8 +63,8 @@ struct MazeState {
     // row (of every maze layer; none when lo > hi) may have been written
     // since and hold anything. Kept only for MazeReset, which skips the
     // cells the new reset would leave as they are. Anything that writes a
-    // maze row goes through MazeCellPtr, MazeCellsWritten, MazeRowsWritten
-    // or MazeRowWritten first.
+    // maze row goes through MazeCellPtr, MazeCellWritten, MazeCellsWritten
+    // or MazeRowsWritten first.
     uint8_t* rowReset = nullptr;
     int32_t* cellsLo = nullptr;
     int32_t* cellsHi = nullptr;
@@ -136,10 +136,6 @@ const uint8_t* MazeMarkTable(bool goalNet, int32_t mode);
 
 enum : uint8_t { kMazeRowWritten = 0xFF };
 
-// Row y may have been written: the next reset translates it.
-inline void MazeRowWritten(int32_t y) {
-    if (g_maze.rowReset && y >= 0 && y < g_maze.rowCount) g_maze.rowReset[y] = kMazeRowWritten;
-}
 // Rows y0..y1 (clamped to the maze) may have been written.
 void MazeRowsWritten(int32_t y0, int32_t y1);
 // The cells of columns x0..x1 in rows y0..y1 (both clamped to the maze), on

@@ -91,12 +91,7 @@ int32_t JoinViaSite(int32_t viaType, int32_t x, int32_t y, int32_t entry) {
     if (ViaMapGet(MzX(x), MzY(y), viaType) & kViaBlocked) return 0;
     const int32_t vg = ViaGrid();
     if (vg > 0 && (x % vg || y % vg)) return 0;
-    for (int32_t l = 1; l <= MapLayerCount(); ++l) {
-        if (!LayerActive(l)) continue;
-        const int32_t size = ViaPadSize(viaType, l);
-        if (size > 0 && !GatherIsEmpty(x, y, x, y, kProbeVia, l, size, entry, 0)) return 0;
-    }
-    return 1;
+    return GatherViaPadsEmpty(x, y, viaType, entry, LayerActive) ? 1 : 0;
 }
 
 bool JoinOctilinear(const Conn* c, int32_t a, int32_t b) {

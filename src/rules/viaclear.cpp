@@ -158,13 +158,9 @@ int32_t StepDown(int32_t c) {
 // check measures every pad of the via. Asked only of a site the search moved
 // the via to, which the maze never judged.
 bool PadsOffSearchFree(int32_t x, int32_t y, int32_t via) {
-    for (int32_t l = 1; l <= MapLayerCount(); ++l) {
-        if (ViaSearchLayer(l) || !LayerRoutable(l)) continue;
-        const int32_t size = ViaPadSize(via, l);
-        if (size > 0 && !GatherIsEmpty(x, y, x, y, kProbeVia, l, size, ClearEntry(), 0))
-            return false;
-    }
-    return true;
+    return GatherViaPadsEmpty(x, y, via, ClearEntry(), [](int32_t l) {
+        return !ViaSearchLayer(l) && LayerRoutable(l);
+    });
 }
 
 bool OnViaSite(int32_t x, int32_t y) {
