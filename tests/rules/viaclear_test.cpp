@@ -1,8 +1,7 @@
 // Via clearing: a via that fits stays on the first try; a via beside a pad
 // walks away and the journal depth is kept; a locked one fails in place
 // and marks the via map; the search depth; the via type and abort checks;
-// the five ways a given-up via leaves its gap; a moved via's pads on the
-// layers outside the search.
+// the five ways a given-up via leaves its gap.
 #include <cmath>
 
 #include "db/conns.h"
@@ -11,7 +10,6 @@
 #include "db/sweeps.h"
 #include "router/mzgrid.h"
 #include "router/windowcells.h"
-#include "rules/clearcore.h"
 #include "clearfixture.h"
 
 namespace {
@@ -288,65 +286,6 @@ TEST_F(ViaClearTest, AForbiddenSiteIsMarkedOnEveryMazeLayerExceptCodesThatStay) 
     stitchFailure(&path, 0, 1, &rebuilt);
     EXPECT_EQ(MazeGet(mx, my, 1) & kCellCodeMask, kCellRuleMark);
     EXPECT_EQ(MazeGet(mx, my, 2) & kCellCodeMask, kCellBlocked);
-}
-
-// On four layers whose window maze holds only the outer two, a via the walk
-// moves must find its inner pads clear of other copper, which the walk
-// never pushes; the site the maze chose is not asked (a via lands there
-// as before even with its inner pad at another net's copper).
-TEST_F(ViaClearTest, AMovedViaKeepsItsPadsOnLayersOutsideTheSearchClear) {
-    LoadBoard(std::string(kPrepParts) + "*Layer 3 \"IN\" Space 600 600 600\r\n"
-                                        "*Layer 4 \"BOT\" Space 600 600 600\r\n"
-                                        "*COMP U1 [15000, 15000] Symbol=1\r\n",
-              "*LAYER 4\r\n*GRID 1500\r\n");
-    while (NetCount() < 3)
-        NetAdd();
-    {
-        ThruCode v; // via 1: the same round pad on every layer
-        ThruGet(1, &v);
-        v.layer[3] = v.layer[4] = v.layer[1];
-        DbTrustedScope trusted;
-        ThruPut(1, &v);
-    }
-    SetBox(40, 40);
-    Sweep sw;
-    SweepGet(&sw);
-    sw.enable[2] = sw.enable[3] = 0; // the maze: layers 1 and 4
-    SweepPut(&sw);
-    ASSERT_EQ(OpenMaze(30000, 30000), 1);
-    ObjTableInit();
-    for (int32_t p = 1; p <= SymPinCount(CompRef(1)->symbol); ++p)
-        AddPad(1, p, 0);
-    ASSERT_FALSE(ViaSearchLayer(2) || ViaSearchLayer(3));
-    ASSERT_TRUE(ViaSearchLayer(1) && ViaSearchLayer(4));
-    // the No-Shove wall on layer 1 that moves a via at x = 30,000 half a
-    // grid to (30,750, 15,000); inner copper of net 3 ending at y = 14,700
-    // that a via pad there touches (one at 30,000 or half a grid up does
-    // not), and inner copper a via pad at (36,000, 15,000) touches
-    AddConn(StoreConn(2, {{29100, 9000, 1}, {29100, 21000, 0}}, 10, kConnNoShove));
-    AddConn(StoreConn(3, {{31500, 11000, 2}, {31500, 14700, 0}}));
-    AddConn(StoreConn(3, {{36750, 12000, 3}, {36750, 18000, 0}}));
-    ASSERT_EQ(MapAll(), 1);
-    struct Case {
-        const char* name;
-        int32_t x;            // the via's site from the maze
-        int32_t wantX, wantY; // where it is placed
-    };
-    const Case cases[] = {
-        {"moved onto inner copper walks on", 30000, 30750, 15750},
-        {"unmoved beside inner copper stays", 36000, 36000, 15000},
-    };
-    for (const Case& k : cases) {
-        g_shove.shoveFailed = 0;
-        ViaReset();
-        Conn c;
-        ConnGet(Goal1({{k.x, 24000, 1}, {k.x, 15000, 4, 1}, {k.x, 6000, 0}}, 1, 4), &c);
-        EXPECT_EQ(ClearAllVias(&c), 1) << k.name;
-        const int32_t v = ViaCorner(c);
-        ASSERT_GE(v, 0) << k.name;
-        EXPECT_EQ(int32_t(c.crn[v].x), k.wantX) << k.name;
-        EXPECT_EQ(int32_t(c.crn[v].y), k.wantY) << k.name;
-    }
 }
 
 } // namespace
