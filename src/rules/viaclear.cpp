@@ -27,7 +27,6 @@
 #include "db/shellsvc.h"
 #include "router/connnorm.h"
 #include "router/gather.h"
-#include "router/layertab.h"
 #include "router/mzgrid.h"
 #include "router/objmap.h"
 #include "router/urstate.h"
@@ -153,16 +152,6 @@ int32_t StepDown(int32_t c) {
     return c - ClearHalfGrid() > prev ? c - ClearHalfGrid() : prev;
 }
 
-// The via's pads on the routing layers the via search does not use are free
-// of other copper at (x, y): the search never pushes there, yet the level
-// check measures every pad of the via. Asked only of a site the search moved
-// the via to, which the maze never judged.
-bool PadsOffSearchFree(int32_t x, int32_t y, int32_t via) {
-    return GatherViaPadsEmpty(x, y, via, ClearEntry(), [](int32_t l) {
-        return !ViaSearchLayer(l) && LayerRoutable(l);
-    });
-}
-
 bool OnViaSite(int32_t x, int32_t y) {
     return ClearViaGrid() == 0 || (x % s.site == 0 && y % s.site == 0);
 }
@@ -184,8 +173,7 @@ int32_t viaTryPlace(int32_t x, int32_t y, int32_t via, int32_t depth, int32_t ma
     *cell = kVisitedTried;
     const int32_t sides = BlockedOnLayers(x, y, via);
     const int32_t map = ViaMapGet(mx, my, via);
-    const bool moved = x != s.copperX || y != s.copperY;
-    if (!sides && OnViaSite(x, y) && (!moved || PadsOffSearchFree(x, y, via)) &&
+    if (!sides && OnViaSite(x, y) &&
         (!(map & kViaBlocked) || (s.byCopper && x == s.copperX && y == s.copperY) ||
          (!(map & (kViaOnPad | kViaEdgeReach)) &&
           ViaEndsReachAllowed(ClearEntry(), x, y, via, s.path)))) {
