@@ -502,10 +502,11 @@ template <Routine R, Move M> inline void FullPointMove(Cursor& c, const NodeAt& 
     uint8_t* h = at.view.template Cell<M.dy>(hx);
     const int32_t hc = at.table[*h];
     if (hc > kClassFree) return;
-    const int32_t cost = StepCost<M, M.dx != 0, false, M.dy>(at.view, at.rec, hx, *h);
+    // (The half cell's cost is read only where a node is queued.)
+    const auto cost = [&] { return StepCost<M, M.dx != 0, false, M.dy>(at.view, at.rec, hx, *h); };
     const uint64_t halfWord = at.word + MoveDelta(M.dx, M.dy, M.code);
     if (hc == kClassMeet) {
-        c.Offer(cost, at.room, halfWord);
+        c.Offer(cost(), at.room, halfWord);
         return;
     }
     const int32_t fx = hx + M.dx;
@@ -516,13 +517,17 @@ template <Routine R, Move M> inline void FullPointMove(Cursor& c, const NodeAt& 
     } else {
         far = *f == 0;
         if (!far && at.table[*f] != kClassOwn) {
-            c.Offer(cost, at.room, halfWord);
+            c.Offer(cost(), at.room, halfWord);
             return;
         }
     }
+    if (!far) {
+        *h = uint8_t((*h & kCellMarks) | uint8_t(halfWord >> kWordDirShift));
+        return;
+    }
+    const int32_t halfCost = cost();
     *h = uint8_t((*h & kCellMarks) | uint8_t(halfWord >> kWordDirShift));
-    if (!far) return;
-    const int32_t sum = cost + StepCost<M, false, false, 2 * M.dy>(at.view, at.rec, fx, *f);
+    const int32_t sum = halfCost + StepCost<M, false, false, 2 * M.dy>(at.view, at.rec, fx, *f);
     c.Offer(sum, at.room, halfWord + MoveDelta(M.dx, M.dy, 0));
 }
 
