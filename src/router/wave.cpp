@@ -575,6 +575,7 @@ template <Routine R> int32_t Expand(int32_t budget) {
     uint8_t* const* const allRows = ctx.rows;
     uint8_t* const* const viaRows = ctx.via;
     Cursor c;
+    const int32_t costLimit = g.costLimit; // (the maze's stores would read it again)
     for (;;) {
         if (--budget <= 0 || (budget % kWaveAbortPoll == 0 && (c.Save(), UserAbort()))) {
             c.Save();
@@ -627,7 +628,7 @@ template <Routine R> int32_t Expand(int32_t budget) {
                        x, y, dir, int(*p));
             ErrReport(R == Routine::kFast ? kErrFastRunCell : kErrWaveRunCell, x);
         }
-        const int32_t room = std::min<int32_t>(g.costLimit - c.current, kWaveCostMax);
+        const int32_t room = std::min<int32_t>(costLimit - c.current, kWaveCostMax);
         const int32_t vias = uint8_t(w >> kWordViasShift);
         const int32_t viaBase = ctx.viaBase[layer];
         uint8_t* const* const vr = viaRows + (y >> 1);
