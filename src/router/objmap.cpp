@@ -200,20 +200,37 @@ int32_t MapBoxOffMap(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
 
 namespace {
 
-// Adds an entry of net n to a cell.
-void CellAdd(int16_t* slots, int32_t entry, int32_t n) {
-    if (MapCellSpilled(slots)) {
-        SpillPut(MapCellSpillHead(slots), int16_t(entry), Cover(n));
+// The rare paths of CellAdd, kept out of the loops that add to many cells.
+__attribute__((noinline)) void CellAddSpilled(int16_t* slots, int32_t entry, int32_t n) {
+    SpillPut(MapCellSpillHead(slots), int16_t(entry), Cover(n));
+}
+__attribute__((noinline)) void CellAddFull(int16_t* slots, int32_t entry, int32_t n) {
+    Spill(slots, entry, n);
+}
+
+// Adds an entry of net n to a cell: nothing when the cell holds the entry
+// or its net's merged reference, else into the first free slot, else the
+// cell spills. The three slots are read once and compared together.
+inline void CellAdd(int16_t* slots, int32_t entry, int32_t n) {
+    const int16_t a = slots[0], b = slots[1], c = slots[2];
+    static_assert(kMapCellSlots == 3);
+    if (a == kMapSpillTag) {
+        CellAddSpilled(slots, entry, n);
         return;
     }
-    for (int32_t j = 0; j < kMapCellSlots; ++j)
-        if (slots[j] == entry || (n > 0 && slots[j] == -n)) return;
-    for (int32_t j = 0; j < kMapCellSlots; ++j)
-        if (slots[j] == 0) {
-            slots[j] = int16_t(entry);
-            return;
-        }
-    Spill(slots, entry, n);
+    const int16_t e = int16_t(entry);
+    // Without a net the merged reference is not looked for: the entry
+    // stands in for it, which compares alike.
+    const int16_t cover = n > 0 ? int16_t(-n) : e;
+    if (a == e || b == e || c == e || a == cover || b == cover || c == cover) return;
+    if (!a)
+        slots[0] = e;
+    else if (!b)
+        slots[1] = e;
+    else if (!c)
+        slots[2] = e;
+    else
+        CellAddFull(slots, entry, n);
 }
 
 } // namespace
