@@ -264,6 +264,15 @@ void MapCellRectRemove(int32_t entry, int32_t c1, int32_t c2, int32_t r1, int32_
         for (int32_t r = r1; r <= r2; ++r) {
             int16_t* row = s.rows[size_t(r) * s.layers + (l - 1)];
             if (!row) continue;
+            // The maze cells around a run of columns left empty are unmarked
+            // together (unmarking a cell twice leaves it as once).
+            int32_t run = -1;
+            auto unmark = [&](int32_t last) {
+                MazeUnmarkRect(std::max(2 * run - 1, 0), std::max(2 * r - 1, 0),
+                               std::min(2 * last + 1, g_mzGrid.w - 1),
+                               std::min(2 * r + 1, g_mzGrid.r - 1), l);
+                run = -1;
+            };
             for (int32_t c = c1; c <= c2; ++c) {
                 int16_t* cell = row + kMapCellSlots * c;
                 bool hit = false;
@@ -277,11 +286,13 @@ void MapCellRectRemove(int32_t entry, int32_t c1, int32_t c2, int32_t r1, int32_
                             hit = true;
                         }
                 }
-                if (hit && shadow && !cell[0] && !cell[1] && !cell[2])
-                    MazeUnmarkRect(std::max(2 * c - 1, 0), std::max(2 * r - 1, 0),
-                                   std::min(2 * c + 1, g_mzGrid.w - 1),
-                                   std::min(2 * r + 1, g_mzGrid.r - 1), l);
+                if (hit && shadow && !cell[0] && !cell[1] && !cell[2]) {
+                    if (run < 0) run = c;
+                } else if (run >= 0) {
+                    unmark(c - 1);
+                }
             }
+            if (run >= 0) unmark(c2);
         }
     }
 }
