@@ -19,6 +19,9 @@ namespace {
 enum : ErrCode { kErrQueryLayer = 2161030 };
 
 uint32_t s_seen[kObjEntries];
+// Per net, the query that brought in its entries by a merged reference (a
+// cell value is a 16-bit number, so a net number is at most 32,768).
+uint32_t s_netSeen[32769];
 uint32_t s_gen = 0;
 
 // Appends to a list, skipping entries already in it.
@@ -28,6 +31,7 @@ struct Collector {
     explicit Collector(ObjList* l) : list(l) {
         if (++s_gen == 0) {
             std::fill(std::begin(s_seen), std::end(s_seen), 0u);
+            std::fill(std::begin(s_netSeen), std::end(s_netSeen), 0u);
             s_gen = 1;
         }
         for (int32_t i = 0; i < list->count; ++i)
@@ -47,6 +51,10 @@ struct Collector {
         if (v > 0) {
             Add(v);
         } else if (v < 0) {
+            // A net's entries are all marked seen once brought in (a full
+            // list marks them too): a second reference adds nothing.
+            if (s_netSeen[-int32_t(v)] == s_gen) return;
+            s_netSeen[-int32_t(v)] = s_gen;
             int32_t n;
             const int16_t* entries = ObjNetEntries(-v, &n);
             for (int32_t i = 0; i < n; ++i)
