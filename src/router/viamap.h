@@ -47,9 +47,15 @@ struct ViaMapView {
     int32_t w = 0, r = 0; // the maze's extent the map covers
 
     int32_t At(int32_t x, int32_t y, int32_t t) const {
-        if (x < 0 || y < 0 || x > w || y > r) return 0;
-        if ((y >> 1) >= rowCount || (x >> 1) >= rowBytes) return 0;
-        return rows[y >> 1][(t - 1) * rowBytes + (x >> 1)];
+        const uint8_t* p = Point(x, y);
+        return p ? p[(t - 1) * rowBytes] : 0;
+    }
+    // The point's byte of type 1 (type t's is (t - 1) x rowBytes on), or
+    // null where the map has no byte for the point (At answers 0 there).
+    const uint8_t* Point(int32_t x, int32_t y) const {
+        if (x < 0 || y < 0 || x > w || y > r) return nullptr;
+        if ((y >> 1) >= rowCount || (x >> 1) >= rowBytes) return nullptr;
+        return rows[y >> 1] + (x >> 1);
     }
 };
 ViaMapView ViaMapViewOf();

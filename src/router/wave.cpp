@@ -662,11 +662,13 @@ template <Routine R> int32_t Expand(int32_t budget) {
         if (vias <= 0) continue;
         const int32_t m = ctx.maze[layer];
         const LayerSteps& steps = ctx.vias[layer];
+        const uint8_t* point = ctx.viaMap.Point(x, y); // the same for every via
         for (int32_t k = 0; k < steps.count; ++k) {
             const ViaStep& v = steps.step[k];
             // (A type the map lacks goes to ViaMapGet, which reports it.)
-            const int32_t bits = v.type <= ctx.viaMap.types ? ctx.viaMap.At(x, y, v.type)
-                                                            : ViaMapGet(x, y, v.type);
+            const int32_t bits = v.type > ctx.viaMap.types ? ViaMapGet(x, y, v.type)
+                                 : point                   ? point[(v.type - 1) * ctx.viaMap.rowBytes]
+                                                           : 0;
             if (bits & kViaAllowSeen) continue;
             if (table[rows[0][v.cellBase + x]] > kClassFree) continue;
             c.Offer(v.cost, room, WordOf(x, y, v.layer, side | m, vias - 1));

@@ -1,7 +1,7 @@
 // Via map marking around pads and via assignment: the pad's own mark, the
 // via's reach (point by point), corridors between pads in one row or
 // column, via types without pads, the abort poll, and the layer changes of
-// a connection.
+// a connection; the map's view for loops answering as ViaMapGet.
 #include "db/shellsvc.h"
 #include "headless/ascio.h"
 #include "router/costs.h"
@@ -52,6 +52,20 @@ TEST_F(ViaMarkTest, PadsTheirReachAndCorridors) {
     // Via type 2 reaches 2,400 + 600 beyond the box, on layer 1 only.
     EXPECT_EQ(At(15000, 33000, 2), kViaBlocked);
     EXPECT_EQ(At(15000, 34500, 2), 0);
+}
+
+TEST_F(ViaMarkTest, TheMapViewAnswersAsViaMapGetInsideAndBeyondTheMaze) {
+    const ViaMapView view = ViaMapViewOf();
+    for (int32_t y = -2; y <= g_mzGrid.r + 3; ++y)
+        for (int32_t x = -2; x <= g_mzGrid.w + 3; ++x) {
+            const uint8_t* p = view.Point(x, y);
+            for (int32_t t = 1; t <= 2; ++t) {
+                ASSERT_EQ(view.At(x, y, t), ViaMapGet(x, y, t)) << x << "," << y << " " << t;
+                ASSERT_EQ(p ? p[(t - 1) * view.rowBytes] : 0, ViaMapGet(x, y, t)) << x << "," << y;
+            }
+            if (x < 0 || y < 0 || x > g_mzGrid.w || y > g_mzGrid.r) ASSERT_EQ(p, nullptr);
+        }
+    EXPECT_NE(view.At(MzX(15000), MzY(30000), 1), 0); // the scan saw marks
 }
 
 TEST_F(ViaMarkTest, ViaTypesWithoutPadsLeaveTheMap) {
