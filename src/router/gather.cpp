@@ -210,7 +210,7 @@ int32_t GatherTestConn(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t k
         int32_t ext[4];
         const int32_t code = ViaPadShape(via, layer, ext);
         if (!code) return false;
-        const int64_t reach = viaSpacing + extra + ViaPadSize(via, layer);
+        const int64_t reach = viaSpacing + extra + ViaPadSizeOf(code, ext);
         if (!(x > p.minX - reach && x < p.maxX + reach && y > p.minY - reach && y < p.maxY + reach))
             return false;
         if (Masked(p, mask, x, y, x, y)) return false;

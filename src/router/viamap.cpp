@@ -164,7 +164,12 @@ int32_t ViaPadShape(int32_t viaType, int32_t layer, int32_t ext[4]) {
 
 int32_t ViaPadSize(int32_t viaType, int32_t layer) {
     int32_t ext[4];
-    switch (ViaPadShape(viaType, layer, ext)) {
+    const int32_t code = ViaPadShape(viaType, layer, ext);
+    return ViaPadSizeOf(code, ext);
+}
+
+int32_t ViaPadSizeOf(int32_t code, const int32_t ext[4]) {
+    switch (code) {
     case kPadUndef:
         return 0;
     case kPadRound:

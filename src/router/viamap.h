@@ -82,6 +82,8 @@ void ViaMapPad(int32_t entry, int32_t t);
 // SQUARE, THERMAL and ANNULAR, the largest extent for other shapes, 0
 // without a pad.
 int32_t ViaPadSize(int32_t viaType, int32_t layer);
+// The same size from a pad code and extents as ViaPadShape gives them.
+int32_t ViaPadSizeOf(int32_t code, const int32_t ext[4]);
 // The pad code of via type t's first pad on the layer (0 none) and its four
 // extents.
 int32_t ViaPadShape(int32_t viaType, int32_t layer, int32_t ext[4]);
