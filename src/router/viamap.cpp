@@ -100,9 +100,14 @@ void ViaMapMarkRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t t, i
     x2 = std::min(x2, 2 * s.rowBytes - 1);
     y2 = std::min(y2, 2 * int32_t(s.rows.size()) - 1);
     if (bits & kViaTemp) s.tempMarked = true;
-    for (int32_t y = y1; y <= y2; y += 2)
-        for (int32_t x = x1; x <= x2; x += 2)
-            *At(x, y, t) |= uint8_t(bits);
+    if (x1 > x2) return;
+    // The points x1, x1 + 2, .. x2 of a row are consecutive bytes from x1 / 2.
+    const int32_t points = (x2 - x1) / 2 + 1;
+    for (int32_t y = y1; y <= y2; y += 2) {
+        uint8_t* const p = At(x1, y, t);
+        for (int32_t i = 0; i < points; ++i)
+            p[i] |= uint8_t(bits);
+    }
 }
 
 void ViaReset() {
