@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "db/nets.h"
 #include "router/mapdiag.h"
 #include "router/objmap.h"
 #include "router/objtable.h"
@@ -20,8 +21,9 @@ enum : ErrCode { kErrQueryLayer = 2161030 };
 
 uint32_t s_seen[kObjEntries];
 // Per net, the query that brought in its entries by a merged reference (a
-// cell value is a 16-bit number, so a net number is at most 32,768).
-uint32_t s_netSeen[32769];
+// merged reference is a negative 16-bit cell value, so its net is at most
+// one past the net limit).
+uint32_t s_netSeen[kNetMax + 2];
 uint32_t s_gen = 0;
 
 // Appends to a list, skipping entries already in it.
