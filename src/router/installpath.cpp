@@ -42,6 +42,7 @@
 #include "router/urstate.h"
 #include "router/viareduce.h"
 #include "router/wave.h"
+#include "router/wholeround.h"
 
 namespace {
 
@@ -265,7 +266,8 @@ int32_t InstallPath() {
     int32_t brokenHops[kHopMax + 1] = {};
     // A connection routed on its own, on the designer's word, keeps the
     // rip-ups its route needs.
-    if (ok && g.state != kGoalOneConn && !(RipRetryLossAllowed(g.conn) && BrokenHopsCanWait()) &&
+    if (ok && g.state != kGoalOneConn &&
+        !(!WholeRoundClosing() && RipRetryLossAllowed(g.conn) && BrokenHopsCanWait()) &&
         LevelCompletionChange() < 0) {
         // On balance the level would leave fewer connections complete: it
         // is not kept, and the hops it would leave open are marked, with

@@ -47,6 +47,7 @@ struct RouteLoopState {
     int32_t wholeRound = 0;         // the round in progress, 1 for the first
     int32_t roundStartComplete = 0; // complete connections when the round began
     int32_t hopsLeftRipped = 0;     // hops the round's installs left ripped
+    int32_t closingRound = 0;       // 1 in the run's closing sweep (wholeround.h)
     // Connections ripped up and left with a gap in this pass, waiting for a
     // re-try (ripretry.h).
     int16_t ripRetry[kRipRetryQueueMax] = {};

@@ -15,6 +15,7 @@
 #include "db/shellsvc.h"
 #include "db/sweeps.h"
 #include "router/loopcommon.h"
+#include "router/loopstate.h"
 #include "router/passflags.h"
 #include "router/ripretry.h"
 #include "router/routeloop.h"
@@ -68,6 +69,7 @@ void CopyDirections(Sweep* s) {
 // for (of the application: the board window's views have no row for it),
 // one beep.
 void EndRun(DbHeader* h) {
+    g_loop.closingRound = 0;
     h->sweep = 0;
     h->centreX = h->value212[0];
     h->centreY = h->value212[1];
@@ -78,6 +80,51 @@ void EndRun(DbHeader* h) {
     ViewReinstall();
     PostFrameCommand(kCmdStatisticsView);
     SystemBeep();
+}
+
+// The run's closing sweep has been opened (it is the last one to route).
+bool s_closing = false;
+
+// The run's last whole-board sweep that routes on at most two layers, 0
+// none: the closing sweep.
+int32_t LastWholeSweep() {
+    DbHeader h;
+    DbGetHeader(&h);
+    const uint8_t current = h.sweep;
+    int32_t last = 0;
+    for (int32_t m = 1; m <= kSweepLast; ++m) {
+        h.sweep = uint8_t(m);
+        DbPutHeader(&h);
+        Sweep s;
+        SweepGet(&s);
+        if ((s.primary & kDirCodeMask) != kSweepDirWhole || s.usedLayers > kSweepRunMaxLayers)
+            continue;
+        for (int32_t p = kPassOfSweepFirst; p <= kPassLast; ++p)
+            if ((s.passFlags[p] & kPassEnable) && (s.passFlags[p] & kPassMaze)) last = m;
+    }
+    h.sweep = current;
+    DbPutHeader(&h);
+    return last;
+}
+
+// Opens sweep n's maze passes again for the closing sweep; false when the
+// run has no closing sweep to open (done already, no whole-board sweep, or
+// no connection left open).
+bool OpenClosingSweep(DbHeader* h) {
+    if (s_closing) return false;
+    s_closing = true;
+    const int32_t n = LastWholeSweep();
+    if (n == 0 || WholeRoundRemaining() == 0) return false;
+    h->sweep = uint8_t(n);
+    DbPutHeader(h);
+    Sweep s;
+    SweepGet(&s);
+    for (int32_t p = kPassOfSweepFirst; p <= kPassLast; ++p)
+        if ((s.passFlags[p] & kPassEnable) && (s.passFlags[p] & kPassMaze))
+            s.passFlags[p] = uint16_t(s.passFlags[p] & ~kPassDone);
+    SweepPut(&s);
+    if (g_verbose) DebugPrint("autoResume: closing sweep %d", int(n));
+    return true;
 }
 
 } // namespace
@@ -110,6 +157,7 @@ int32_t SweepRunCommand(int32_t command) {
     // run refused (perhaps on another design) allows nothing in this one.
     RipRetryForgetRefusals();
     RevisitRunStart();
+    s_closing = false;
     if (command == kCmdStartSweepRouter || DbHdr().value212[0] == kSweepNotStarted) autoBoard();
     autoResume();
     return 1;
@@ -182,6 +230,12 @@ void autoResume() {
         }
         return;
     }
+    // Every sweep is done: the closing sweep, if the run has one, routes
+    // before the run ends.
+    if (OpenClosingSweep(&h)) {
+        autoResume();
+        return;
+    }
     EndRun(&h);
 }
 
@@ -198,5 +252,5 @@ void autoResumeStep() {
     urStartBatchRouting();
     if (!whole) return;
     g.remainingCount = int16_t(WholeRoundRemaining());
-    WholeRoundStart();
+    WholeRoundStart(s_closing);
 }

@@ -35,12 +35,18 @@ int32_t WholeRoundRemaining() {
     return remaining;
 }
 
-void WholeRoundStart() {
+void WholeRoundStart(bool closing) {
     s_roundStartSteps = WavePopCount();
     s_firstRoundSteps = 0;
+    g_loop.closingRound = closing ? 1 : 0;
     g_loop.wholeRound = 1;
     g_loop.roundStartComplete = DesignCompleteCount();
     g_loop.hopsLeftRipped = 0;
+}
+
+bool WholeRoundClosing() {
+    const MzGoal* g = Goal();
+    return g_loop.closingRound != 0 && g && g->state == kGoalWholeBoard;
 }
 
 bool WholeRoundFurther() {

@@ -8,18 +8,33 @@
 // until it has spent as many wavefront steps as the first round did
 // (kWholeRoundEffortPercent of them), so a sweep costs at most about twice
 // its first round.
+//
+// A run whose last sweep leaves connections open ends by opening its last
+// whole-board sweep once more for them (the closing sweep; sweeprun.h).
+// Every sweep before it has made its choices; the closing sweep only adds:
+// an installation in it is kept only when it leaves at least as many
+// connections complete as before it, with no exception for a connection
+// refused in an earlier pass, so the run never ends with fewer connections
+// complete than the sweeps before reached. As nothing in it can cost a
+// complete connection, a push in it may turn a connection into a hop only
+// while the hop table is empty (the crossings the trace-back recorded
+// included).
 #pragma once
 #include <cstdint>
 
 enum : int32_t {
     kWholeRoundsMax = 2,            // rounds of one whole-board sweep
     kWholeRoundEffortPercent = 100, // a further round's wavefront steps, of the first round's
+    kClosingPushHops = 1,           // hops a push may leave in the table in the closing sweep
 };
 
 // The connections (selected ones) with a gap.
 int32_t WholeRoundRemaining();
-// The first round of a whole-board sweep begins.
-void WholeRoundStart();
+// The first round of a whole-board sweep begins; closing: the sweep is
+// the run's closing sweep.
+void WholeRoundStart(bool closing);
+// True while the run's closing sweep routes.
+bool WholeRoundClosing();
 // The round in progress has taken up all its connections: true when a
 // further round begins (the goal's remaining count set for it).
 bool WholeRoundFurther();

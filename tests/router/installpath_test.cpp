@@ -348,8 +348,16 @@ TEST_F(InstallTest, ALevelRefusedOnBalanceIsKeptInALaterPassThatFindsItsConnecti
     EXPECT_EQ(ConnRef(c)->crn[0].layer, 0);
 
     RipRetryClear(); // the next pass: going round the hops did not route it
+    // ... except in the run's closing round, which keeps no loss.
+    Goal()->state = kGoalWholeBoard;
+    g_loop.closingRound = 1;
+    EXPECT_EQ(attempt(), 0);
+    EXPECT_EQ(Count("InstallPath: the level would leave fewer connections complete"), 3);
+    EXPECT_EQ(ConnRef(c)->crn[0].layer, 0);
+    EXPECT_EQ(ConnRef(ObjEntry(v1)->index)->crn[0].layer, 2);
+    g_loop.closingRound = 0;
     EXPECT_EQ(attempt(), 1);
-    EXPECT_EQ(Count("InstallPath: the level would leave fewer connections complete"), 2);
+    EXPECT_EQ(Count("InstallPath: the level would leave fewer connections complete"), 3);
     EXPECT_NE(ConnRef(c)->crn[0].layer, 0);
     EXPECT_EQ(ConnRef(ObjEntry(v1)->index)->crn[0].layer, 0);
     EXPECT_EQ(ConnRef(ObjEntry(v2)->index)->crn[0].layer, 0);
