@@ -17,6 +17,7 @@
 #include "router/costs.h"
 #include "router/hoprip.h"
 #include "router/installpath.h"
+#include "router/loopstate.h"
 #include "router/maze.h"
 #include "router/mzgrid.h"
 #include "router/objvalidate.h"

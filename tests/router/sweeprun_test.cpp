@@ -171,6 +171,42 @@ TEST_F(SweepRunTest, RefusalsAndInternalErrors) {
     EXPECT_FATAL(autoResumeStep(), kErrSweepNumberZero);
 }
 
+// A run that leaves a connection open ends with its last whole-board sweep
+// once more (the closing sweep), whose passes end done again; a run that
+// leaves none open, or has no whole-board sweep, ends at once.
+TEST_F(SweepRunTest, ARunLeavingAGapEndsWithItsLastWholeBoardSweepOnceMore) {
+    const uint16_t done = kPassEnable | kPassDone | kPassMaze;
+    for (int32_t n = 1; n <= kSweepLast; ++n) {
+        Sweep& s = *SweepSlot(n);
+        s.primary = 1;
+        for (int32_t p = 1; p <= kPassLast; ++p)
+            s.passFlags[p] = p == 1 ? done : 0;
+    }
+    ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
+    EXPECT_EQ(DbHdr().sweep, 0); // no whole-board sweep: the run ended
+    EXPECT_EQ(int32_t(ConnRef(1)->crn[0].layer), 0);
+    SweepSlot(3)->primary = kSweepDirWhole;
+    SweepSlot(5)->primary = kSweepDirWhole;
+    SweepSlot(6)->primary = kSweepDirWhole;
+    SweepSlot(6)->passFlags[1] = kPassEnable | kPassDone | kPassHeur; // no maze pass
+    Trace(true);
+    ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
+    EXPECT_TRUE(Traced("autoResume: closing sweep 5"));
+    EXPECT_EQ(DbHdr().sweep, 5);
+    EXPECT_EQ(Goal()->state, kGoalWholeBoard);
+    EXPECT_EQ(g_loop.closingRound, 1);
+    Drive();
+    EXPECT_NE(int32_t(ConnRef(1)->crn[0].layer), 0);
+    EXPECT_EQ(DbHdr().sweep, 0);
+    EXPECT_EQ(g_loop.closingRound, 0);
+    EXPECT_EQ(SweepSlot(5)->passFlags[1], done);
+    EXPECT_EQ(Beeps(), 2);
+    // Nothing left open: no closing sweep.
+    ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
+    EXPECT_EQ(DbHdr().sweep, 0);
+    EXPECT_EQ(Beeps(), 3);
+}
+
 // The further windows follow the walk of the run's last windowed sweep:
 // whole-board sweeps after it and sweeps with no open pass do not count as
 // later walks.
