@@ -5,6 +5,7 @@
 // opened again for every sweep.
 #include "router/sweeprun.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "db/conns.h"
@@ -20,6 +21,7 @@
 #include "router/ripretry.h"
 #include "router/routeloop.h"
 #include "router/uralloc.h"
+#include "router/wave.h"
 #include "router/urmsg.h"
 #include "router/urstate.h"
 #include "router/windowrevisit.h"
@@ -84,6 +86,7 @@ void EndRun(DbHeader* h) {
 
 // The run's closing sweep has been opened (it is the last one to route).
 bool s_closing = false;
+int64_t s_runStartSteps = 0; // the program's wavefront steps when the run started
 
 // The run's last whole-board sweep that routes on at most two layers, 0
 // none: the closing sweep.
@@ -158,6 +161,7 @@ int32_t SweepRunCommand(int32_t command) {
     RipRetryForgetRefusals();
     RevisitRunStart();
     s_closing = false;
+    s_runStartSteps = WaveStepsTotal();
     if (command == kCmdStartSweepRouter || DbHdr().value212[0] == kSweepNotStarted) autoBoard();
     autoResume();
     return 1;
@@ -252,5 +256,5 @@ void autoResumeStep() {
     urStartBatchRouting();
     if (!whole) return;
     g.remainingCount = int16_t(WholeRoundRemaining());
-    WholeRoundStart(s_closing);
+    WholeRoundStart(s_closing ? std::max<int64_t>(WaveStepsTotal() - s_runStartSteps, 1) : 0);
 }

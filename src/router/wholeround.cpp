@@ -13,6 +13,12 @@ namespace {
 
 int64_t s_roundStartSteps = 0; // the sweep's wavefront steps when the round began
 int64_t s_firstRoundSteps = 0; // the steps the sweep's first round took
+int64_t s_closingStartSteps = 0; // the program's wavefront steps when the closing sweep began
+int64_t s_closingShare = 0;      // the steps the closing sweep may spend
+
+bool ClosingSpent() {
+    return g_loop.closingRound && WaveStepsTotal() - s_closingStartSteps > s_closingShare;
+}
 
 bool HasGap(const Conn* c) {
     for (int32_t i = 0; i + 1 < c->head.count; ++i)
@@ -35,10 +41,12 @@ int32_t WholeRoundRemaining() {
     return remaining;
 }
 
-void WholeRoundStart(bool closing) {
+void WholeRoundStart(int64_t closingSteps) {
     s_roundStartSteps = WavePopCount();
     s_firstRoundSteps = 0;
-    g_loop.closingRound = closing ? 1 : 0;
+    g_loop.closingRound = closingSteps > 0 ? 1 : 0;
+    s_closingStartSteps = WaveStepsTotal();
+    s_closingShare = closingSteps * kClosingEffortPercent / 100;
     g_loop.wholeRound = 1;
     g_loop.roundStartComplete = DesignCompleteCount();
     g_loop.hopsLeftRipped = 0;
@@ -50,7 +58,8 @@ bool WholeRoundClosing() {
 }
 
 bool WholeRoundFurther() {
-    if (g_loop.wholeRound < 1 || g_loop.wholeRound >= kWholeRoundsMax) return false;
+    if (g_loop.wholeRound < 1 || g_loop.wholeRound >= kWholeRoundsMax || ClosingSpent())
+        return false;
     const int32_t complete = DesignCompleteCount();
     if (complete <= g_loop.roundStartComplete && g_loop.hopsLeftRipped == 0) return false;
     const int32_t remaining = WholeRoundRemaining();
@@ -68,6 +77,7 @@ bool WholeRoundFurther() {
 }
 
 bool WholeRoundSpent() {
+    if (ClosingSpent()) return true;
     if (g_loop.wholeRound < 2) return false;
     return (WavePopCount() - s_roundStartSteps) * 100 >
            s_firstRoundSteps * kWholeRoundEffortPercent;

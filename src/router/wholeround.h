@@ -18,7 +18,9 @@
 // complete than the sweeps before reached. As nothing in it can cost a
 // complete connection, a push in it may turn a connection into a hop only
 // while the hop table is empty (the crossings the trace-back recorded
-// included).
+// included). The closing sweep takes up connections only until it has
+// spent kClosingEffortPercent of the wavefront steps the run spent before
+// it, so that it costs the run little time where little is left to gain.
 #pragma once
 #include <cstdint>
 
@@ -26,18 +28,20 @@ enum : int32_t {
     kWholeRoundsMax = 2,            // rounds of one whole-board sweep
     kWholeRoundEffortPercent = 100, // a further round's wavefront steps, of the first round's
     kClosingPushHops = 1,           // hops a push may leave in the table in the closing sweep
+    kClosingEffortPercent = 10,     // the closing sweep's wavefront steps, of the run's before it
 };
 
 // The connections (selected ones) with a gap.
 int32_t WholeRoundRemaining();
-// The first round of a whole-board sweep begins; closing: the sweep is
-// the run's closing sweep.
-void WholeRoundStart(bool closing);
+// The first round of a whole-board sweep begins; closingSteps > 0: the
+// sweep is the run's closing sweep, and the run spent that many wavefront
+// steps before it.
+void WholeRoundStart(int64_t closingSteps);
 // True while the run's closing sweep routes.
 bool WholeRoundClosing();
 // The round in progress has taken up all its connections: true when a
 // further round begins (the goal's remaining count set for it).
 bool WholeRoundFurther();
-// True when a further round has spent its share of wavefront steps: it
-// takes up no more connections.
+// True when a further round, or the closing sweep, has spent its share of
+// wavefront steps: it takes up no more connections.
 bool WholeRoundSpent();

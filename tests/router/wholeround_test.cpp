@@ -43,7 +43,7 @@ TEST_F(WholeRoundTest, AFurtherRoundFollowsProgressOrRippedHopsUpToTheLimit) {
         {"a connection made complete", true, false, true},
     };
     for (const Case& k : cases) {
-        WholeRoundStart(false);
+        WholeRoundStart(0);
         EXPECT_EQ(g_loop.wholeRound, 1) << k.what;
         if (k.routeOne) Route(gapA);
         if (k.ripHop) ++g_loop.hopsLeftRipped;
