@@ -110,9 +110,10 @@ int32_t LastWholeSweep() {
     return last;
 }
 
-// Opens sweep n's maze passes again for the closing sweep; false when the
-// run has no closing sweep to open (done already, no whole-board sweep, or
-// no connection left open).
+// Opens the maze passes of the run's last whole-board sweep again and makes
+// it the current sweep: the closing sweep. False when the run has no
+// closing sweep to open (opened already, no whole-board sweep, or no
+// connection left open).
 bool OpenClosingSweep(DbHeader* h) {
     if (s_closing) return false;
     s_closing = true;

@@ -33,7 +33,8 @@ int32_t SweepRunCommand(int32_t command);
 // A new run: no sweep current or started, both origins at the route
 // window's origin, the current sweep's direction copies refreshed.
 void autoBoard();
-// The next sweep of the run, or the end of the run.
+// The next sweep of the run; when every sweep is done and connections are
+// left open, the closing sweep (wholeround.h); then the end of the run.
 void autoResume();
 // True when no sweep after `n` that will run walks windows: the run's last
 // windowed sweep, whose walk further windows over the gaps left open
