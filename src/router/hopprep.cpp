@@ -14,6 +14,7 @@
 #include "db/conns.h"
 #include "db/pool.h"
 #include "db/shellsvc.h"
+#include "router/completion.h"
 #include "router/hoprip.h"
 #include "router/installpath.h"
 #include "router/loopstate.h"
@@ -25,10 +26,12 @@
 #include "router/passflags.h"
 #include "router/path.h"
 #include "router/prep.h"
+#include "router/ripretry.h"
 #include "router/seed.h"
 #include "router/shove.h"
 #include "router/urstate.h"
 #include "router/wave.h"
+#include "router/wholeround.h"
 
 namespace {
 
@@ -43,8 +46,8 @@ bool InWindow(const Crn& c) {
 }
 
 // Joins gap g of the record with the next or the previous gap; 1 joined
-// (the record put into the level).
-bool JoinGap(Conn* rec, int32_t g, int32_t connIndex) {
+// (the record put into the level), with the joined gap's index in *merged.
+bool JoinGap(Conn* rec, int32_t g, int32_t connIndex, int32_t* merged) {
     const int32_t count = rec->head.count;
     if (g + 2 < count) {
         const Crn& n = rec->crn[g + 1];
@@ -52,6 +55,7 @@ bool JoinGap(Conn* rec, int32_t g, int32_t connIndex) {
             if (g_verbose) DebugPrint("hopAttempt: joining with next segment");
             CrnDelete(rec, g + 1, 1);
             AltPut(kRecConn, connIndex, 0, rec);
+            *merged = g;
             return true;
         }
     }
@@ -61,6 +65,7 @@ bool JoinGap(Conn* rec, int32_t g, int32_t connIndex) {
             if (g_verbose) DebugPrint("hopAttempt: joining with previous segment");
             CrnDelete(rec, g, 1);
             AltPut(kRecConn, connIndex, 0, rec);
+            *merged = g - 1;
             return true;
         }
     }
@@ -173,6 +178,16 @@ int32_t Reroute(int32_t entry, int32_t connIndex, int32_t gi) {
     return ok;
 }
 
+// Whether the connection is complete in the database (before the open
+// levels).
+bool CompleteBefore(int32_t connIndex) {
+    auto* rec = static_cast<Conn*>(ScratchPush());
+    ConnGet(connIndex, rec);
+    const bool complete = ConnComplete(rec);
+    ScratchPop(rec);
+    return complete;
+}
+
 } // namespace
 
 int32_t hopPrep(int32_t h) {
@@ -190,7 +205,17 @@ int32_t hopPrep(int32_t h) {
         ConnDump(rec, "hopPrep", 0);
     }
     int32_t result = 1;
-    if (gi >= 0 && !JoinGap(rec, gi, connIndex)) result = Reroute(entry, connIndex, gi);
+    int32_t merged = -1;
+    if (gi >= 0 && !JoinGap(rec, gi, connIndex, &merged)) {
+        result = Reroute(entry, connIndex, gi);
+    } else if (merged >= 0 && ClosingRelaxed(kRelaxJoinedGap) && CompleteBefore(connIndex) &&
+               !RipRetryCanWait(connIndex)) {
+        // Both gaps were made by this installation (the connection was
+        // complete before it) and the connection has no re-try of the pass
+        // left to close them: the joined gap is routed again when it can
+        // be; when it cannot, it stays as joined, as an older gap would.
+        Reroute(entry, connIndex, merged);
+    }
     ScratchPop(rec);
     return result;
 }

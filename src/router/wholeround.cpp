@@ -11,8 +11,8 @@
 
 namespace {
 
-int64_t s_roundStartSteps = 0; // the sweep's wavefront steps when the round began
-int64_t s_firstRoundSteps = 0; // the steps the sweep's first round took
+int64_t s_roundStartSteps = 0;   // the sweep's wavefront steps when the round began
+int64_t s_firstRoundSteps = 0;   // the steps the sweep's first round took
 int64_t s_closingStartSteps = 0; // the program's wavefront steps when the closing sweep began
 int64_t s_closingShare = 0;      // the steps the closing sweep may spend
 
@@ -55,6 +55,10 @@ void WholeRoundStart(int64_t closingSteps) {
 bool WholeRoundClosing() {
     const MzGoal* g = Goal();
     return g_loop.closingRound != 0 && g && g->state == kGoalWholeBoard;
+}
+
+bool ClosingRelaxed(int32_t r) {
+    return (kClosingRelax & r) && WholeRoundClosing();
 }
 
 bool WholeRoundFurther() {

@@ -595,8 +595,8 @@ TEST_F(HopPrepTest, ASuccessfulReRouteIsCommittedInItsLevel) {
 // hop left ripped for a later pass) keeps that via on the object map, where
 // the installation's checks find it.
 TEST_F(HopPrepTest, AReRouteThatInstallsNothingKeepsTheViaOfItsRangeMapped) {
-    const int32_t e = StoreEnds(2, 1, 2, 2, 1,
-                                {{21000, 30000, 1}, {30000, 30000, 0, 1}, {39000, 30000, 0}});
+    const int32_t e =
+        StoreEnds(2, 1, 2, 2, 1, {{21000, 30000, 1}, {30000, 30000, 0, 1}, {39000, 30000, 0}});
     const int32_t c = ObjEntry(e)->index;
     Conn rec;
     ConnGet(c, &rec);
@@ -634,9 +634,63 @@ TEST_F(HopPrepTest, AGapAfterAnotherGapJoinsIt) {
     AltPut(kRecConn, c, 0, &rec);
     EXPECT_EQ(hopPrep(1), 1);
     EXPECT_TRUE(Traced("hopAttempt: joining with previous segment"));
+    EXPECT_FALSE(Traced("HopAttempt")) << "a gap older than the level stays as joined";
     ConnReadJournal(c, &rec);
     EXPECT_EQ(rec.head.count, 2);
     AltPop(false);
+}
+
+// In the run's closing sweep, both gaps made by the level (the connection
+// was complete before it) and the connection's re-try of the pass used
+// up: the joined gap is routed again; when its re-route fails it stays as
+// joined, and the hop still counts as done. A connection that can still
+// wait for its re-try keeps the joined gap for it, and so does every
+// sweep before the closing one.
+TEST_F(HopPrepTest, TwoGapsOfTheLevelAreRoutedAgainInTheClosingSweep) {
+    DebugSetFlags(1, 0);
+    const int32_t e =
+        StoreEnds(2, 1, 2, 2, 1, {{21000, 30000, 1}, {27000, 30000, 1}, {39000, 30000, 0}});
+    const int32_t c = ObjEntry(e)->index;
+    Hops({{e, 1}});
+    const int32_t state = Goal()->state;
+    Goal()->state = kGoalWholeBoard;
+    const struct {
+        bool closing, retryLeft, shoves, rerouted;
+    } cases[] = {{true, false, true, true},
+                 {true, false, false, false},
+                 {true, true, true, false},
+                 {false, false, true, false}};
+    for (const auto& k : cases) {
+        Lines().clear();
+        RipRetryClear();
+        g_loop.closingRound = k.closing ? 1 : 0;
+        if (!k.retryLeft) {
+            RipRetryNote(c);
+            EXPECT_EQ(RipRetryTake(), 0); // complete in the database: not taken, used up
+        }
+        RuleServices failing{};
+        failing.ClearAllVias = [](Conn*) { return int32_t(0); };
+        RuleServicesInstall(k.shoves ? nullptr : &failing);
+        AltPush();
+        Conn rec;
+        ConnGet(c, &rec);
+        rec.crn[0].layer = 0;
+        rec.crn[1].layer = 0;
+        AltPut(kRecConn, c, 0, &rec);
+        const auto label = ::testing::Message() << k.closing << k.retryLeft << k.shoves;
+        EXPECT_EQ(hopPrep(1), 1) << label;
+        EXPECT_TRUE(Traced("hopAttempt: joining with previous segment")) << label;
+        EXPECT_EQ(Traced("HopAttempt: Success!"), k.rerouted) << label;
+        ConnReadJournal(c, &rec);
+        EXPECT_EQ(rec.crn[0].layer != 0, k.rerouted) << label;
+        if (!k.rerouted) {
+            EXPECT_EQ(rec.head.count, 2) << label;
+        }
+        AltPop(false);
+    }
+    g_loop.closingRound = 0;
+    Goal()->state = int16_t(state);
+    RipRetryClear();
 }
 
 } // namespace
