@@ -208,12 +208,14 @@ int32_t hopPrep(int32_t h) {
     int32_t merged = -1;
     if (gi >= 0 && !JoinGap(rec, gi, connIndex, &merged)) {
         result = Reroute(entry, connIndex, gi);
-    } else if (merged >= 0 && ClosingRelaxed(kRelaxJoinedGap) && CompleteBefore(connIndex) &&
+    } else if (merged >= 0 && WholeRoundClosing() && CompleteBefore(connIndex) &&
                !RipRetryCanWait(connIndex)) {
-        // Both gaps were made by this installation (the connection was
-        // complete before it) and the connection has no re-try of the pass
-        // left to close them: the joined gap is routed again when it can
-        // be; when it cannot, it stays as joined, as an older gap would.
+        // In the closing sweep, whose balance check keeps every complete
+        // connection: both gaps were made by this installation (the
+        // connection was complete before it) and the connection has no
+        // re-try of the pass left to close them, so the joined gap is routed
+        // again when it can be; when it cannot, it stays as joined, as an
+        // older gap would.
         Reroute(entry, connIndex, merged);
     }
     ScratchPop(rec);

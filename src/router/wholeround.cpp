@@ -57,10 +57,6 @@ bool WholeRoundClosing() {
     return g_loop.closingRound != 0 && g && g->state == kGoalWholeBoard;
 }
 
-bool ClosingRelaxed(int32_t r) {
-    return (kClosingRelax & r) && WholeRoundClosing();
-}
-
 bool WholeRoundFurther() {
     if (g_loop.wholeRound < 1 || g_loop.wholeRound >= kWholeRoundsMax || ClosingSpent())
         return false;

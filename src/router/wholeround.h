@@ -39,15 +39,6 @@ int32_t WholeRoundRemaining();
 void WholeRoundStart(int64_t closingSteps);
 // True while the run's closing sweep routes.
 bool WholeRoundClosing();
-// What the closing sweep allows beyond the sweeps before it: as its
-// balance check keeps every complete connection, it may try what costs
-// connections elsewhere in the run.
-enum : int32_t {
-    kRelaxJoinedGap = 2, // a hop's gap joined to another one of the level is routed again
-    kClosingRelax = kRelaxJoinedGap,
-};
-// True while the closing sweep routes with relaxation r (of kClosingRelax).
-bool ClosingRelaxed(int32_t r);
 // The round in progress has taken up all its connections: true when a
 // further round begins (the goal's remaining count set for it).
 bool WholeRoundFurther();
