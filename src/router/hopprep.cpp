@@ -139,9 +139,13 @@ int32_t Reroute(int32_t entry, int32_t connIndex, int32_t gi) {
         const int32_t first = g.crn1Index, lastCrn = g.crn2Index;
         // A failed try that found the previous try's path and left the maze
         // as it found it leaves every later try to repeat it: the tries end.
+        // The maze's fingerprint after a failed try is taken only where it
+        // is read: by that test, when the try found the previous try's path,
+        // or by the next try's. (A failed try has found a path of two
+        // corners or more, so the first try repeats no path.)
         auto* last = static_cast<Conn*>(ScratchPush());
         last->head.count = 0;
-        uint64_t before = MazeFingerprint();
+        uint64_t before = 0; // the maze's fingerprint after the last failed try
         int32_t tries = std::max(g.iterateLimit / kHopTriesDivisor, int32_t(kHopTriesMin));
         while (--tries > 0) {
             const int32_t r = OneTry(work);
@@ -149,8 +153,10 @@ int32_t Reroute(int32_t entry, int32_t connIndex, int32_t gi) {
                 ok = r > 0;
                 break;
             }
+            const bool samePath = last->head.count > 0 && ConnSamePath(work, last);
+            if (!samePath && tries == 1) break; // no try follows
             const uint64_t after = MazeFingerprint();
-            if (after == before && ConnSamePath(work, last)) {
+            if (samePath && after == before) {
                 if (g_verbose) DebugPrint("HopAttempt: try repeats the previous one");
                 break;
             }
