@@ -234,7 +234,19 @@ int32_t MazeCellCost(int32_t x, int32_t y, int32_t layer, int32_t kind) {
 }
 
 void MazeTranslate(uint8_t* bytes, const uint8_t* table, int32_t count) {
-    for (int32_t i = 0; i < count; ++i)
+    int32_t i = 0;
+    // Four cells a turn, all looked up before any is stored (a store could
+    // otherwise be the table's byte, which the next look-up would read
+    // again).
+    for (; i + 4 <= count; i += 4) {
+        const uint8_t a = table[bytes[i]], b = table[bytes[i + 1]], c = table[bytes[i + 2]],
+                      d = table[bytes[i + 3]];
+        bytes[i] = a;
+        bytes[i + 1] = b;
+        bytes[i + 2] = c;
+        bytes[i + 3] = d;
+    }
+    for (; i < count; ++i)
         bytes[i] = table[bytes[i]];
 }
 
