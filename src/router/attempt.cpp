@@ -35,6 +35,7 @@
 #include "router/urstate.h"
 #include "router/viamap.h"
 #include "router/wave.h"
+#include "router/wholeround.h"
 #include "router/windowrevisit.h"
 
 namespace {
@@ -292,13 +293,17 @@ int32_t oneAttempt() {
             WaveReset();
             if (SeedExits(true) == 1) ran = WaveRunPass(kAttemptBudget);
         }
-        if (ran == 1 && !WavesMet(g) && RevisitLastSweep() && ViaTempAny()) {
+        if (ran == 1 && !WavesMet(g) && RevisitLastSweep() && ViaTempAny() &&
+            !(WholeRoundClosing() && g_loop.viaMarksLifted)) {
             // The vias kept off the places where the clearing of earlier
             // vias failed (in the window, of any connection) left no route:
             // in the run's last sweep the search runs once more with those
             // places open to the connection in hand; the marks come back
-            // when the next connection is prepared.
+            // when the next connection is prepared. In the closing sweep
+            // this happens once per connection: lifting the marks its own
+            // failed vias left would send it back to the same places.
             ViaTempLift();
+            g_loop.viaMarksLifted = 1;
             MazeReset(0, 0);
             ran = SearchAgain(ran);
         }
@@ -394,6 +399,7 @@ int32_t prepAttempt() {
     g_loop.failedInstalls = 0;
     g_loop.failedHopCount = 0;
     g_loop.marksDropped = 0;
+    g_loop.viaMarksLifted = 0;
     for (Conn** kept : {&g_loop.lastPath, &g_loop.priorPath}) {
         if (!*kept) {
             *kept = static_cast<Conn*>(PoolNewPtr(int32_t(sizeof(Conn)), kPoolScratch, kOwnerLastPath));

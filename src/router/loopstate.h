@@ -31,6 +31,7 @@ struct RouteLoopState {
     int16_t staleFailures = 0;
     int16_t failedInstalls = 0; // installations of the connection in hand that failed (attempt.cpp)
     int16_t marksDropped = 0; // times the connection's rule marks were dropped (attempt.cpp)
+    int16_t viaMarksLifted = 0; // the via clearing's marks were lifted for the connection (attempt.cpp)
     Conn* lastPath = nullptr;             // the previous attempt's path (pool 1, kept)
     Conn* priorPath = nullptr;            // the path of the attempt before that (pool 1, kept)
     int32_t dispersePool = 0;             // pool of the dispersion list; 0 none
