@@ -415,6 +415,8 @@ int32_t prepAttempt() {
     } else if (g.forceFast) {
         g_loop.attemptsLeft = int16_t(std::min<int32_t>(g_loop.attemptsLeft, kFastAttemptsMax));
     }
+    if (WholeRoundClosing())
+        g_loop.attemptsLeft = int16_t(std::min<int32_t>(g_loop.attemptsLeft, kClosingAttemptsMax));
     g.totalCost = 0;
     DrawBoardObject(path, 0, g.crn1Index, g.crn2Index, 1);
     DrawBoardObject(path, 1, g.crn1Index, g.crn2Index, 0);

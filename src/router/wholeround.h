@@ -21,6 +21,12 @@
 // included). The closing sweep takes up connections only until it has
 // spent kClosingEffortPercent of the wavefront steps the run spent before
 // it, so that it costs the run little time where little is left to gain.
+// That share is looked at only between connections, and a connection whose
+// installations keep failing may use every attempt its pass allows: a
+// thousand attempts on a crowded board spend the whole share on the first
+// such connection, and the connections after it are never taken up. In the
+// closing sweep a connection is therefore given at most
+// kClosingAttemptsMax attempts, so that the share reaches the others.
 #pragma once
 #include <cstdint>
 
@@ -29,6 +35,7 @@ enum : int32_t {
     kWholeRoundEffortPercent = 100, // a further round's wavefront steps, of the first round's
     kClosingPushHops = 1,           // hops a push may leave in the table in the closing sweep
     kClosingEffortPercent = 10,     // the closing sweep's wavefront steps, of the run's before it
+    kClosingAttemptsMax = 60,       // attempts a connection is given in the closing sweep
 };
 
 // The connections (selected ones) with a gap.

@@ -34,6 +34,7 @@
 #include "router/sweeprun.h"
 #include "router/uralloc.h"
 #include "router/wave.h"
+#include "router/wholeround.h"
 #include "router/windowrevisit.h"
 
 namespace {
@@ -153,6 +154,33 @@ TEST_F(RouteLoopTest, FastPassAttempts) {
         EXPECT_EQ(g_loop.attemptsLeft, c.attempts) << c.limit;
         EXPECT_EQ(Goal()->forceFast, 1);
     }
+}
+
+// The closing sweep gives a connection at most kClosingAttemptsMax
+// attempts; a whole-board sweep that is not the closing one, and a sweep of
+// windows, keep the pass's limit.
+TEST_F(RouteLoopTest, ClosingSweepCapsTheAttempts) {
+    UntilConnInHand();
+    MzGoal& g = *Goal();
+    const auto windows = g.state;
+    ASSERT_NE(windows, kGoalWholeBoard);
+    struct Case {
+        int16_t limit;
+        decltype(g.state) state;
+        int16_t closing, attempts;
+    } cases[] = {{1000, windows, 1, 1000},
+                 {1000, kGoalWholeBoard, 0, 1000},
+                 {1000, kGoalWholeBoard, 1, kClosingAttemptsMax},
+                 {10, kGoalWholeBoard, 1, 10}};
+    for (const Case& c : cases) {
+        g.iterateLimit = c.limit;
+        g.state = c.state;
+        g_loop.closingRound = c.closing;
+        ASSERT_EQ(prepAttempt(), 1);
+        EXPECT_EQ(g_loop.attemptsLeft, c.attempts) << c.limit << " " << c.closing;
+    }
+    g.state = windows;
+    g_loop.closingRound = 0;
 }
 
 TEST_F(RouteLoopTest, GivenUpAnswersOneWithoutExpansionUnlessRipFail) {
