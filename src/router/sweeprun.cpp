@@ -15,6 +15,7 @@
 #include "db/runopt.h"
 #include "db/shellsvc.h"
 #include "db/sweeps.h"
+#include "router/completion.h"
 #include "router/loopcommon.h"
 #include "router/loopstate.h"
 #include "router/passflags.h"
@@ -84,18 +85,21 @@ void EndRun(DbHeader* h) {
     SystemBeep();
 }
 
-// The run's closing sweep has been opened (it is the last one to route).
-bool s_closing = false;
+// The closing sweeps the run has opened; the last one opened and the
+// connections complete when it began.
+int32_t s_closingSweeps = 0;
+int32_t s_closingSweep = 0;
+int32_t s_closingComplete = 0;
 int64_t s_runStartSteps = 0; // the program's wavefront steps when the run started
 
-// The run's last whole-board sweep that routes on at most two layers, 0
-// none: the closing sweep.
-int32_t LastWholeSweep() {
+// The run's last whole-board sweep before sweep `below` that routes on at
+// most two layers, 0 none.
+int32_t LastWholeSweep(int32_t below) {
     DbHeader h;
     DbGetHeader(&h);
     const uint8_t current = h.sweep;
     int32_t last = 0;
-    for (int32_t m = 1; m <= kSweepLast; ++m) {
+    for (int32_t m = 1; m < below && m <= kSweepLast; ++m) {
         h.sweep = uint8_t(m);
         DbPutHeader(&h);
         Sweep s;
@@ -110,14 +114,21 @@ int32_t LastWholeSweep() {
     return last;
 }
 
-// Opens the maze passes of the run's last whole-board sweep again and makes
-// it the current sweep: the closing sweep. False when the run has no
-// closing sweep to open (opened already, no whole-board sweep, or no
+// Opens the maze passes of a whole-board sweep again and makes it the
+// current sweep: the closing sweep. The first is the run's last
+// whole-board sweep; when it made connections complete and left others
+// open, the whole-board sweep before it follows. False when the run has
+// no closing sweep left to open (none gained, no whole-board sweep, or no
 // connection left open).
 bool OpenClosingSweep(DbHeader* h) {
-    if (s_closing) return false;
-    s_closing = true;
-    const int32_t n = LastWholeSweep();
+    const bool first = s_closingSweeps == 0;
+    if (s_closingSweeps >= kClosingSweepsMax ||
+        (!first && DesignCompleteCount() <= s_closingComplete))
+        return false;
+    ++s_closingSweeps;
+    const int32_t n = LastWholeSweep(first ? kSweepLast + 1 : s_closingSweep);
+    s_closingSweep = n;
+    s_closingComplete = DesignCompleteCount();
     if (n == 0 || WholeRoundRemaining() == 0) return false;
     h->sweep = uint8_t(n);
     DbPutHeader(h);
@@ -161,7 +172,7 @@ int32_t SweepRunCommand(int32_t command) {
     // run refused (perhaps on another design) allows nothing in this one.
     RipRetryForgetRefusals();
     RevisitRunStart();
-    s_closing = false;
+    s_closingSweeps = 0;
     s_runStartSteps = WaveStepsTotal();
     if (command == kCmdStartSweepRouter || DbHdr().value212[0] == kSweepNotStarted) autoBoard();
     autoResume();
@@ -257,5 +268,8 @@ void autoResumeStep() {
     urStartBatchRouting();
     if (!whole) return;
     g.remainingCount = int16_t(WholeRoundRemaining());
-    WholeRoundStart(s_closing ? std::max<int64_t>(WaveStepsTotal() - s_runStartSteps, 1) : 0);
+    // A closing sweep's share of the run's steps before it: the second gets
+    // half of what the first would.
+    const int64_t runSteps = WaveStepsTotal() - s_runStartSteps;
+    WholeRoundStart(s_closingSweeps > 0 ? std::max<int64_t>(runSteps / s_closingSweeps, 1) : 0);
 }

@@ -17,6 +17,7 @@ enum : int32_t {
     kSweepLast = 8,
     kSweepRunMaxLayers = 2, // sweeps using more layers are passed over
     kSweepDirWhole = 16,    // direction byte: the whole board at once
+    kClosingSweepsMax = 2,  // closing sweeps of a run (wholeround.h)
     kSweepNotStarted = 2147483647,
 };
 
@@ -34,7 +35,7 @@ int32_t SweepRunCommand(int32_t command);
 // window's origin, the current sweep's direction copies refreshed.
 void autoBoard();
 // The next sweep of the run; when every sweep is done and connections are
-// left open, the closing sweep (wholeround.h); then the end of the run.
+// left open, the closing sweeps (wholeround.h); then the end of the run.
 void autoResume();
 // True when no sweep after `n` that will run walks windows: the run's last
 // windowed sweep, whose walk further windows over the gaps left open

@@ -10,7 +10,10 @@
 // its first round.
 //
 // A run whose last sweep leaves connections open ends by opening its last
-// whole-board sweep once more for them (the closing sweep; sweeprun.h).
+// whole-board sweep once more for them (the closing sweep; sweeprun.h);
+// when that makes connections complete and still leaves some open, the
+// whole-board sweep before it follows as a second closing sweep, on the
+// same terms but with half the share of steps (below).
 // Every sweep before it has made its choices; the closing sweep only adds:
 // an installation in it is kept only when it leaves at least as many
 // connections complete as before it, with no exception for a connection
@@ -18,7 +21,7 @@
 // complete than the sweeps before reached. As nothing in it can cost a
 // complete connection, a push in it may turn a connection into a hop only
 // while the hop table is empty (the crossings the trace-back recorded
-// included). The closing sweep takes up connections only until it has
+// included). A closing sweep takes up connections only until it has
 // spent kClosingEffortPercent of the wavefront steps the run spent before
 // it, so that it costs the run little time where little is left to gain.
 // That share is looked at only between connections, and a connection whose

@@ -17,6 +17,7 @@
 #include "router/routeloop.h"
 #include "router/sweeprun.h"
 #include "router/uralloc.h"
+#include "router/wholeround.h"
 #include "support/fatal.h"
 
 namespace {
@@ -205,6 +206,38 @@ TEST_F(SweepRunTest, ARunLeavingAGapEndsWithItsLastWholeBoardSweepOnceMore) {
     ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
     EXPECT_EQ(DbHdr().sweep, 0);
     EXPECT_EQ(Beeps(), 3);
+}
+
+// A closing sweep that made a connection complete and left another open is
+// followed by the whole-board sweep before it; there are two at most.
+TEST_F(SweepRunTest, AClosingSweepThatGainsIsFollowedByTheWholeBoardSweepBeforeIt) {
+    LoadBoard(std::string(kBoard) + "*COMP U3 [15000, 45000] Symbol=1\r\n"
+                                    "*COMP U4 [39000, 45000] Symbol=1\r\n"
+                                    "*COMP U5 [15000, 60000] Symbol=1\r\n"
+                                    "*COMP U6 [39000, 60000] Symbol=1\r\n"
+                                    "*Net  \"N2\" W:10 MIN:10 ZID:10 WT:50\r\n   U3.2 U4.1\r\n"
+                                    "*Net  \"N3\" W:10 MIN:10 ZID:10 WT:50\r\n   U5.2 U6.1\r\n");
+    ASSERT_EQ(ConnCount(), 3);
+    const uint16_t done = kPassEnable | kPassDone | kPassMaze;
+    for (int32_t n = 1; n <= kSweepLast; ++n) {
+        Sweep& s = *SweepSlot(n);
+        s.primary = n == 2 || n == 3 || n == 5 ? kSweepDirWhole : 1;
+        for (int32_t p = 1; p <= kPassLast; ++p)
+            s.passFlags[p] = p == 1 ? done : 0;
+    }
+    // The run before the closing sweeps spent no steps: the share of each
+    // ends it after its first connection.
+    Trace(true);
+    ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
+    EXPECT_EQ(DbHdr().sweep, 5);
+    Drive();
+    EXPECT_TRUE(Traced("autoResume: closing sweep 5"));
+    EXPECT_TRUE(Traced("autoResume: closing sweep 3"));
+    EXPECT_FALSE(Traced("autoResume: closing sweep 2"));
+    EXPECT_EQ(WholeRoundRemaining(), 1);
+    EXPECT_EQ(SweepSlot(3)->passFlags[1], done);
+    EXPECT_EQ(DbHdr().sweep, 0);
+    EXPECT_EQ(Beeps(), 1);
 }
 
 // The further windows follow the walk of the run's last windowed sweep:
