@@ -85,16 +85,41 @@ void EndRun(DbHeader* h) {
     SystemBeep();
 }
 
-// The closing sweeps the run has opened; the last one opened and the
-// connections complete when it began.
+// The closing sweeps the run has opened; the last one opened by the chain
+// of closing sweeps below and the connections complete when it began.
 int32_t s_closingSweeps = 0;
 int32_t s_closingSweep = 0;
 int32_t s_closingComplete = 0;
+// The layer sets (bit l: layer l enabled) the closing sweeps routed on.
+uint32_t s_closedLayers[kSweepLast + 1] = {};
+int32_t s_closedLayerSets = 0;
 int64_t s_runStartSteps = 0; // the program's wavefront steps when the run started
 
-// The run's last whole-board sweep before sweep `below` that routes on at
-// most two layers, 0 none.
-int32_t LastWholeSweep(int32_t below) {
+// The layers sweep s routes on, bit l for layer l.
+uint32_t LayerSet(const Sweep& s) {
+    uint32_t set = 0;
+    for (int32_t l = 1; l <= kMaxLayers && l < 32; ++l)
+        if (s.enable[l]) set |= 1u << l;
+    return set;
+}
+
+bool LayerSetClosed(uint32_t set) {
+    return std::find(s_closedLayers, s_closedLayers + s_closedLayerSets, set) !=
+           s_closedLayers + s_closedLayerSets;
+}
+
+// Whether the set holds an inner layer (neither the first nor the last of
+// the design's layers).
+bool InnerLayerIn(uint32_t set, int32_t layerCount) {
+    for (int32_t l = 2; l < layerCount && l < 32; ++l)
+        if (set & (1u << l)) return true;
+    return false;
+}
+
+// The run's whole-board sweeps that route on at most two layers with a
+// maze pass: the last one before sweep `below`, 0 none. With `fresh` only
+// a sweep whose layers no closing sweep has routed on yet counts.
+int32_t LastWholeSweep(int32_t below, bool fresh = false) {
     DbHeader h;
     DbGetHeader(&h);
     const uint8_t current = h.sweep;
@@ -105,6 +130,8 @@ int32_t LastWholeSweep(int32_t below) {
         Sweep s;
         SweepGet(&s);
         if ((s.primary & kDirCodeMask) != kSweepDirWhole || s.usedLayers > kSweepRunMaxLayers)
+            continue;
+        if (fresh && (LayerSetClosed(LayerSet(s)) || !InnerLayerIn(LayerSet(s), h.layerCount)))
             continue;
         for (int32_t p = kPassOfSweepFirst; p <= kPassLast; ++p)
             if ((s.passFlags[p] & kPassEnable) && (s.passFlags[p] & kPassMaze)) last = m;
@@ -117,23 +144,35 @@ int32_t LastWholeSweep(int32_t below) {
 // Opens the maze passes of a whole-board sweep again and makes it the
 // current sweep: the closing sweep. The first is the run's last
 // whole-board sweep; when it made connections complete and left others
-// open, the whole-board sweep before it follows. False when the run has
-// no closing sweep left to open (none gained, no whole-board sweep, or no
-// connection left open).
+// open, the whole-board sweep before it follows. A design of more than
+// two layers routes its whole-board sweeps on different pairs of layers
+// (a connection whose pads one pair cannot reach, or whose vias fail
+// between one pair, may route on another): when that chain ends, every
+// whole-board sweep on a pair of layers no closing sweep has routed on
+// yet follows, the last first, each whatever the one before it gained.
+// False when the run has no closing sweep left to open (none gained, no
+// whole-board sweep, or no connection left open).
 bool OpenClosingSweep(DbHeader* h) {
+    if (WholeRoundRemaining() == 0) return false;
     const bool first = s_closingSweeps == 0;
-    if (s_closingSweeps >= kClosingSweepsMax ||
-        (!first && DesignCompleteCount() <= s_closingComplete))
-        return false;
+    int32_t n = 0;
+    if (first) s_closedLayerSets = 0;
+    if (s_closingSweeps < kClosingSweepsMax &&
+        (first || DesignCompleteCount() > s_closingComplete) && (first || s_closingSweep != 0)) {
+        n = LastWholeSweep(first ? kSweepLast + 1 : s_closingSweep);
+        s_closingSweep = n;
+    }
+    if (n == 0 && !first && h->layerCount > kSweepRunMaxLayers)
+        n = LastWholeSweep(kSweepLast + 1, true);
+    if (n == 0) return false;
     ++s_closingSweeps;
-    const int32_t n = LastWholeSweep(first ? kSweepLast + 1 : s_closingSweep);
-    s_closingSweep = n;
     s_closingComplete = DesignCompleteCount();
-    if (n == 0 || WholeRoundRemaining() == 0) return false;
     h->sweep = uint8_t(n);
     DbPutHeader(h);
     Sweep s;
     SweepGet(&s);
+    if (!LayerSetClosed(LayerSet(s)) && s_closedLayerSets <= kSweepLast)
+        s_closedLayers[s_closedLayerSets++] = LayerSet(s);
     for (int32_t p = kPassOfSweepFirst; p <= kPassLast; ++p)
         if ((s.passFlags[p] & kPassEnable) && (s.passFlags[p] & kPassMaze))
             s.passFlags[p] = uint16_t(s.passFlags[p] & ~kPassDone);
