@@ -240,6 +240,42 @@ TEST_F(SweepRunTest, AClosingSweepThatGainsIsFollowedByTheWholeBoardSweepBeforeI
     EXPECT_EQ(Beeps(), 1);
 }
 
+// On a design of four layers the default sweeps route on different pairs
+// of layers: when the chain of closing sweeps ends, every whole-board sweep
+// on an inner-layer pair no closing sweep has routed on follows, the last
+// first, whatever the one before it gained; the outer pair gets none.
+TEST_F(SweepRunTest, AFourLayerRunClosesOnEveryInnerLayerPair) {
+    std::string body;
+    for (int32_t i = 0; i < 5; ++i) {
+        const std::string y = std::to_string(30000 + 15000 * i), a = std::to_string(2 * i + 1),
+                          b = std::to_string(2 * i + 2);
+        body += "*COMP U" + a + " [15000, " + y + "] Symbol=1\r\n*COMP U" + b + " [39000, " + y +
+                "] Symbol=1\r\n*Net  \"N" + a + "\" W:10 MIN:10 ZID:10 WT:50\r\n   U" + a +
+                ".2 U" + b + ".1\r\n";
+    }
+    LoadBoard(body, "*LAYER 4\r\n*GRID 1500\r\n");
+    ASSERT_EQ(ConnCount(), 5);
+    const uint16_t done = kPassEnable | kPassDone | kPassMaze;
+    for (int32_t n = 1; n <= kSweepLast; ++n) {
+        Sweep& s = *SweepSlot(n);
+        s.primary = n == 3 || n == 4 || n == 5 || n == 7 || n == 8 ? kSweepDirWhole : 1;
+        for (int32_t p = 1; p <= kPassLast; ++p)
+            s.passFlags[p] = p == 1 ? done : 0;
+    }
+    // The run before the closing sweeps spent no steps: each routes one
+    // connection at most, so that one is left open at the end.
+    Trace(true);
+    ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
+    EXPECT_EQ(DbHdr().sweep, 8);
+    Drive();
+    for (int32_t n : {8, 7, 5, 4})
+        EXPECT_TRUE(Traced("autoResume: closing sweep " + std::to_string(n))) << n;
+    EXPECT_FALSE(Traced("autoResume: closing sweep 3"));
+    EXPECT_GE(WholeRoundRemaining(), 1);
+    EXPECT_EQ(DbHdr().sweep, 0);
+    EXPECT_EQ(Beeps(), 1);
+}
+
 // The further windows follow the walk of the run's last windowed sweep:
 // whole-board sweeps after it and sweeps with no open pass do not count as
 // later walks.
