@@ -29,6 +29,8 @@
 #include "router/gather.h"
 #include "router/mzgrid.h"
 #include "router/objmap.h"
+#include "router/push.h"
+#include "router/shove.h"
 #include "router/urstate.h"
 #include "router/viamap.h"
 #include "rules/clearcore.h"
@@ -251,6 +253,16 @@ int32_t PlaceVia(Conn* path, int32_t i) {
                              std::min<int32_t>(depth * kViaSecondTryFactor, s.depthMax), mask);
             if (ok) Trace("ClearAllVias crn%d: cleared on 2nd try", i);
         }
+    }
+    if (!ok && g_shove.viaHops) {
+        // No push clears the via: what still blocks it is ripped up (it
+        // becomes a hop of the installation and is re-routed with it).
+        std::memset(s.visited, 0, sizeof(VisitedGrid));
+        const int16_t hopsBefore = g_pushOptions.hopsAllowed;
+        g_pushOptions.hopsAllowed = 1;
+        ok = viaTryPlace(c.x, c.y, c.via, depth, mask);
+        g_pushOptions.hopsAllowed = hopsBefore;
+        if (ok) Trace("ClearAllVias crn%d: cleared by ripping up", i);
     }
     if (ok && s.rebuilt->head.count + s.result->head.count > kClearCornerLimit) ok = 0;
     if (ok) {
