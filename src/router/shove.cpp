@@ -36,7 +36,6 @@ enum : int32_t {
     kSpacingKindSeg = 0,  // the spacing block's column of a segment
     kSpacingKindVia = 2,  // ... of a via
     kSpacingClassVia = 2, // the row of a via
-    kViaHopRetryBelow = 100, // a RETRY cost of 100 % allows no rip-up
 };
 
 bool InMap(const Crn& c) {
@@ -80,16 +79,6 @@ bool ViaClearOnRecords(const Crn& v, int32_t net) {
         }
     }
     return true;
-}
-
-// Whether the via clearing may rip up the connections blocking a via: the
-// router may rip up, the pass prices hops (RETRY below 100), and no hop
-// re-route is running (its hops would never be re-routed).
-bool ViaHopsAllowed() {
-    const MzGoal* g = Goal();
-    if (!g || !g_router.ripUpAllowed || g->hopRouting || g->savedCopy) return false;
-    const int32_t pass = std::clamp<int32_t>(g->pass, 0, 4);
-    return CurSweep().retry[pass] < kViaHopRetryBelow;
 }
 
 } // namespace
@@ -143,16 +132,17 @@ int32_t mzShovePath(Conn* path) {
     g_shove.shoveFailed = 0;
     g_shove.jumpsAllowed = (MzFlags & kMzNoJump) ? 0 : 1;
     g_shove.word1 = g_shove.word2 = 0;
-    bool keepNearest = !goal.ripFail && !goal.hopRouting;
+    bool keepNearest = !goal.ripFail && !goal.hopRouting && !g_shove.viaRipRetry;
     GatherSetShovePaths(given, nullptr);
     const int16_t jumpsBefore = g_pushOptions.jumpsEnabled;
     g_pushOptions.jumpsEnabled = int16_t(g_shove.jumpsAllowed);
 
     snipPathEnds(working);
     if (g_verbose) DebugPrint("mzShovePath: GridDoubled == %d", ShellGridDoubling() ? 1 : 0);
-    g_shove.viaHops = ViaHopsAllowed() ? 1 : 0;
+    g_shove.viaHops = g_shove.viaRipRetry;
     const bool viasCleared = ClearAllVias(working) != 0;
     g_shove.viaHops = 0;
+    g_shove.viaFailed = viasCleared ? 0 : 1;
     if (!viasCleared) {
         g_shove.shoveFailed = 1;
         keepNearest = false;
