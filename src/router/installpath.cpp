@@ -39,6 +39,7 @@
 #include "router/rulesvc.h"
 #include "router/shove.h"
 #include "router/straighten.h"
+#include "router/sweeprun.h"
 #include "router/urstate.h"
 #include "router/viareduce.h"
 #include "router/wave.h"
@@ -50,6 +51,7 @@ enum : int32_t {
     kDrcModeChanges = 0, // check the level's changed connections
     kDrcModeNoConn = 1,  // check a level made without a connection in hand
     kTrackErase = 0,
+    kViaRipRetryBelow = 100, // a RETRY cost of 100 % allows no rip-up
 };
 
 uint16_t PassFlags() {
@@ -83,8 +85,10 @@ int32_t RerouteHops() {
             if (g_verbose) DebugPrint("processPath: hop %d not re-routed", int(h));
             RouteInstallFailure(RouteCause::kHopNotRerouted);
             MazeSave(0);
-            hopFail(h);
-            hopMarkPress(h, g_router.connPath);
+            if (!g_shove.viaRipRetry) {
+                hopFail(h);
+                hopMarkPress(h, g_router.connPath);
+            }
             return 0;
         }
         if (UserAbort()) {
@@ -212,7 +216,9 @@ int32_t processPath() {
     if (!mzShovePath(path)) {
         if (g_verbose) DebugPrint("processPath: shove failed");
         RouteInstallFailure(RouteCause::kShoveFailed);
-        if (((PassFlags() & kPassNearest) || g.state == kGoalIdle) && !g.hopRouting) Nearest(path);
+        if (((PassFlags() & kPassNearest) || g.state == kGoalIdle) && !g.hopRouting &&
+            !g_shove.viaRipRetry)
+            Nearest(path);
         return 0;
     }
     if (UserAbort()) return 0;
@@ -230,7 +236,10 @@ int32_t processPath() {
     return UserAbort() ? 0 : 1;
 }
 
-int32_t InstallPath() {
+namespace {
+
+// One installation of the found path (InstallPath).
+int32_t InstallOnce() {
     MzGoal& g = *Goal();
     const int32_t cursor = SetCursorKind(kCursorBusy);
     WaveReset();
@@ -242,7 +251,7 @@ int32_t InstallPath() {
         if (!hopRip(h)) {
             if (g_verbose) DebugPrint("InstallPath: hop %d not ripped", int(h));
             RouteInstallFailure(RouteCause::kRipRefused);
-            hopFail(h);
+            if (!g_shove.viaRipRetry) hopFail(h);
             ok = false;
         }
     if (MzFlags & kMzForceRipFail) g.ripFail = 1;
@@ -277,10 +286,22 @@ int32_t InstallPath() {
         // it, as long as every hop it leaves open still has its re-try in
         // the pass to come back.
         if (g_verbose) WarnPrint("InstallPath: the level would leave fewer connections complete");
-        RipRetryLossRefused(g.conn);
+        if (!g_shove.viaRipRetry) RipRetryLossRefused(g.conn);
         RouteInstallFailure(RouteCause::kWouldBreakOther);
         BrokenHops(brokenHops);
         ok = false;
+    }
+    if (ok && g_shove.viaRipRetry) {
+        // A try that rips up for vias is kept only when every connection it
+        // ripped up is complete again.
+        int32_t broken[kHopMax + 1] = {};
+        BrokenHops(broken);
+        for (int32_t h = 1; h <= g.hopCount && h <= kHopMax; ++h)
+            if (broken[h]) ok = false;
+        if (!ok) {
+            if (g_verbose) WarnPrint("InstallPath: a connection ripped up for a via is left open");
+            RouteInstallFailure(RouteCause::kWouldBreakOther);
+        }
     }
     if (ok && !ViaReduceKeeps() && !CompletesOwnConn()) {
         // The hops the refused level would leave open are marked as for a
@@ -306,7 +327,7 @@ int32_t InstallPath() {
     } else {
         MapAltRestore();
         AltPop(false);
-        for (int32_t h = 1; h <= g.hopCount && h <= kHopMax; ++h)
+        for (int32_t h = 1; h <= g.hopCount && h <= kHopMax && !g_shove.viaRipRetry; ++h)
             if (brokenHops[h]) {
                 hopFail(h);
                 hopMarkPress(h, g_router.connPath);
@@ -321,6 +342,49 @@ int32_t InstallPath() {
     if (MzFlags & kMzMapTest) mapTest();
     SetCursorKind(cursor);
     return ok ? 1 : 0;
+}
+
+// Whether a failed installation is tried again with the via clearing
+// allowed to rip up: only in the run's last closing sweep, whose
+// installations never leave fewer connections complete and after which
+// nothing routes, when the shove failed at a via, the
+// router may rip up, the pass prices hops (RETRY below 100) and no hop
+// re-route is running (its hops would never be re-routed).
+bool ViaRipRetryWanted() {
+    const MzGoal& g = *Goal();
+    if (!g_shove.viaFailed || !WholeRoundClosing() || !ClosingSweepLast() || !g_router.ripUpAllowed || g.hopRouting ||
+        g.savedCopy || g.state == kGoalOneConn || !g.conn)
+        return false;
+    const int32_t pass = std::clamp<int32_t>(g.pass, 0, kPassLast);
+    return CurSweep().retry[pass] < kViaRipRetryBelow;
+}
+
+} // namespace
+
+int32_t InstallPath() {
+    MzGoal& g = *Goal();
+    auto* found = static_cast<Conn*>(ScratchPush());
+    ConnCopy(found, g_router.connPath);
+    const MzGoal before = g;
+    g_shove.viaFailed = 0;
+    int32_t ok = InstallOnce();
+    if (!ok && ViaRipRetryWanted()) {
+        // A via of the path found no room: the same path is installed once
+        // more with the via clearing allowed to rip up what blocks it. The
+        // try leaves nothing behind when it fails: no marks, no nearest
+        // candidate, no refusal noted.
+        if (g_verbose) DebugPrint("InstallPath: trying again, ripping up for vias");
+        const MzGoal failed = g;
+        g = before;
+        ConnCopy(g_router.connPath, found);
+        g_shove.viaRipRetry = 1;
+        ok = InstallOnce();
+        g_shove.viaRipRetry = 0;
+        if (!ok) g = failed;
+    }
+    g_shove.viaFailed = 0;
+    ScratchPop(found);
+    return ok;
 }
 
 int32_t urInstallManualPath() {

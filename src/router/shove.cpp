@@ -132,14 +132,18 @@ int32_t mzShovePath(Conn* path) {
     g_shove.shoveFailed = 0;
     g_shove.jumpsAllowed = (MzFlags & kMzNoJump) ? 0 : 1;
     g_shove.word1 = g_shove.word2 = 0;
-    bool keepNearest = !goal.ripFail && !goal.hopRouting;
+    bool keepNearest = !goal.ripFail && !goal.hopRouting && !g_shove.viaRipRetry;
     GatherSetShovePaths(given, nullptr);
     const int16_t jumpsBefore = g_pushOptions.jumpsEnabled;
     g_pushOptions.jumpsEnabled = int16_t(g_shove.jumpsAllowed);
 
     snipPathEnds(working);
     if (g_verbose) DebugPrint("mzShovePath: GridDoubled == %d", ShellGridDoubling() ? 1 : 0);
-    if (!ClearAllVias(working)) {
+    g_shove.viaHops = g_shove.viaRipRetry;
+    const bool viasCleared = ClearAllVias(working) != 0;
+    g_shove.viaHops = 0;
+    g_shove.viaFailed = viasCleared ? 0 : 1;
+    if (!viasCleared) {
         g_shove.shoveFailed = 1;
         keepNearest = false;
     }

@@ -30,6 +30,15 @@ struct ShoveState {
     Conn* original = nullptr; // unchanged copy of the path being rebuilt (null: none)
     Conn* work = nullptr;     // its copy without corner widths
     Conn* cleared = nullptr;  // the cleared path under construction (null: none)
+    // 1 while the via clearing may rip up what blocks a via that no push
+    // clears: the blocking connections become hops and are re-routed with
+    // the installation.
+    int32_t viaHops = 0;
+    // 1 while an installation is tried again with viaHops (installpath):
+    // the shove then keeps no nearest candidate.
+    int32_t viaRipRetry = 0;
+    // 1 when the last shove's via clearing failed.
+    int32_t viaFailed = 0;
 };
 extern ShoveState g_shove;
 

@@ -183,6 +183,10 @@ bool OpenClosingSweep(DbHeader* h) {
 
 } // namespace
 
+bool ClosingSweepLast() {
+    return s_closingSweeps >= kClosingSweepsMax;
+}
+
 bool SweepWalksLast(int32_t n) {
     DbHeader h;
     DbGetHeader(&h);

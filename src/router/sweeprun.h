@@ -42,5 +42,7 @@ void autoResume();
 // follow. Sweeps of the whole board after it route on (a design of more
 // than two layers ends with its inner layers' whole-board sweeps).
 bool SweepWalksLast(int32_t n);
+// True while the run's last possible closing sweep runs (the second).
+bool ClosingSweepLast();
 // The hand-over of the opened sweep to the route loop.
 void autoResumeStep();

@@ -10,6 +10,7 @@
 #include "db/dbheader.h"
 #include "db/shellsvc.h"
 #include "router/mzgrid.h"
+#include "router/shove.h"
 #include "rules/clearcore.h"
 #include "rules/ruleadapt.h"
 #include "rules/stitch.h"
@@ -117,7 +118,9 @@ int32_t Stitch(Conn* path, int32_t i) {
         last.width = b.width;
         last.flags = b.flags;
     }
-    stitchMarkFailures();
+    // An installation tried again to rip up for vias leaves no marks: the
+    // first try of the same path marked its failures.
+    if (!g_shove.viaRipRetry) stitchMarkFailures();
     if (!ok) g_shove.shoveFailed = 1;
     return ok;
 }

@@ -29,6 +29,8 @@
 #include "router/gather.h"
 #include "router/mzgrid.h"
 #include "router/objmap.h"
+#include "router/push.h"
+#include "router/shove.h"
 #include "router/urstate.h"
 #include "router/viamap.h"
 #include "rules/clearcore.h"
@@ -48,6 +50,10 @@ enum : int32_t {
 };
 
 enum : int32_t { kViaFailedCells = 2 }; // a failed via site's mark reaches this far at the pitch
+
+enum : int32_t {
+    kViaRipHopsMax = 1, // connections one via may rip up
+};
 
 struct VisitedGrid {
     uint8_t cell[kVisitedSide * kVisitedSide];
@@ -212,12 +218,42 @@ int32_t viaTryPlace(int32_t x, int32_t y, int32_t via, int32_t depth, int32_t ma
         AltPop(false);
     }
     s.rebuilt->head.count = int16_t(saved);
-    viaMarkFailed(mx, my, via);
+    // A search that may rip up leaves no marks: its installation is a
+    // second try of a path whose first try marked the failures.
+    if (!g_shove.viaHops) viaMarkFailed(mx, my, via);
     return 0;
 }
 
 void Trace(const char* what, int32_t i) {
     if (g_verbose) DebugPrint(what, int(i));
+}
+
+// A via that no push clears is searched for again, now allowed to rip up
+// what blocks it; the search holds when it rips up at most kViaRipHopsMax
+// connections: they become hops of the installation and are re-routed
+// with it. The try has its own
+// journal level; a refused try leaves the map and the hop table as they
+// were.
+int32_t RipForVia(const Crn& c, int32_t mask, int32_t depth) {
+    MzGoal* g = Goal();
+    if (!g) return 0;
+    const int16_t hopsBefore = g->hopCount;
+    const int16_t allowedBefore = g_pushOptions.hopsAllowed;
+    std::memset(s.visited, 0, sizeof(VisitedGrid));
+    AltPush();
+    g_pushOptions.hopsAllowed = 1;
+    int32_t ok = viaTryPlace(c.x, c.y, c.via, depth, mask);
+    g_pushOptions.hopsAllowed = allowedBefore;
+    if (ok && g->hopCount - hopsBefore > kViaRipHopsMax) ok = 0;
+    if (ok) {
+        AltPop(true);
+        if (g_verbose) DebugPrint("ClearAllVias: cleared by ripping up %d", int(g->hopCount - hopsBefore));
+        return 1;
+    }
+    MapAltRestore();
+    AltPop(false);
+    g->hopCount = hopsBefore;
+    return 0;
 }
 
 // The layer and width of the segments that meet at corner i: the goal's
@@ -252,6 +288,7 @@ int32_t PlaceVia(Conn* path, int32_t i) {
             if (ok) Trace("ClearAllVias crn%d: cleared on 2nd try", i);
         }
     }
+    if (!ok && g_shove.viaHops) ok = RipForVia(c, mask, depth);
     if (ok && s.rebuilt->head.count + s.result->head.count > kClearCornerLimit) ok = 0;
     if (ok) {
         for (int32_t k = 0; k < s.result->head.count; ++k)
