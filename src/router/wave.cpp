@@ -577,34 +577,48 @@ template <Routine R> int32_t Expand(int32_t budget) {
     Cursor c;
     const int32_t costLimit = g.costLimit; // (the maze's stores would read it again)
     for (;;) {
-        if (--budget <= 0 || (budget % kWaveAbortPoll == 0 && (c.Save(), UserAbort()))) {
-            c.Save();
-            EndTaken(start - budget - 1, w);
-            return 0;
+        // About half the nodes taken are of cells their side has reached
+        // since they were queued: they are passed over in a loop of their
+        // own, which reads no more of the node than its cell needs.
+        uint8_t* p;
+        int32_t cellClass;
+        for (;;) {
+            if (--budget <= 0 || (budget % kWaveAbortPoll == 0 && (c.Save(), UserAbort()))) {
+                c.Save();
+                EndTaken(start - budget - 1, w);
+                return 0;
+            }
+            if (!c.Take(&w)) {
+                c.Save();
+                CountTaken(start - budget - 1);
+                g_waveCur = {};
+                if (R == Routine::kFast && g_verbose) DebugPrint("Wavefront empty");
+                g.meetDir[0] = g.meetDir[1] = 0;
+                return 1;
+            }
+            StopSeeds(); // the expansion has begun
+            p = allRows[int16_t(w >> 16)] + ctx.cellBase[uint8_t(w >> kWordLayerShift)] +
+                int16_t(w);
+            const uint8_t* sideTable =
+                cls[0] + (uint8_t(w >> kWordDirShift) & kDirSide) * kClassTableStride;
+            cellClass = sideTable[*p];
+            if (cellClass != kClassOwn) break;
         }
-        if (!c.Take(&w)) {
-            c.Save();
-            CountTaken(start - budget - 1);
-            g_waveCur = {};
-            if (R == Routine::kFast && g_verbose) DebugPrint("Wavefront empty");
-            g.meetDir[0] = g.meetDir[1] = 0;
-            return 1;
-        }
-        StopSeeds(); // the expansion has begun
+        // The node's fields are read again from its word below: without this
+        // the compiler keeps those of the loop above and stores them aside
+        // on every node passed over.
+        asm("" : "+r"(w));
         const int32_t x = int16_t(w), y = int16_t(w >> 16);
         const int32_t layer = uint8_t(w >> kWordLayerShift), dir = uint8_t(w >> kWordDirShift);
         const int32_t side = dir & kDirSide;
         const uint8_t* table = cls[0] + side * kClassTableStride;
         const int32_t cellBase = ctx.cellBase[layer];
         uint8_t* const* const rows = allRows + y;
-        uint8_t* p = rows[0] + cellBase + x;
-        switch (table[*p]) {
+        switch (cellClass) {
         case kClassFree: // the node's moves write only here
             written.Take(w);
             *p = uint8_t((*p & kCellMarks) | dir);
             break;
-        case kClassOwn:
-            continue;
         case kClassMeet:
             c.Save();
             if (side) {
