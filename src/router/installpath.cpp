@@ -345,14 +345,14 @@ int32_t InstallOnce() {
 }
 
 // Whether a failed installation is tried again with the via clearing
-// allowed to rip up: only in the run's last closing sweep, whose
-// installations never leave fewer connections complete and after which
-// nothing routes, when the shove failed at a via, the
-// router may rip up, the pass prices hops (RETRY below 100) and no hop
-// re-route is running (its hops would never be re-routed).
+// allowed to rip up: only in a closing sweep after the run's first (the
+// last of the run's routing, whose installations never leave fewer
+// connections complete), when the shove failed at a via, the router may
+// rip up, the pass prices hops (RETRY below 100) and no hop re-route is
+// running (its hops would never be re-routed).
 bool ViaRipRetryWanted() {
     const MzGoal& g = *Goal();
-    if (!g_shove.viaFailed || !WholeRoundClosing() || !ClosingSweepLast() || !g_router.ripUpAllowed || g.hopRouting ||
+    if (!g_shove.viaFailed || !WholeRoundClosing() || !LaterClosingSweep() || !g_router.ripUpAllowed || g.hopRouting ||
         g.savedCopy || g.state == kGoalOneConn || !g.conn)
         return false;
     const int32_t pass = std::clamp<int32_t>(g.pass, 0, kPassLast);

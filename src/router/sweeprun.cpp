@@ -183,8 +183,8 @@ bool OpenClosingSweep(DbHeader* h) {
 
 } // namespace
 
-bool ClosingSweepLast() {
-    return s_closingSweeps >= kClosingSweepsMax;
+bool LaterClosingSweep() {
+    return s_closingSweeps > 1;
 }
 
 bool SweepWalksLast(int32_t n) {

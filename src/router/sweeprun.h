@@ -42,7 +42,9 @@ void autoResume();
 // follow. Sweeps of the whole board after it route on (a design of more
 // than two layers ends with its inner layers' whole-board sweeps).
 bool SweepWalksLast(int32_t n);
-// True while the run's last possible closing sweep runs (the second).
-bool ClosingSweepLast();
+// True while a closing sweep after the run's first runs: the whole-board
+// sweep before the last, and on a design of more than two layers the
+// sweeps of its other layer pairs.
+bool LaterClosingSweep();
 // The hand-over of the opened sweep to the route loop.
 void autoResumeStep();
