@@ -108,14 +108,6 @@ bool LayerSetClosed(uint32_t set) {
            s_closedLayers + s_closedLayerSets;
 }
 
-// Whether the set holds an inner layer (neither the first nor the last of
-// the design's layers).
-bool InnerLayerIn(uint32_t set, int32_t layerCount) {
-    for (int32_t l = 2; l < layerCount && l < 32; ++l)
-        if (set & (1u << l)) return true;
-    return false;
-}
-
 // The run's whole-board sweeps that route on at most two layers with a
 // maze pass: the last one before sweep `below`, 0 none. With `fresh` only
 // a sweep whose layers no closing sweep has routed on yet counts.
@@ -131,7 +123,7 @@ int32_t LastWholeSweep(int32_t below, bool fresh = false) {
         SweepGet(&s);
         if ((s.primary & kDirCodeMask) != kSweepDirWhole || s.usedLayers > kSweepRunMaxLayers)
             continue;
-        if (fresh && (LayerSetClosed(LayerSet(s)) || !InnerLayerIn(LayerSet(s), h.layerCount)))
+        if (fresh && LayerSetClosed(LayerSet(s)))
             continue;
         for (int32_t p = kPassOfSweepFirst; p <= kPassLast; ++p)
             if ((s.passFlags[p] & kPassEnable) && (s.passFlags[p] & kPassMaze)) last = m;

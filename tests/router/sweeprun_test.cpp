@@ -242,9 +242,9 @@ TEST_F(SweepRunTest, AClosingSweepThatGainsIsFollowedByTheWholeBoardSweepBeforeI
 
 // On a design of four layers the default sweeps route on different pairs
 // of layers: when the chain of closing sweeps ends, every whole-board sweep
-// on an inner-layer pair no closing sweep has routed on follows, the last
-// first, whatever the one before it gained; the outer pair gets none.
-TEST_F(SweepRunTest, AFourLayerRunClosesOnEveryInnerLayerPair) {
+// on a pair of layers no closing sweep has routed on follows, the last
+// first, whatever the one before it gained.
+TEST_F(SweepRunTest, AFourLayerRunClosesOnEveryLayerPair) {
     std::string body;
     for (int32_t i = 0; i < 5; ++i) {
         const std::string y = std::to_string(30000 + 15000 * i), a = std::to_string(2 * i + 1),
@@ -268,9 +268,8 @@ TEST_F(SweepRunTest, AFourLayerRunClosesOnEveryInnerLayerPair) {
     ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
     EXPECT_EQ(DbHdr().sweep, 8);
     Drive();
-    for (int32_t n : {8, 7, 5, 4})
+    for (int32_t n : {8, 7, 5, 4, 3})
         EXPECT_TRUE(Traced("autoResume: closing sweep " + std::to_string(n))) << n;
-    EXPECT_FALSE(Traced("autoResume: closing sweep 3"));
     EXPECT_GE(WholeRoundRemaining(), 1);
     EXPECT_EQ(DbHdr().sweep, 0);
     EXPECT_EQ(Beeps(), 1);
