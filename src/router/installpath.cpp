@@ -15,6 +15,7 @@
 // to the routed count. Manual installation of a routing-window tool's
 // change works in the tool's open level.
 #include "router/installpath.h"
+#include "router/loopstate.h"
 
 #include <algorithm>
 
@@ -362,6 +363,13 @@ bool ViaRipRetryWanted() {
 } // namespace
 
 int32_t InstallPath() {
+    if (!g_loop.closingRound || !LaterClosingSweep() || !g_router.ripUpAllowed) {
+        // No second try can follow: nothing is kept for one.
+        g_shove.viaFailed = 0;
+        const int32_t ok = InstallOnce();
+        g_shove.viaFailed = 0;
+        return ok;
+    }
     MzGoal& g = *Goal();
     auto* found = static_cast<Conn*>(ScratchPush());
     ConnCopy(found, g_router.connPath);

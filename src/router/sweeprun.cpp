@@ -149,8 +149,8 @@ bool OpenClosingSweep(DbHeader* h) {
     const bool first = s_closingSweeps == 0;
     int32_t n = 0;
     if (first) s_closedLayerSets = 0;
-    if (s_closingSweeps < kClosingSweepsMax &&
-        (first || DesignCompleteCount() > s_closingComplete) && (first || s_closingSweep != 0)) {
+    if (first || (s_closingSweeps < kClosingSweepsMax && s_closingSweep != 0 &&
+                  DesignCompleteCount() > s_closingComplete)) {
         n = LastWholeSweep(first ? kSweepLast + 1 : s_closingSweep);
         s_closingSweep = n;
     }
