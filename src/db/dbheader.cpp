@@ -21,6 +21,7 @@ enum : ErrCode {
     kErrUnitKind = 21266,
     kErrDigitStart = 21267,
     kErrViaNames = 21268,
+    kErrRecordIds = 21269,
 };
 
 // How many times v must be multiplied by 10 to reach 0.9999, at most 9 (a
@@ -160,6 +161,8 @@ void DbHeaderReset() {
 }
 
 int32_t DbNextRecordId() {
+    // Loading refuses a counter without room, so it cannot run out here.
+    if (g_header.recordId == INT32_MIN) ErrReport(kErrRecordIds, 0);
     return --g_header.recordId;
 }
 

@@ -5,6 +5,7 @@
 // lay them out identically.
 #pragma once
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 
 // Record types shared by the tables, the journal and the design file.
@@ -44,6 +45,9 @@ enum : int32_t {
     kMaxViaNames = 20,       // the via-name count the header accepts
     kRecordImageMax = 38448, // the largest record image (a full symbol)
     kRecTypeMax = 24,        // record types are 1..24
+    // The record-id counter counts down; a saved counter must leave at least
+    // this many ids below it (far more than the tables of a design can hold).
+    kRecordIdLowest = INT32_MIN / 2,
 };
 
 #pragma pack(push, 1)

@@ -106,6 +106,7 @@ bool HeaderFits(const DbHeader& h) {
     if (h.viaCount < 1 || h.viaCount > kThruMaxVias) return false;
     if (h.thruCount < h.viaCount || h.thruCount > kThruMax) return false;
     if (h.unitKind > 6 || h.viaNameCount > kMaxViaNames) return false;
+    if (h.recordId < kRecordIdLowest) return false;
     const int16_t counts[][2] = {
         {h.symbolCount, kSymMax},  {h.pkgCount, kPkgMax},         {h.compCount, kCompMax},
         {h.colorCount, kColorMax}, {h.table23Count, kTable23Max}, {h.reportCount, kReportMax},

@@ -765,6 +765,11 @@ TEST_F(BinRecordsTest, OutOfRangeContentsFailTheLoadWithoutAnInternalError) {
              std::vector<uint8_t> h(f.begin() + 80, f.begin() + 80 + 734);
              AddRecord(f, kRecHeader, h);
          }},
+        {"a record-id counter without room to count down",
+         [](std::vector<uint8_t>& f) {
+             int32_t id = INT32_MIN;
+             std::memcpy(f.data() + 80 + 264, &id, 4);
+         }},
         {"a file header inside",
          [](std::vector<uint8_t>& f) { AddRecord(f, kRecFileHeader, FileHeaderBody()); }},
         {"a layer without names",
