@@ -15,7 +15,6 @@
 // to the routed count. Manual installation of a routing-window tool's
 // change works in the tool's open level.
 #include "router/installpath.h"
-#include "router/loopstate.h"
 
 #include <algorithm>
 
@@ -345,16 +344,21 @@ int32_t InstallOnce() {
     return ok ? 1 : 0;
 }
 
-// Whether a failed installation is tried again with the via clearing
+// Whether a failed installation may be tried again with the via clearing
 // allowed to rip up: only in a closing sweep after the run's first (the
 // last of the run's routing, whose installations never leave fewer
-// connections complete), when the shove failed at a via, the router may
-// rip up, the pass prices hops (RETRY below 100) and no hop re-route is
-// running (its hops would never be re-routed).
+// connections complete) and where the router may rip up.
+bool ViaRipRetryCanFollow() {
+    return WholeRoundClosing() && LaterClosingSweep() && g_router.ripUpAllowed;
+}
+
+// Whether this failed installation is tried again so: when besides the
+// shove failed at a via, the pass prices hops (RETRY below 100) and no hop
+// re-route is running (its hops would never be re-routed).
 bool ViaRipRetryWanted() {
     const MzGoal& g = *Goal();
-    if (!g_shove.viaFailed || !WholeRoundClosing() || !LaterClosingSweep() || !g_router.ripUpAllowed || g.hopRouting ||
-        g.savedCopy || g.state == kGoalOneConn || !g.conn)
+    if (!g_shove.viaFailed || !ViaRipRetryCanFollow() || g.hopRouting || g.savedCopy ||
+        g.state == kGoalOneConn || !g.conn)
         return false;
     const int32_t pass = std::clamp<int32_t>(g.pass, 0, kPassLast);
     return CurSweep().retry[pass] < kViaRipRetryBelow;
@@ -363,7 +367,7 @@ bool ViaRipRetryWanted() {
 } // namespace
 
 int32_t InstallPath() {
-    if (!g_loop.closingRound || !LaterClosingSweep() || !g_router.ripUpAllowed) {
+    if (!ViaRipRetryCanFollow()) {
         // No second try can follow: nothing is kept for one.
         g_shove.viaFailed = 0;
         const int32_t ok = InstallOnce();
