@@ -47,8 +47,9 @@ extern ShoveState g_shove;
 int32_t mzShovePath(Conn* path);
 // Rebuilds the routed segments of the path; 1 success, 0 failure.
 int32_t ClearSeg(Conn* path);
-// Re-checks the boxes of the cleared path's segments; 1 clean.
-int32_t doubleCheck(Conn* path);
+// Re-checks the boxes of the cleared path's segments, tracing each one that
+// meets other copper; 1 clean. It changes nothing.
+int32_t doubleCheck(const Conn* path);
 // Moves half-grid corners where a gap meets routed copper onto the grid.
 void snipPathEnds(Conn* path);
 // Swaps x and y of every corner.

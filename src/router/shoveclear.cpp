@@ -199,10 +199,11 @@ int32_t ClearSeg(Conn* path) {
     }
     if (g_shove.shoveFailed) UnrouteFailedLinks(out, goal.goalWidth);
     connReduce(out);
-    if (g_verbose && !g_shove.shoveFailed && !doubleCheck(out)) {
-        MzFlags |= kMzLoopPrevent;
+    // The re-check belongs to the trace: it reports a cleared segment that
+    // still meets other copper and leaves the path, the maze and the flags
+    // as they are, so that a traced run routes exactly as a quiet one.
+    if (g_verbose && !g_shove.shoveFailed && !doubleCheck(out))
         DebugPrint("ClearSeg: FAILED doubleCheck");
-    }
     ConnCopy(path, out);
     // Installing a nearest path, or forcing the install, takes the cleared
     // path with its gaps as a success; never while a ripped hop is being
@@ -222,7 +223,7 @@ int32_t ClearSeg(Conn* path) {
     return g_shove.shoveFailed ? 0 : 1;
 }
 
-int32_t doubleCheck(Conn* path) {
+int32_t doubleCheck(const Conn* path) {
     const int32_t entry = Goal()->objIndex;
     const int32_t hiX = 2 * g_mzGrid.nx - kMazeBorder;
     const int32_t hiY = 2 * g_mzGrid.ny - kMazeBorder;
@@ -232,7 +233,7 @@ int32_t doubleCheck(Conn* path) {
     };
     int32_t result = 1;
     for (int32_t i = 0; i + 1 < path->head.count; ++i) {
-        Crn& a = path->crn[i];
+        const Crn& a = path->crn[i];
         const Crn& b = path->crn[i + 1];
         if (!a.layer || !inside(a) || !inside(b)) continue;
         if (GatherIsEmpty(a.x, a.y, b.x, b.y, kProbeSeg, a.layer, HalfWidth(a), entry, 0)) continue;
@@ -240,9 +241,6 @@ int32_t doubleCheck(Conn* path) {
             ConnDump(path, "doubleCheck failed", 0);
             WarnPrint("doubleCheck: failed crn=%d", int(i));
         }
-        const int32_t layer = a.layer;
-        a.layer = 0;
-        if (LayerMazeIndex(layer)) markSegmentBox(a.x, a.y, b.x, b.y, layer);
         result = 0;
     }
     return result;

@@ -308,17 +308,18 @@ TEST_F(ShoveTest, HalfGridEndsOfGapsMoveTowardTheirRoutedSegment) {
     EXPECT_EQ(g_lines, (std::vector<std::string>{"snip crn 1: unknown lead Y snip"}));
 }
 
-TEST_F(ShoveTest, DoubleCheckTurnsABlockedSegmentIntoAGapAndMarksIt) {
+TEST_F(ShoveTest, DoubleCheckReportsABlockedSegmentAndChangesNothing) {
     Conn path = ConnOf(1, {{24000, 39000, 1}, {24000, 45000, 1}, {30000, 45000, 0}});
     EXPECT_EQ(doubleCheck(&path), 1);
     Blocker({{28500, 43500, 1}, {28500, 46500, 0}});
     g_lines.clear();
     DebugSetTraceReceiver(&Collect);
     g_verbose = 1;
+    const int32_t cell = Code(27000, 45000);
     EXPECT_EQ(doubleCheck(&path), 0);
     EXPECT_EQ(int32_t(path.crn[0].layer), 1);
-    EXPECT_EQ(int32_t(path.crn[1].layer), 0);
-    EXPECT_EQ(Code(27000, 45000), kCellRuleMark);
+    EXPECT_EQ(int32_t(path.crn[1].layer), 1);
+    EXPECT_EQ(Code(27000, 45000), cell);
     ASSERT_FALSE(g_lines.empty());
     EXPECT_EQ(g_lines[0].rfind("doubleCheck failed", 0), 0u);
 }
@@ -338,7 +339,7 @@ TEST_F(ShoveTest, TheAbortKeyLeavesTheRestAsAGapToTheLastPoint) {
               g_lines.end());
 }
 
-TEST_F(ShoveTest, AClearedPathFailingTheReCheckSetsTheLoopGuard) {
+TEST_F(ShoveTest, AClearedPathFailingTheReCheckIsTracedAndClearedAsInAQuietRun) {
     // a stitching that takes every segment as it stands
     RuleServices mine{};
     mine.stitchStraightSeg = [](Conn* p, int32_t, int32_t i) {
@@ -347,20 +348,18 @@ TEST_F(ShoveTest, AClearedPathFailingTheReCheckSetsTheLoopGuard) {
     };
     RuleServicesInstall(&mine);
     Blocker({{22500, 42000, 1}, {25500, 42000, 0}});
-    Conn path = ConnOf(1, {{24000, 39000, 1}, {24000, 45000, 0}});
     MzFlags = 0;
-    EXPECT_EQ(ClearSeg(&path), 1); // the re-check runs in verbose mode only
-    EXPECT_EQ(MzFlags & kMzLoopPrevent, 0);
+    Conn quiet = ConnOf(1, {{24000, 39000, 1}, {24000, 45000, 0}});
+    EXPECT_EQ(ClearSeg(&quiet), 1);
     g_lines.clear();
     DebugSetTraceReceiver(&Collect);
     g_verbose = 1;
-    path = ConnOf(1, {{24000, 39000, 1}, {24000, 45000, 0}});
-    EXPECT_EQ(ClearSeg(&path), 1);
-    EXPECT_EQ(MzFlags & kMzLoopPrevent, kMzLoopPrevent);
-    EXPECT_EQ(int32_t(path.crn[0].layer), 0);
+    Conn traced = ConnOf(1, {{24000, 39000, 1}, {24000, 45000, 0}});
+    EXPECT_EQ(ClearSeg(&traced), 1);
+    EXPECT_EQ(Corners(traced), Corners(quiet));
+    EXPECT_EQ(MzFlags & kMzLoopPrevent, 0);
     EXPECT_NE(std::find(g_lines.begin(), g_lines.end(), "ClearSeg: FAILED doubleCheck"),
               g_lines.end());
-    MzFlags = 0;
 }
 
 TEST_F(ShoveTest, TracesOfAShove) {
