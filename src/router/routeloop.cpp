@@ -277,9 +277,14 @@ void RouteLoopStep() {
                 mzPickNextInRound();
         }
         g_loop.stepConn = g.conn;
+        WholeRoundTaken(g.remainingCount < 0 ? 0 : g.conn);
         if (g.remainingCount < 0 || g.conn == 0) {
             if (WholeRoundFurther()) return;
             nextSweep();
+            return;
+        }
+        if (WholeRoundPassesOver(g.conn)) {
+            g.conn = 0;
             return;
         }
         g.partialMode = 1;

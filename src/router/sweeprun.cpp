@@ -306,5 +306,6 @@ void autoResumeStep() {
     // A closing sweep's share of the run's steps before it: the second gets
     // half of what the first would.
     const int64_t runSteps = WaveStepsTotal() - s_runStartSteps;
-    WholeRoundStart(s_closingSweeps > 0 ? std::max<int64_t>(runSteps / s_closingSweeps, 1) : 0);
+    WholeRoundStart(s_closingSweeps > 0 ? std::max<int64_t>(runSteps / s_closingSweeps, 1) : 0,
+                    LaterClosingSweep());
 }

@@ -24,6 +24,20 @@
 // included). A closing sweep takes up connections only until it has
 // spent kClosingEffortPercent of the wavefront steps the run spent before
 // it, so that it costs the run little time where little is left to gain.
+// What the first closing sweep leaves unfinished when its share is spent
+// (connections its installations ripped that wait for their re-try) the
+// closing sweep after it takes up first. In a later closing sweep, whose
+// first round spent its share and made connections complete (or left hops
+// ripped), the sweep still gains, and a further round follows on the terms
+// above, bounded by the first round's steps instead of the share.
+// It is there to finish what the first round's rips began, not to go on
+// past the share: it passes over the connections the first round never
+// took up (unless they were complete when the sweep began, i.e. the sweep
+// ripped them), and a connection whose last take in the sweep failed
+// without changing any copper is taken up again only when a connection
+// complete at that failure has since been ripped where it meets the box of
+// the failed connection's pads and copper: the sweep's settings are the
+// same, and the copper near it changed only there.
 // That share is looked at only between connections, and a connection whose
 // installations keep failing may use every attempt its pass allows: a
 // thousand attempts on a crowded board spend the whole share on the first
@@ -45,13 +59,19 @@ enum : int32_t {
 int32_t WholeRoundRemaining();
 // The first round of a whole-board sweep begins; closingSteps > 0: the
 // sweep is the run's closing sweep, and the run spent that many wavefront
-// steps before it.
-void WholeRoundStart(int64_t closingSteps);
+// steps before it; laterClosing: a closing sweep after the run's first.
+void WholeRoundStart(int64_t closingSteps, bool laterClosing = false);
 // True while the run's closing sweep routes.
 bool WholeRoundClosing();
+// Called as the whole-board sweep takes up connection conn (0: the round
+// ends): in a closing sweep the copper the take before it left is noted.
+void WholeRoundTaken(int32_t conn);
+// True when the closing sweep's round past its share passes over
+// connection conn (above).
+bool WholeRoundPassesOver(int32_t conn);
 // The round in progress has taken up all its connections: true when a
 // further round begins (the goal's remaining count set for it).
 bool WholeRoundFurther();
-// True when a further round, or the closing sweep, has spent its share of
-// wavefront steps: it takes up no more connections.
+// True when a further round, or the closing sweep's first round, has spent
+// its share of wavefront steps: it takes up no more connections.
 bool WholeRoundSpent();
