@@ -109,10 +109,11 @@ int32_t NoteChangedCopper() {
     return changed;
 }
 
-void WatchClosingSweep(bool finishRips) {
+// Only a later closing sweep, which may go past its share, keeps the watch.
+void WatchClosingSweep() {
     const int32_t n = ConnCount();
     s_watch = ClosingWatch{};
-    s_watch.finishRips = finishRips;
+    s_watch.finishRips = true;
     s_watch.tookInFirst.assign(size_t(n + 1), false);
     s_watch.openAtStart.assign(size_t(n + 1), false);
     for (int32_t c = 1; c <= n; ++c) {
@@ -156,7 +157,7 @@ int32_t WholeRoundRemaining() {
 }
 
 void WholeRoundTaken(int32_t conn) {
-    if (!g_loop.closingRound) return;
+    if (!g_loop.closingRound || !s_watch.finishRips) return;
     const size_t n = s_watch.tookInFirst.size();
     if (g_loop.wholeRound == 1 && conn > 0 && size_t(conn) < n)
         s_watch.tookInFirst[size_t(conn)] = true;
@@ -181,7 +182,10 @@ bool WholeRoundPassesOver(int32_t conn) {
 }
 
 void WholeRoundStart(int64_t closingSteps, bool laterClosing) {
-    if (closingSteps > 0) WatchClosingSweep(laterClosing);
+    if (closingSteps > 0 && laterClosing)
+        WatchClosingSweep();
+    else
+        s_watch = ClosingWatch{};
     s_roundStartSteps = WavePopCount();
     s_firstRoundSteps = 0;
     g_loop.closingRound = closingSteps > 0 ? 1 : 0;
