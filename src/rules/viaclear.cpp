@@ -268,6 +268,25 @@ void MeetingSegments(const Conn* path, int32_t i) {
     s.flags = path->crn[i].flags;
 }
 
+// A via the search of the first depth could not place is searched for
+// again with the room past its reach counted at the track pitch on a finer
+// grid, when that reaches further: the narrower search keeps its places
+// wherever it succeeds, and a via on a fine grid still gets the reach the
+// design's own grid gives it.
+int32_t PlaceAtPitch(const Crn& c, int32_t i, int32_t mask, int32_t depth) {
+    const int32_t wide = viaPadSpan(c.via, kViaSearchRoom * g_mzGrid.fineness);
+    if (wide <= depth) return 0;
+    std::memset(s.visited, 0, sizeof(VisitedGrid));
+    int32_t ok = viaTryPlace(c.x, c.y, c.via, wide, mask);
+    if (!ok && wide < s.depthMax) {
+        std::memset(s.visited, 0, sizeof(VisitedGrid));
+        ok = viaTryPlace(c.x, c.y, c.via, std::min<int32_t>(wide * kViaSecondTryFactor, s.depthMax),
+                         mask);
+    }
+    if (ok) Trace("ClearAllVias crn%d: cleared at the pitch's reach", i);
+    return ok;
+}
+
 // Places the via of corner i; 1 placed (the via result appended to the
 // rebuilt path), 0 given up.
 int32_t PlaceVia(Conn* path, int32_t i) {
@@ -288,6 +307,7 @@ int32_t PlaceVia(Conn* path, int32_t i) {
             if (ok) Trace("ClearAllVias crn%d: cleared on 2nd try", i);
         }
     }
+    if (!ok) ok = PlaceAtPitch(c, i, mask, depth);
     if (!ok && g_shove.viaHops) ok = RipForVia(c, mask, depth);
     if (ok && s.rebuilt->head.count + s.result->head.count > kClearCornerLimit) ok = 0;
     if (ok) {
@@ -305,14 +325,14 @@ int32_t PlaceVia(Conn* path, int32_t i) {
 
 } // namespace
 
-int32_t viaPadSpan(int32_t via) {
+int32_t viaPadSpan(int32_t via, int32_t room) {
     int32_t largest = 0;
     for (int32_t l = 1; l <= LayerCount(); ++l)
         if (ViaSearchLayer(l))
             largest = std::max(largest, ViaPadRadius(via, l) + ClearSpacing(l, kClearKindVia));
     const int32_t g = ClearGrid(), vg = ClearViaGrid();
     if (vg > g) largest += vg - g;
-    int32_t depth = int32_t(int64_t(largest) * 4 / g + 2);
+    int32_t depth = int32_t(int64_t(largest) * 4 / g + room);
     // The search steps half a grid at a time: a finer grid takes more steps
     // to the same reach.
     const int32_t cap = ClearFastRun() ? kViaSearchDepthFast : kViaSearchDepthMax;

@@ -36,6 +36,7 @@ enum : int32_t {
     kViaSearchMargin = 2,    // the via search stays this many cells inside the maze
     kViaSearchDepthMax = 40, // half-grid steps of a via search, per cell of the track pitch
     kViaSearchDepthFast = 2, // ... in a fast pass
+    kViaSearchRoom = 2,      // half-grid steps of a via search past the via's reach
     kViaSecondTryFactor = 3,
     kVisitedHalf = 40, // the visited grid covers cells -40..+39 around the via's start
     kVisitedSide = 2 * kVisitedHalf,
@@ -60,8 +61,9 @@ void StitchReleaseRules();
 
 // ---- parts, reachable for their tests ----------------------------------------
 
-// The first search depth for a via of the type.
-int32_t viaPadSpan(int32_t viaType);
+// The first search depth for a via of the type, with `room` half-grid
+// steps past the via's reach.
+int32_t viaPadSpan(int32_t viaType, int32_t room = kViaSearchRoom);
 // The shove's failure flag is set and the given-up via at corner i leaves a
 // gap; the answer is the rebuilt path's corner the caller continues from.
 int32_t stitchFailure(Conn* path, int32_t i, int32_t viaType, Conn* rebuilt);

@@ -1,6 +1,7 @@
 // Via clearing: a via that fits stays on the first try; a via beside a pad
 // walks away and the journal depth is kept; a locked one fails in place
-// and marks the via map; the search depth; the via type and abort checks;
+// and marks the via map; the search depth and, on a finer grid, the third
+// search at the pitch's reach; the via type and abort checks;
 // the five ways a given-up via leaves its gap.
 #include <cmath>
 
@@ -289,3 +290,41 @@ TEST_F(ViaClearTest, AForbiddenSiteIsMarkedOnEveryMazeLayerExceptCodesThatStay) 
 }
 
 } // namespace
+
+// A via beside a wide fixed wall must walk right, half a grid (750) a
+// step. The second try of the first depth reaches eleven steps; on a grid finer
+// than the track pitch a third search, with the room past the via's reach
+// counted at the pitch, reaches seventeen. On the design's own grid there
+// is no third search.
+TEST_F(ViaClearTest, OnAFinerGridAViaTheFirstTriesMissIsSoughtAtThePitchsReach) {
+    struct Case {
+        bool fine;
+        int32_t wallWidth, x; // x 0: given up
+        const char* trace;
+    };
+    const Case cases[] = {
+        {true, 270, 44250, "cleared on 2nd try"},
+        {true, 290, 45000, "cleared at the pitch's reach"},
+        {true, 410, 48750, "cleared at the pitch's reach"},
+        {true, 430, 0, "failed to clear"},
+        {false, 290, 0, "failed to clear"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.fine << " " << k.wallWidth);
+        Open();
+        if (k.fine) PitchOfTwoGrids();
+        AddConn(StoreConn(2, {{35000, 5000, 1}, {35000, 30000, 0}}, k.wallWidth, kConnNoShove));
+        ASSERT_EQ(MapAll(), 1);
+        const int32_t n = Goal1({{36000, 24000, 1}, {36000, 15000, 2, 1}, {36000, 6000, 0}}, 1, 2);
+        Conn c;
+        ConnGet(n, &c);
+        s_traces.clear();
+        Catch();
+        EXPECT_EQ(ClearAllVias(&c), k.x ? 1 : 0);
+        EXPECT_TRUE(Traced(k.trace));
+        const int32_t v = ViaCorner(c);
+        EXPECT_EQ(v >= 0 ? int32_t(c.crn[v].x) : 0, k.x);
+        if (v >= 0) EXPECT_EQ(int32_t(c.crn[v].y), 15000);
+        g_shove = ShoveState{};
+    }
+}
