@@ -71,8 +71,19 @@ struct Collector {
         for (int32_t r = r1; r <= r2; ++r) {
             const int16_t* cell = c1 <= c2 ? MapCell(c1, r, layer) : nullptr;
             if (!cell) continue;
-            for (int32_t c = c1; c <= c2; ++c, cell += kMapCellSlots)
+            // A cell that holds what the cell before it holds (the common
+            // case inside one object's copper) brings in nothing new: every
+            // value it names was brought in or marked seen by that cell. (An
+            // overflowed cell names a list of its own, which no other cell
+            // names.)
+            const int16_t* before = nullptr;
+            for (int32_t c = c1; c <= c2; ++c, cell += kMapCellSlots) {
+                if (before && cell[0] == before[0] && cell[1] == before[1] &&
+                    cell[2] == before[2])
+                    continue;
                 MapCellEach(cell, [this](int16_t v) { Slot(v); });
+                before = cell;
+            }
         }
     }
 };

@@ -332,11 +332,14 @@ constexpr uint64_t MoveDelta(int32_t dx, int32_t dy, uint8_t code) {
 
 // One maze layer around a node as the expansion reads it: the layer's cells
 // in the node's row and the rows next to it (two rows either side at a full
-// point), and its via-block rows. The row pointers are taken once per node,
-// so the stores of the expansion do not make them read again.
+// point), and its via-block rows. The maze row pointers are taken once per
+// node, so the stores of the expansion do not make them read again; the
+// via-block rows are looked up where a cost is read (most moves read one or
+// two of them, many read none), which costs less than taking all four.
 struct LayerView {
-    uint8_t* row[5];       // maze rows y - 2 .. y + 2 at the layer's first cell
-    const uint8_t* via[4]; // via-block rows y / 2 - 2 .. y / 2 + 1 at the layer's first byte
+    uint8_t* row[5];    // maze rows y - 2 .. y + 2 at the layer's first cell
+    uint8_t* const* vr; // the via-block row table at row y / 2
+    int32_t viaBase;    // the layer's first byte in a via-block row
 
     // The cell at (x + dx, y + dy) for a node at (x, y).
     template <int32_t Dy> uint8_t* Cell(int32_t cx) const { return row[Dy + 2] + cx; }
@@ -347,19 +350,19 @@ struct LayerView {
     template <bool XOdd, bool YOdd, int32_t Dy> int32_t CostClass(int32_t cx, uint8_t cell) const {
         constexpr int32_t sy = int32_t(YOdd) + Dy; // the cell's y less the node's even y
         constexpr bool cellYOdd = (sy & 1) != 0;
-        constexpr int32_t v = (sy >> 1) + 2; // its via-block row in via[]
+        constexpr int32_t v = (sy >> 1) + 2; // its via-block row: vr[v - 2]
         const int32_t cls = cell & kCellMarks;
         const int32_t vx = cx >> 1;
-        const uint8_t* r0 = via[v];
+        const uint8_t* r0 = vr[v - 2] + viaBase;
         if constexpr (XOdd && cellYOdd) {
             return cls | r0[vx];
         } else if constexpr (XOdd) {
-            const uint8_t* r1 = via[v - 1];
+            const uint8_t* r1 = vr[v - 3] + viaBase;
             return cls | r0[vx] | r1[vx];
         } else if constexpr (cellYOdd) {
             return cls | r0[vx - 1] | r0[vx];
         } else {
-            const uint8_t* r1 = via[v - 1];
+            const uint8_t* r1 = vr[v - 3] + viaBase;
             return cls | r0[vx - 1] | r0[vx] | r1[vx - 1] | r1[vx];
         }
     }
@@ -576,6 +579,11 @@ template <Routine R> int32_t Expand(int32_t budget) {
     uint8_t* const* const viaRows = ctx.via;
     Cursor c;
     const int32_t costLimit = g.costLimit; // (the maze's stores would read it again)
+    // The expansion begins with the first node taken: the seed table stops
+    // here rather than at every node taken. (Where no node is taken after
+    // all, the table stops early, which changes no answer: the scan that
+    // replaces it answers alike.)
+    if (c.entries > 0) StopSeeds();
     for (;;) {
         // About half the nodes taken are of cells their side has reached
         // since they were queued: they are passed over in a loop of their
@@ -596,7 +604,6 @@ template <Routine R> int32_t Expand(int32_t budget) {
                 g.meetDir[0] = g.meetDir[1] = 0;
                 return 1;
             }
-            StopSeeds(); // the expansion has begun
             p = allRows[int16_t(w >> 16)] + ctx.cellBase[uint8_t(w >> kWordLayerShift)] +
                 int16_t(w);
             const uint8_t* sideTable =
@@ -646,29 +653,35 @@ template <Routine R> int32_t Expand(int32_t budget) {
         const int32_t vias = uint8_t(w >> kWordViasShift);
         const int32_t viaBase = ctx.viaBase[layer];
         uint8_t* const* const vr = viaRows + (y >> 1);
-        NodeAt at{{{nullptr, rows[-1] + cellBase, rows[0] + cellBase, rows[1] + cellBase, nullptr},
-                   {vr[-2] + viaBase, vr[-1] + viaBase, vr[0] + viaBase, vr[1] + viaBase}},
-                  ctx.rec[layer],
-                  table,
-                  (w & ~(kWordDirBits | kWordSpareBits)) | (uint64_t(side) << kWordDirShift),
-                  x,
-                  room};
+        // The node's view is made where its parities are known: each kind
+        // of node reads only some of the rows, and the rows it does not
+        // read are not looked up.
+        const auto nodeAt = [&] {
+            return NodeAt{
+                {{rows[-2] + cellBase, rows[-1] + cellBase, rows[0] + cellBase, rows[1] + cellBase,
+                  rows[2] + cellBase},
+                 vr, viaBase},
+                ctx.rec[layer],
+                table,
+                (w & ~(kWordDirBits | kWordSpareBits)) | (uint64_t(side) << kWordDirShift),
+                x,
+                room};
+        };
         // The node's parities fix those of every cell its moves reach.
         switch ((x & 1) | (y & 1) << 1) {
         case 1:
-            HalfCellMoves<R, true, false>(c, at);
+            HalfCellMoves<R, true, false>(c, nodeAt());
             continue;
         case 2:
-            HalfCellMoves<R, false, true>(c, at);
+            HalfCellMoves<R, false, true>(c, nodeAt());
             continue;
         case 3:
-            if (R == Routine::kWave) HalfCellMoves<R, true, true>(c, at);
+            if (R == Routine::kWave) HalfCellMoves<R, true, true>(c, nodeAt());
             continue;
         default:
             break;
         }
-        at.view.row[0] = rows[-2] + cellBase;
-        at.view.row[4] = rows[2] + cellBase;
+        const NodeAt at = nodeAt();
         FullPointMove<R, kMoves[0]>(c, at);
         FullPointMove<R, kMoves[1]>(c, at);
         FullPointMove<R, kMoves[2]>(c, at);

@@ -1,6 +1,7 @@
 // The object map: allocation limits, the refill's edge, cell conversion,
 // entering objects into crowded cells and their overflow lists, taking
-// them out again, object lists and their truncation, pad and via shapes,
+// them out again, object lists and their truncation, the order of a query's
+// list, pad and via shapes,
 // connection corners and free-end vias, obstacle nets and fills with their maze shadow, and the
 // via map's storage.
 #include <algorithm>
@@ -238,6 +239,34 @@ TEST_F(MapTest, AQueryOverMoreThanAListHoldsIsTruncated) {
     ObjListClear(&list);
     MapBoxObjects(1500, 1500, 1500, 1500, 1, 0, &list); // a quiet cell: complete
     EXPECT_EQ(list.truncated, 0);
+}
+
+TEST_F(MapTest, ARowQueryNamesEveryObjectOnceInTheOrderItsCellsMeetIt) {
+    Open();
+    ASSERT_EQ(MapAll(), 1);
+    std::vector<int16_t> e;
+    for (int32_t k = 0; k < 6; ++k)
+        e.push_back(int16_t(AddPad(1, 1, 1 + k)));
+    // Row 20: a run of alike cells, cells that differ from the one before
+    // only in a later slot, two overflowed cells side by side and a cell
+    // naming nothing new.
+    MapCellRect(e[0], 10, 15, 20, 20, 1); // columns 10..15 hold e0
+    MapCellRect(e[1], 12, 13, 20, 20, 1); // 12..13 also e1
+    MapCellRect(e[2], 13, 13, 20, 20, 1); // 13 also e2, and nowhere else
+    for (int32_t k = 3; k < 6; ++k)
+        MapCellRect(e[k], 14, 15, 20, 20, 1); // 14..15 overflow: e0, e3, e4, e5
+    MapCellRect(e[1], 16, 17, 20, 20, 1);
+    EXPECT_EQ(CellList(14 * 1500, 30000), (std::vector<int16_t>{e[0], e[3], e[4], e[5]}));
+    static ObjList list;
+    ObjListClear(&list);
+    MapBoxObjects(10 * 1500, 30000, 17 * 1500, 30000, 1, 0, &list);
+    EXPECT_EQ(std::vector<int16_t>(list.entry, list.entry + list.count), e);
+    // An entry the list holds already is not named again.
+    ObjListClear(&list);
+    ObjListAdd(&list, e[4]);
+    MapBoxObjects(10 * 1500, 30000, 17 * 1500, 30000, 1, 0, &list);
+    EXPECT_EQ(std::vector<int16_t>(list.entry, list.entry + list.count),
+              (std::vector<int16_t>{e[4], e[0], e[1], e[2], e[3], e[5]}));
 }
 
 class PadShapeTest : public MapTest {
