@@ -654,8 +654,8 @@ template <Routine R> int32_t Expand(int32_t budget) {
         const int32_t viaBase = ctx.viaBase[layer];
         uint8_t* const* const vr = viaRows + (y >> 1);
         // The node's view is made where its parities are known: each kind
-        // of node reads only some of the rows, and the rows it does not
-        // read are not looked up.
+        // of node reads only some of the rows, and made there the view
+        // need not load the others.
         const auto nodeAt = [&] {
             return NodeAt{
                 {{rows[-2] + cellBase, rows[-1] + cellBase, rows[0] + cellBase, rows[1] + cellBase,

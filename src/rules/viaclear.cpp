@@ -247,7 +247,8 @@ int32_t RipForVia(const Crn& c, int32_t mask, int32_t depth) {
     if (ok && g->hopCount - hopsBefore > kViaRipHopsMax) ok = 0;
     if (ok) {
         AltPop(true);
-        if (g_verbose) DebugPrint("ClearAllVias: cleared by ripping up %d", int(g->hopCount - hopsBefore));
+        if (g_verbose)
+            DebugPrint("ClearAllVias: cleared by ripping up %d", int(g->hopCount - hopsBefore));
         return 1;
     }
     MapAltRestore();
@@ -268,7 +269,19 @@ void MeetingSegments(const Conn* path, int32_t i) {
     s.flags = path->crn[i].flags;
 }
 
-// A via the search of the first depth could not place is searched for
+// Searches for the via's site to the depth and, failing that, three times
+// as deep; 1 placed on the first search, 2 on the second, 0 not placed.
+int32_t SearchTwice(const Crn& c, int32_t mask, int32_t depth) {
+    if (viaTryPlace(c.x, c.y, c.via, depth, mask)) return 1;
+    std::memset(s.visited, 0, sizeof(VisitedGrid));
+    if (depth < s.depthMax &&
+        viaTryPlace(c.x, c.y, c.via, std::min<int32_t>(depth * kViaSecondTryFactor, s.depthMax),
+                    mask))
+        return 2;
+    return 0;
+}
+
+// A via the searches of the first depth could not place is searched for
 // again with the room past its reach counted at the track pitch on a finer
 // grid, when that reaches further: the narrower search keeps its places
 // wherever it succeeds, and a via on a fine grid still gets the reach the
@@ -277,14 +290,9 @@ int32_t PlaceAtPitch(const Crn& c, int32_t i, int32_t mask, int32_t depth) {
     const int32_t wide = viaPadSpan(c.via, kViaSearchRoom * g_mzGrid.fineness);
     if (wide <= depth) return 0;
     std::memset(s.visited, 0, sizeof(VisitedGrid));
-    int32_t ok = viaTryPlace(c.x, c.y, c.via, wide, mask);
-    if (!ok && wide < s.depthMax) {
-        std::memset(s.visited, 0, sizeof(VisitedGrid));
-        ok = viaTryPlace(c.x, c.y, c.via, std::min<int32_t>(wide * kViaSecondTryFactor, s.depthMax),
-                         mask);
-    }
-    if (ok) Trace("ClearAllVias crn%d: cleared at the pitch's reach", i);
-    return ok;
+    if (!SearchTwice(c, mask, wide)) return 0;
+    Trace("ClearAllVias crn%d: cleared at the pitch's reach", i);
+    return 1;
 }
 
 // Places the via of corner i; 1 placed (the via result appended to the
@@ -296,17 +304,12 @@ int32_t PlaceVia(Conn* path, int32_t i) {
     s.byCopper = ViaJudgedByCopper(path, i);
     s.copperX = c.x;
     s.copperY = c.y;
-    int32_t ok = viaTryPlace(c.x, c.y, c.via, depth, mask);
-    if (ok) {
-        Trace("ClearAllVias crn%d: cleared on 1st try", i);
-    } else {
-        std::memset(s.visited, 0, sizeof(VisitedGrid));
-        if (depth < s.depthMax) {
-            ok = viaTryPlace(c.x, c.y, c.via,
-                             std::min<int32_t>(depth * kViaSecondTryFactor, s.depthMax), mask);
-            if (ok) Trace("ClearAllVias crn%d: cleared on 2nd try", i);
-        }
-    }
+    const int32_t tries = SearchTwice(c, mask, depth);
+    if (tries)
+        Trace(tries == 1 ? "ClearAllVias crn%d: cleared on 1st try"
+                         : "ClearAllVias crn%d: cleared on 2nd try",
+              i);
+    int32_t ok = tries != 0;
     if (!ok) ok = PlaceAtPitch(c, i, mask, depth);
     if (!ok && g_shove.viaHops) ok = RipForVia(c, mask, depth);
     if (ok && s.rebuilt->head.count + s.result->head.count > kClearCornerLimit) ok = 0;
