@@ -31,6 +31,8 @@
 
 namespace {
 
+bool s_finalSweep = false; // the closing sweep open is the run's final one
+
 enum : uint8_t {
     kDirCodeMask = 0x1F,
     kDirAxisY = 0x03,
@@ -73,6 +75,7 @@ void CopyDirections(Sweep* s) {
 // one beep.
 void EndRun(DbHeader* h) {
     g_loop.closingRound = 0;
+    s_finalSweep = false;
     h->sweep = 0;
     h->centreX = h->value212[0];
     h->centreY = h->value212[1];
@@ -142,6 +145,10 @@ int32_t LastWholeSweep(int32_t below, bool fresh = false) {
 // between one pair, may route on another): when that chain ends, every
 // whole-board sweep on a pair of layers no closing sweep has routed on
 // yet follows, the last first, each whatever the one before it gained.
+// When the chain has ended and connections are still open, the last
+// whole-board sweep routes once more as the run's final closing sweep: the
+// closing sweeps after the first may leave room (their rips, their routes
+// moved) that the connections they passed over can now take.
 // False when the run has no closing sweep left to open (none gained, no
 // whole-board sweep, or no connection left open).
 bool OpenClosingSweep(DbHeader* h) {
@@ -156,6 +163,10 @@ bool OpenClosingSweep(DbHeader* h) {
     }
     if (n == 0 && !first && h->layerCount > kSweepRunMaxLayers)
         n = LastWholeSweep(kSweepLast + 1, true);
+    if (n == 0 && !first && !s_finalSweep) {
+        n = LastWholeSweep(kSweepLast + 1);
+        s_finalSweep = n != 0;
+    }
     if (n == 0) return false;
     ++s_closingSweeps;
     s_closingComplete = DesignCompleteCount();
@@ -169,7 +180,10 @@ bool OpenClosingSweep(DbHeader* h) {
         if ((s.passFlags[p] & kPassEnable) && (s.passFlags[p] & kPassMaze))
             s.passFlags[p] = uint16_t(s.passFlags[p] & ~kPassDone);
     SweepPut(&s);
-    if (g_verbose) DebugPrint("autoResume: closing sweep %d", int(n));
+    if (g_verbose)
+        DebugPrint(s_finalSweep ? "autoResume: final closing sweep %d"
+                                : "autoResume: closing sweep %d",
+                   int(n));
     return true;
 }
 
@@ -177,6 +191,10 @@ bool OpenClosingSweep(DbHeader* h) {
 
 bool LaterClosingSweep() {
     return s_closingSweeps > 1;
+}
+
+bool FinalClosingSweep() {
+    return s_finalSweep;
 }
 
 bool SweepWalksLast(int32_t n) {
@@ -208,6 +226,7 @@ int32_t SweepRunCommand(int32_t command) {
     RipRetryForgetRefusals();
     RevisitRunStart();
     s_closingSweeps = 0;
+    s_finalSweep = false;
     s_runStartSteps = WaveStepsTotal();
     if (command == kCmdStartSweepRouter || DbHdr().value212[0] == kSweepNotStarted) autoBoard();
     autoResume();
@@ -304,8 +323,8 @@ void autoResumeStep() {
     if (!whole) return;
     g.remainingCount = int16_t(WholeRoundRemaining());
     // A closing sweep's share of the run's steps before it: the second gets
-    // half of what the first would.
+    // half of what the first would, the final one as much as the first.
     const int64_t runSteps = WaveStepsTotal() - s_runStartSteps;
-    WholeRoundStart(s_closingSweeps > 0 ? std::max<int64_t>(runSteps / s_closingSweeps, 1) : 0,
-                    LaterClosingSweep());
+    const int32_t parts = s_finalSweep ? 1 : s_closingSweeps;
+    WholeRoundStart(parts > 0 ? std::max<int64_t>(runSteps / parts, 1) : 0, LaterClosingSweep());
 }

@@ -46,5 +46,9 @@ bool SweepWalksLast(int32_t n);
 // sweep before the last, and on a design of more than two layers the
 // sweeps of its other layer pairs.
 bool LaterClosingSweep();
+// True while the run's final closing sweep runs: when the chain of closing
+// sweeps ends with connections still open, the last whole-board sweep is
+// opened once more for them.
+bool FinalClosingSweep();
 // The hand-over of the opened sweep to the route loop.
 void autoResumeStep();

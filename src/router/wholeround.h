@@ -13,7 +13,10 @@
 // whole-board sweep once more for them (the closing sweep; sweeprun.h);
 // when that makes connections complete and still leaves some open, the
 // whole-board sweep before it follows as a second closing sweep, on the
-// same terms but with half the share of steps (below).
+// same terms but with half the share of steps (below); when the chain of
+// closing sweeps ends with connections open, the last whole-board sweep
+// routes once more as the final one, on the terms of the closing sweeps
+// after the first but with the first one's share of steps.
 // Every sweep before it has made its choices; the closing sweep only adds:
 // an installation in it is kept only when it leaves at least as many
 // connections complete as before it, with no exception for a connection

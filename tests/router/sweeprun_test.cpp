@@ -209,15 +209,20 @@ TEST_F(SweepRunTest, ARunLeavingAGapEndsWithItsLastWholeBoardSweepOnceMore) {
 }
 
 // A closing sweep that made a connection complete and left another open is
-// followed by the whole-board sweep before it; there are two at most.
+// followed by the whole-board sweep before it; there are two at most. When
+// their chain ends with a connection open, the last whole-board sweep routes
+// once more as the final closing sweep, and only once.
 TEST_F(SweepRunTest, AClosingSweepThatGainsIsFollowedByTheWholeBoardSweepBeforeIt) {
     LoadBoard(std::string(kBoard) + "*COMP U3 [15000, 45000] Symbol=1\r\n"
                                     "*COMP U4 [39000, 45000] Symbol=1\r\n"
                                     "*COMP U5 [15000, 60000] Symbol=1\r\n"
                                     "*COMP U6 [39000, 60000] Symbol=1\r\n"
+                                    "*COMP U7 [15000, 75000] Symbol=1\r\n"
+                                    "*COMP U8 [39000, 75000] Symbol=1\r\n"
                                     "*Net  \"N2\" W:10 MIN:10 ZID:10 WT:50\r\n   U3.2 U4.1\r\n"
-                                    "*Net  \"N3\" W:10 MIN:10 ZID:10 WT:50\r\n   U5.2 U6.1\r\n");
-    ASSERT_EQ(ConnCount(), 3);
+                                    "*Net  \"N3\" W:10 MIN:10 ZID:10 WT:50\r\n   U5.2 U6.1\r\n"
+                                    "*Net  \"N4\" W:10 MIN:10 ZID:10 WT:50\r\n   U7.2 U8.1\r\n");
+    ASSERT_EQ(ConnCount(), 4);
     const uint16_t done = kPassEnable | kPassDone | kPassMaze;
     for (int32_t n = 1; n <= kSweepLast; ++n) {
         Sweep& s = *SweepSlot(n);
@@ -234,7 +239,9 @@ TEST_F(SweepRunTest, AClosingSweepThatGainsIsFollowedByTheWholeBoardSweepBeforeI
     EXPECT_TRUE(Traced("autoResume: closing sweep 5"));
     EXPECT_TRUE(Traced("autoResume: closing sweep 3"));
     EXPECT_FALSE(Traced("autoResume: closing sweep 2"));
+    EXPECT_TRUE(Traced("autoResume: final closing sweep 5"));
     EXPECT_EQ(WholeRoundRemaining(), 1);
+    EXPECT_FALSE(FinalClosingSweep());
     EXPECT_EQ(SweepSlot(3)->passFlags[1], done);
     EXPECT_EQ(DbHdr().sweep, 0);
     EXPECT_EQ(Beeps(), 1);
@@ -263,14 +270,15 @@ TEST_F(SweepRunTest, AFourLayerRunClosesOnEveryLayerPair) {
             s.passFlags[p] = p == 1 ? done : 0;
     }
     // The run before the closing sweeps spent no steps: each routes one
-    // connection at most, so that one is left open at the end.
+    // connection at most, so that the final one routes the last.
     Trace(true);
     ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
     EXPECT_EQ(DbHdr().sweep, 8);
     Drive();
     for (int32_t n : {8, 7, 5, 4, 3})
         EXPECT_TRUE(Traced("autoResume: closing sweep " + std::to_string(n))) << n;
-    EXPECT_GE(WholeRoundRemaining(), 1);
+    EXPECT_TRUE(Traced("autoResume: final closing sweep 8"));
+    EXPECT_EQ(WholeRoundRemaining(), 0);
     EXPECT_EQ(DbHdr().sweep, 0);
     EXPECT_EQ(Beeps(), 1);
 }
