@@ -312,33 +312,58 @@ Cells16 Equal(Cells16 a, Cells16 b) {
     return reinterpret_cast<Cells16>(a == b);
 }
 
-struct ResetLanes {
-    Cells16 keepRule, keepTemp, hops, dropRule;
-    explicit ResetLanes(const MazeResetRule& r)
-        : keepRule(Splat(!r.dropTemporary && !r.dropRuleMarks ? kCellRuleMark : 0)),
-          keepTemp(Splat(!r.dropTemporary ? kCellTempMark : 0)), hops(Splat(r.hops ? 0xFF : 0)),
-          dropRule(Splat(r.dropRuleMarks ? 0xFF : 0)) {}
-
-    __attribute__((always_inline)) Cells16 Translate(Cells16 v) const {
+// The reset's lanes for one rule, given as template arguments so that the
+// masks a rule fixes fold away (each rule has its own loop).
+template <bool kDropTemp, bool kDropRule, bool kHops> struct ResetLanes {
+    __attribute__((always_inline)) static Cells16 Translate(Cells16 v) {
+        const Cells16 zero = Splat(0);
         const Cells16 code = v & Splat(kCellCodeMask), marks = v & Splat(kCellMarks);
-        const Cells16 base = (Equal(code, Splat(kCellRuleMark)) & keepRule) |
-                             (Equal(code, Splat(kCellTempMark)) & keepTemp);
+        Cells16 base = zero;
+        if constexpr (!kDropTemp && !kDropRule)
+            base = Equal(code, Splat(kCellRuleMark)) & Splat(kCellRuleMark);
+        if constexpr (!kDropTemp) base |= Equal(code, Splat(kCellTempMark)) & Splat(kCellTempMark);
         const Cells16 both = Equal(marks, Splat(kCellMarks));
         const Cells16 mark1 = Equal(marks, Splat(kCellMark1));
-        const Cells16 mark2 = Equal(marks, Splat(kCellMark2)) | (both & dropRule);
-        const Cells16 otherNet = Equal(v & Splat(kCellLow6), Splat(kCellOtherNet));
+        Cells16 mark2 = Equal(marks, Splat(kCellMark2));
+        if constexpr (kDropRule) mark2 |= both;
         Cells16 out = base;
-        out = Select(mark1,
-                     Select(dropRule | otherNet, Splat(kCellMark1 | kCellOtherNet),
-                            base | Splat(kCellMark1)),
-                     out);
-        out = Select(both & ~dropRule, base | Splat(kCellMarks), out);
-        out = Select(mark2, Select(hops, base | Splat(kCellMark2), Splat(kCellMark2 | kCellOtherNet)),
-                     out);
+        if constexpr (kDropRule) {
+            out = Select(mark1, Splat(kCellMark1 | kCellOtherNet), out);
+        } else {
+            const Cells16 otherNet = Equal(v & Splat(kCellLow6), Splat(kCellOtherNet));
+            out = Select(mark1,
+                         Select(otherNet, Splat(kCellMark1 | kCellOtherNet),
+                                base | Splat(kCellMark1)),
+                         out);
+            out = Select(both, base | Splat(kCellMarks), out);
+        }
+        if constexpr (kHops)
+            out = Select(mark2, base | Splat(kCellMark2), out);
+        else
+            out = Select(mark2, Splat(kCellMark2 | kCellOtherNet), out);
         const Cells16 fixed = Equal(code, Splat(kCellBlocked)) | Equal(code, Splat(kCellBorder));
         return Select(fixed, code, out);
     }
+
+    static void Cells(uint8_t* bytes, int32_t count) {
+        // The last lane, taken before the whole lanes overwrite any of its
+        // cells, covers the cells after them.
+        Cells16 tail;
+        std::memcpy(&tail, bytes + count - kResetLanes, sizeof tail);
+        tail = Translate(tail);
+        for (int32_t i = 0; i + kResetLanes <= count; i += kResetLanes) {
+            Cells16 v;
+            std::memcpy(&v, bytes + i, sizeof v);
+            v = Translate(v);
+            std::memcpy(bytes + i, &v, sizeof v);
+        }
+        std::memcpy(bytes + count - kResetLanes, &tail, sizeof tail);
+    }
 };
+
+template <int32_t kIndex> void ResetLaneCells(uint8_t* bytes, int32_t count) {
+    ResetLanes<(kIndex & 1) != 0, (kIndex & 2) != 0, (kIndex & 4) != 0>::Cells(bytes, count);
+}
 
 } // namespace
 
@@ -348,19 +373,16 @@ void MazeResetCells(uint8_t* bytes, int32_t count, const MazeResetRule& rule,
         MazeTranslate(bytes, table, count);
         return;
     }
-    const ResetLanes lanes(rule);
-    // The last lane, taken before the whole lanes overwrite any of its
-    // cells, covers the cells after them.
-    Cells16 tail;
-    std::memcpy(&tail, bytes + count - kResetLanes, sizeof tail);
-    tail = lanes.Translate(tail);
-    for (int32_t i = 0; i + kResetLanes <= count; i += kResetLanes) {
-        Cells16 v;
-        std::memcpy(&v, bytes + i, sizeof v);
-        v = lanes.Translate(v);
-        std::memcpy(bytes + i, &v, sizeof v);
+    switch (MazeResetRuleIndex(rule)) {
+    case 0: ResetLaneCells<0>(bytes, count); break;
+    case 1: ResetLaneCells<1>(bytes, count); break;
+    case 2: ResetLaneCells<2>(bytes, count); break;
+    case 3: ResetLaneCells<3>(bytes, count); break;
+    case 4: ResetLaneCells<4>(bytes, count); break;
+    case 5: ResetLaneCells<5>(bytes, count); break;
+    case 6: ResetLaneCells<6>(bytes, count); break;
+    default: ResetLaneCells<7>(bytes, count); break;
     }
-    std::memcpy(bytes + count - kResetLanes, &tail, sizeof tail);
 }
 
 void MazeRowsWritten(int32_t y0, int32_t y1) {

@@ -408,15 +408,16 @@ struct Cursor {
     // Takes the top node of the first non-empty bucket from the current
     // one on, as TakeNext does. A bucket holds nodes exactly when it has a
     // top piece (and its bit in the bitmap), so the bitmap is searched only
-    // once the current bucket is empty.
+    // once the current bucket is empty; the entry count agrees with the
+    // buckets, so it too is looked at only there.
     bool Take(uint64_t* out) {
-        if (--entries < 0) {
-            entries = 0;
-            return false;
-        }
         int32_t b = current & kWaveBucketMask;
         WaveChunk* k = tops[b];
         if (!k) {
+            if (entries <= 0) {
+                entries = 0;
+                return false;
+            }
             const int32_t off = NextBucketOffset(b);
             if (off < 0) { // the count and the buckets disagree: nothing to take
                 entries = 0;
@@ -426,6 +427,7 @@ struct Cursor {
             b = current & kWaveBucketMask;
             k = tops[b];
         }
+        --entries;
         const uint32_t left = --k->count;
         std::memcpy(out, &k->node[left], sizeof *out);
         if (left == 0) DropTop(b);
@@ -503,34 +505,38 @@ template <Routine R, bool XOdd, bool YOdd> inline void HalfCellMoves(Cursor& c, 
 template <Routine R, Move M> inline void FullPointMove(Cursor& c, const NodeAt& at) {
     const int32_t hx = at.x + M.dx;
     uint8_t* h = at.view.template Cell<M.dy>(hx);
-    const int32_t hc = at.table[*h];
+    const uint8_t hb = *h; // (read once: no store reaches it before the marking)
+    const int32_t hc = at.table[hb];
     if (hc > kClassFree) return;
     // (The half cell's cost is read only where a node is queued.)
-    const auto cost = [&] { return StepCost<M, M.dx != 0, false, M.dy>(at.view, at.rec, hx, *h); };
+    const auto cost = [&] { return StepCost<M, M.dx != 0, false, M.dy>(at.view, at.rec, hx, hb); };
     const uint64_t halfWord = at.word + MoveDelta(M.dx, M.dy, M.code);
+    const uint8_t mark = uint8_t((hb & kCellMarks) | uint8_t(halfWord >> kWordDirShift));
     if (hc == kClassMeet) {
         c.Offer(cost(), at.room, halfWord);
         return;
     }
     const int32_t fx = hx + M.dx;
-    const uint8_t* f = at.view.template Cell<2 * M.dy>(fx);
+    const uint8_t fb = *at.view.template Cell<2 * M.dy>(fx);
     bool far;
     if (R == Routine::kFast) {
-        far = at.table[*f] <= kClassFree;
+        far = at.table[fb] <= kClassFree;
     } else {
-        far = *f == 0;
-        if (!far && at.table[*f] != kClassOwn) {
+        far = fb == 0;
+        if (!far && at.table[fb] != kClassOwn) {
             c.Offer(cost(), at.room, halfWord);
             return;
         }
     }
     if (!far) {
-        *h = uint8_t((*h & kCellMarks) | uint8_t(halfWord >> kWordDirShift));
+        *h = mark;
         return;
     }
-    const int32_t halfCost = cost();
-    *h = uint8_t((*h & kCellMarks) | uint8_t(halfWord >> kWordDirShift));
-    const int32_t sum = halfCost + StepCost<M, false, false, 2 * M.dy>(at.view, at.rec, fx, *f);
+    // Both costs are read before the half cell is marked: a byte stored
+    // into the maze would make the via-block rows and the cost tables read
+    // again.
+    const int32_t sum = cost() + StepCost<M, false, false, 2 * M.dy>(at.view, at.rec, fx, fb);
+    *h = mark;
     c.Offer(sum, at.room, halfWord + MoveDelta(M.dx, M.dy, 0));
 }
 
