@@ -35,6 +35,7 @@
 #include "router/steprecover.h"
 #include "router/rulesvc.h"
 #include "router/stepping.h"
+#include "router/sweeprun.h"
 #include "router/urstate.h"
 #include "router/wave.h"
 #include "router/wholeround.h"
@@ -275,6 +276,11 @@ void RouteLoopStep() {
                 ++g.remainingCount;
             else
                 mzPickNextInRound();
+        } else if (FinalClosingSweep() && mzPickGapOf(RipRetryTake())) {
+            // No sweep follows the run's final one: a connection its
+            // installations ripped still has its re-try when the share is
+            // spent, as it would have in the pass of any sweep before.
+            g.remainingCount = 0;
         }
         g_loop.stepConn = g.conn;
         WholeRoundTaken(g.remainingCount < 0 ? 0 : g.conn);

@@ -16,7 +16,9 @@
 // same terms but with half the share of steps (below); when the chain of
 // closing sweeps ends with connections open, the last whole-board sweep
 // routes once more as the final one, on the terms of the closing sweeps
-// after the first but with the first one's share of steps.
+// after the first but with the first one's share of steps; as no sweep
+// follows it, the connections its installations ripped that wait for their
+// re-try are still taken up when its share is spent (routeloop.cpp).
 // Every sweep before it has made its choices; the closing sweep only adds:
 // an installation in it is kept only when it leaves at least as many
 // connections complete as before it, with no exception for a connection

@@ -3,6 +3,7 @@
 // quiet cleared), finished sweeps passed over, a changed direction starting
 // the sweep afresh while an unchanged one resumes at the saved window, the
 // whole-board mode with its remaining count, a router that does not open,
+// the chain of closing sweeps, the final one's re-tries past its share,
 // and the sweep-number check.
 #include <climits>
 #include <vector>
@@ -245,6 +246,63 @@ TEST_F(SweepRunTest, AClosingSweepThatGainsIsFollowedByTheWholeBoardSweepBeforeI
     EXPECT_EQ(SweepSlot(3)->passFlags[1], done);
     EXPECT_EQ(DbHdr().sweep, 0);
     EXPECT_EQ(Beeps(), 1);
+}
+
+// No sweep follows the final closing sweep: a connection waiting there for
+// its re-try (ripped by the connection in hand) is still taken up when the
+// sweep's share is spent, and only in the final one.
+TEST_F(SweepRunTest, TheFinalClosingSweepTakesUpItsRippedConnectionsPastItsShare) {
+    std::string body;
+    for (int32_t i = 2; i <= 4; ++i) {
+        const std::string y = std::to_string(15000 + 15000 * i), a = std::to_string(2 * i - 1),
+                          b = std::to_string(2 * i);
+        body += "*COMP U" + a + " [15000, " + y + "] Symbol=1\r\n*COMP U" + b + " [39000, " + y +
+                "] Symbol=1\r\n*Net  \"N" + std::to_string(i) + "\" W:10 MIN:10 ZID:10 WT:50\r\n   U" +
+                a + ".2 U" + b + ".1\r\n";
+    }
+    const uint16_t done = kPassEnable | kPassDone | kPassMaze;
+    struct Case {
+        const char* sweep; // the closing sweep whose first connection's take notes a re-try
+        int32_t open;      // connections open when the run ends
+    } cases[] = {{"autoResume: closing sweep 3", 1}, {"autoResume: final closing sweep 5", 0}};
+    for (const Case& c : cases) {
+        LoadBoard(std::string(kBoard) + body);
+        ASSERT_EQ(ConnCount(), 4);
+        for (int32_t n = 1; n <= kSweepLast; ++n) {
+            Sweep& s = *SweepSlot(n);
+            s.primary = n == 2 || n == 3 || n == 5 ? kSweepDirWhole : 1;
+            for (int32_t p = 1; p <= kPassLast; ++p)
+                s.passFlags[p] = p == 1 ? done : 0;
+        }
+        // The run before the closing sweeps spent no steps: each ends at its
+        // share after its first connection. While that one is in hand,
+        // another open connection waits for its re-try, as one its
+        // installation ripped would.
+        static const char* s_sweep;
+        static bool s_armed;
+        s_sweep = c.sweep;
+        s_armed = false;
+        OpenTraces().clear();
+        g_verbose = 1;
+        DebugSetTraceReceiver([](const char* text) {
+            OpenCollect(text);
+            const std::string t = text;
+            if (t == s_sweep) s_armed = true;
+            if (!s_armed || t.rfind("routeLoop: connIndex=", 0) != 0 || Goal()->conn == 0) return;
+            s_armed = false;
+            for (int32_t k = 1; k <= ConnCount(); ++k)
+                if (k != Goal()->conn && ConnRef(k)->crn[0].layer == 0) {
+                    RipRetryNote(k);
+                    return;
+                }
+        });
+        ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
+        Drive();
+        EXPECT_TRUE(Traced("autoResume: final closing sweep 5")) << c.sweep;
+        EXPECT_EQ(WholeRoundRemaining(), c.open) << c.sweep;
+        EXPECT_EQ(DbHdr().sweep, 0);
+        if (ToolEventHook) ToolEventHook(kCmdLetGo);
+    }
 }
 
 // On a design of four layers the default sweeps route on different pairs
