@@ -336,6 +336,33 @@ int32_t GatherBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, 
     return list->count;
 }
 
+int32_t GatherBoxPads(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, int32_t layer,
+                      int32_t extra, ObjList* list, bool (*wanted)(int32_t entry, void* context),
+                      void* context) {
+    if (!ObjTableValid()) ErrReport(kErrBoxInvalid, kBoxInvalidNumber);
+    if (layer < 1 || layer > Layers()) ErrReport(kErrBoxLayer, layer);
+    Candidates(x1, y1, x2, y2, kind, layer, extra, list);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < list->count; ++i) {
+        const int32_t e = list->entry[i];
+        switch (ObjEntry(e)->type) {
+        case kObjPad:
+            break;
+        case kObjConn:
+        case kObjObstacle:
+        case kObjEdge:
+            continue;
+        default:
+            ErrReport(kErrBoxType, e);
+        }
+        if (!wanted(e, context)) continue;
+        if (GatherTestPad(x1, y1, x2, y2, kind, layer, extra, e, 0, 0) != kTouchNone)
+            list->entry[kept++] = int16_t(e);
+    }
+    list->count = int16_t(kept);
+    return kept;
+}
+
 int32_t GatherSegBlockers(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
                           int32_t layer, int32_t extra, int32_t entry, ObjList* list,
                           int32_t transposed, int32_t direction) {

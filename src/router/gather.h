@@ -41,6 +41,11 @@ enum : uint8_t { kObjFlagPushed = 0x02 };
 
 int32_t GatherBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, int32_t layer,
                   int32_t extra, ObjList* list);
+// GatherBox narrowed to pads: only the pads `wanted` accepts are measured
+// and kept (the caller's cheap test goes before the exact one).
+int32_t GatherBoxPads(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, int32_t layer,
+                      int32_t extra, ObjList* list, bool (*wanted)(int32_t entry, void* context),
+                      void* context);
 int32_t GatherSegBlockers(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
                           int32_t layer, int32_t extra, int32_t entry, ObjList* list,
                           int32_t transposed, int32_t direction);

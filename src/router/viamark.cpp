@@ -98,16 +98,30 @@ bool EntryBox(int32_t e, int32_t layer, PinBox* out, int32_t* pinFlags) {
     return (st & ~kBoxNoMark) == kBoxShapes;
 }
 
+// The pads that face the pin across a corridor: on its column or its row.
+struct CorridorPin {
+    int32_t entry, layer;
+    const PinBox* box;
+};
+
+bool FacesPin(int32_t e, void* context) {
+    const auto& c = *static_cast<const CorridorPin*>(context);
+    if (e <= 0 || e == c.entry) return false;
+    PinBox n;
+    if (!EntryBox(e, c.layer, &n, nullptr)) return false;
+    return n.cx == c.box->cx || n.cy == c.box->cy;
+}
+
 void MarkCorridors(int32_t entry, const PinBox& b, int32_t layer, int32_t t, int32_t reach) {
     ObjList list;
     list.count = 0;
     const int32_t extra = kCorridorReachFactor * reach + std::min(b.cx - b.minX, b.cy - b.minY);
-    GatherBox(b.cx, b.cy, b.cx, b.cy, kProbeVia, layer, extra, &list);
+    CorridorPin facing{entry, layer, &b};
+    GatherBoxPads(b.cx, b.cy, b.cx, b.cy, kProbeVia, layer, extra, &list, &FacesPin, &facing);
     for (int32_t i = 0; i < list.count; ++i) {
         const int32_t e = list.entry[i];
-        if (e <= 0 || e == entry || ObjEntry(e)->type != kObjPad) continue;
         PinBox n;
-        if (!EntryBox(e, layer, &n, nullptr)) continue;
+        EntryBox(e, layer, &n, nullptr);
         if (n.cx == b.cx) {
             const int32_t lo = std::max(b.minX, n.minX), hi = std::min(b.maxX, n.maxX);
             const int32_t y1 = std::min(b.cy, n.cy), y2 = std::max(b.cy, n.cy);
@@ -115,7 +129,7 @@ void MarkCorridors(int32_t entry, const PinBox& b, int32_t layer, int32_t t, int
                            MzSnapYUp(y2) - kViaPadInset, t, kViaFillBits);
             ViaBlockMarkRect(MzSnapXDown(lo) + 1, MzSnapYDown(y1), MzSnapXUp(hi) - 1, MzSnapYUp(y2),
                              layer, kViaBlockColumn);
-        } else if (n.cy == b.cy) {
+        } else {
             const int32_t lo = std::max(b.minY, n.minY), hi = std::min(b.maxY, n.maxY);
             const int32_t x1 = std::min(b.cx, n.cx), x2 = std::max(b.cx, n.cx);
             ViaMapMarkRect(MzSnapXDown(x1) + kViaPadInset, MzSnapYDown(lo),
