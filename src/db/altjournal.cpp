@@ -74,6 +74,9 @@ std::vector<Level> g_levels; // g_levels[d - 1] describes level d
 void* g_freeList[kClasses + 1];
 std::unordered_map<uint32_t, Item*> g_index;
 bool g_indexHasDuplicates = false;
+// Indexed items per record type: a type with none is not looked up (the
+// journal rarely holds components while connections come and go).
+int32_t g_indexTypes[256];
 
 // ---- memory ----------------------------------------------------------------
 
@@ -131,11 +134,23 @@ bool Dead(const Item* item) {
 
 // Indexes every item; where two share a (type, index), the first live one
 // in list order wins.
-void RebuildIndex() {
+void IndexClear() {
     g_index.clear();
+    std::memset(g_indexTypes, 0, sizeof g_indexTypes);
+}
+
+std::pair<std::unordered_map<uint32_t, Item*>::iterator, bool> IndexPut(int32_t type,
+                                                                         int32_t index, Item* it) {
+    auto put = g_index.emplace(Key(type, index), it);
+    if (put.second) ++g_indexTypes[type & 0xFF];
+    return put;
+}
+
+void RebuildIndex() {
+    IndexClear();
     g_indexHasDuplicates = false;
     for (Item* it = g_head; it; it = it->next) {
-        auto [at, inserted] = g_index.emplace(Key(it->h.type, it->h.index), it);
+        auto [at, inserted] = IndexPut(it->h.type, it->h.index, it);
         if (!inserted) {
             g_indexHasDuplicates = true;
             if (Dead(at->second) && !Dead(it)) at->second = it;
@@ -145,11 +160,14 @@ void RebuildIndex() {
 
 void IndexErase(Item* item) {
     auto found = g_index.find(Key(item->h.type, item->h.index));
-    if (found != g_index.end() && found->second == item) g_index.erase(found);
+    if (found != g_index.end() && found->second == item) {
+        g_index.erase(found);
+        --g_indexTypes[item->h.type & 0xFF];
+    }
 }
 
 Item* Find(int32_t type, int32_t index) {
-    if (g_depth == 0) return nullptr;
+    if (g_depth == 0 || g_indexTypes[type & 0xFF] == 0) return nullptr;
     auto found = g_index.find(Key(type, index));
     return found == g_index.end() ? nullptr : found->second;
 }
@@ -343,7 +361,7 @@ void Install() {
             int32_t index = it->restore ? DbRestoreRecord(type, it->h.index) : DbNewRecord(type);
             IndexErase(it);
             it->h.index = int16_t(index);
-            g_index.emplace(Key(type, index), it);
+            IndexPut(type, index, it);
             DbPutRecord(type, index, scratch);
         } else {
             DbPutRecord(type, it->h.index, scratch);
@@ -415,7 +433,7 @@ void AltForget() {
     g_cursorPos = 0;
     g_cursor = nullptr;
     g_levels.clear();
-    g_index.clear();
+    IndexClear();
     g_indexHasDuplicates = false;
     std::memset(g_freeList, 0, sizeof g_freeList);
 }
@@ -444,7 +462,7 @@ int32_t AltPut(int32_t type, int32_t index, uint16_t key, const void* record) {
         g_head = item;
     g_tail = item;
     ++g_count;
-    g_index.emplace(Key(type, index), item);
+    IndexPut(type, index, item);
     return item->h.id;
 }
 
