@@ -96,12 +96,10 @@ int32_t Candidates(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
     return list->count;
 }
 
-// The candidate connection's copy (the tests never nest).
-Conn s_candidate;
-
+// The candidate connection as the edit sees it, read in place: the tests
+// only read it, and its image stays put while they run.
 const Conn* ConnOf(int32_t entry) {
-    ConnReadJournal(ObjEntry(entry)->index, &s_candidate);
-    return &s_candidate;
+    return static_cast<const Conn*>(AltRef(kRecConn, ObjEntry(entry)->index));
 }
 
 // The test of one candidate by its type; -1 for a type no test knows.
