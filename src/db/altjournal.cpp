@@ -519,6 +519,10 @@ void AltGet(int32_t n, AltItemHeader* header, void* record) {
     std::memcpy(record, item->image, size_t(item->size));
 }
 
+void AltGetHeader(int32_t n, AltItemHeader* header) {
+    *header = ItemAt(n)->h;
+}
+
 bool AltItemGet(int32_t n, AltItemHeader* header, void* record) {
     Item* item = ItemAt(n);
     *header = item->h;

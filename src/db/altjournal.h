@@ -60,6 +60,8 @@ bool AltAttrFind(int32_t kind, int32_t subKind, int32_t key1, int32_t key2, Attr
 
 // Item n (1..count): its header and current image.
 void AltGet(int32_t n, AltItemHeader* header, void* record);
+// Item n's header alone.
+void AltGetHeader(int32_t n, AltItemHeader* header);
 // Item n's header and its image before the current level.
 bool AltItemGet(int32_t n, AltItemHeader* header, void* record);
 // Replaces item n's image and header words (type, index and id must match).

@@ -103,15 +103,17 @@ void MapAltOriginals(int32_t unmap) {
 void MapAltRestore() {
     void* record = ScratchPush();
     const int32_t level = AltDepth();
+    // Only the items of the level are read whole.
     for (int32_t n = 1; n <= AltCount(); ++n) {
         AltItemHeader h;
-        AltGet(n, &h, record);
+        AltGetHeader(n, &h);
         if (h.level != level || (h.flags & kAltDeleted)) continue;
+        AltGet(n, &h, record);
         MapImage(h, record, 1, true);
     }
     for (int32_t n = 1; n <= AltCount(); ++n) {
         AltItemHeader h;
-        AltGet(n, &h, record);
+        AltGetHeader(n, &h);
         if (h.level != level) continue;
         if (!AltItemGet(n, &h, record)) continue;
         MapImage(h, record, 0, true);
