@@ -139,8 +139,8 @@ void IndexClear() {
     std::memset(g_indexTypes, 0, sizeof g_indexTypes);
 }
 
-std::pair<std::unordered_map<uint32_t, Item*>::iterator, bool> IndexPut(int32_t type,
-                                                                         int32_t index, Item* it) {
+std::pair<std::unordered_map<uint32_t, Item*>::iterator, bool> IndexPut(int32_t type, int32_t index,
+                                                                        Item* it) {
     auto put = g_index.emplace(Key(type, index), it);
     if (put.second) ++g_indexTypes[type & 0xFF];
     return put;

@@ -402,6 +402,45 @@ TEST_F(JournalTest, RefReadsComponentsAndConnectionsOnly) {
     EXPECT_FATAL(AltRef(kRecNet, 1), 5255050);
 }
 
+// Lookups go by type and index: an item of another type with the same
+// index is not found, and a type's items stop being found once a rejected
+// level or an undo has taken them out, and are found again when put anew.
+TEST_F(JournalTest, RefFindsATypesItemsWhileTheJournalHoldsThem) {
+    static Component stored{};
+    g_tableComp = &stored;
+    DbModuleOps comp;
+    comp.ref = [](int32_t) { return g_tableComp; };
+    comp.get = [](int32_t, void* out) { std::memcpy(out, g_tableComp, sizeof(Component)); };
+    DbRegisterModule(kRecComponent, comp);
+    Design(2);
+    AltPush();
+    Put(1, 21);
+    EXPECT_EQ(AltRef(kRecComponent, 1), &stored); // the Table23 item has index 1 too
+    Component c{};
+    c.x = 7;
+    for (int32_t round = 0; round < 2; ++round) {
+        AltPush();
+        AltPut(kRecComponent, 1, 0, &c);
+        EXPECT_NE(AltRef(kRecComponent, 1), &stored);
+        EXPECT_EQ(AltRef(kRecComponent, 2), &stored);
+        AltPop(false);
+        EXPECT_EQ(AltRef(kRecComponent, 1), &stored);
+        EXPECT_EQ(Seen(1), 21);
+    }
+    AltPut(kRecComponent, 2, 0, &c);
+    AltItemHeader whole, alone;
+    Component image;
+    AltGet(2, &whole, &image);
+    AltGetHeader(2, &alone);
+    EXPECT_EQ(alone.type, kRecComponent);
+    EXPECT_EQ(alone.index, whole.index);
+    EXPECT_EQ(alone.level, whole.level);
+    EXPECT_EQ(alone.id, whole.id);
+    AltPop(false);
+    EXPECT_EQ(AltRef(kRecComponent, 2), &stored);
+    EXPECT_EQ(Seen(1), 1);
+}
+
 TEST_F(JournalTest, AttributesAreFoundByKeyPreferringTheJournal) {
     DbModuleOps attr;
     attr.get = [](int32_t, void* out) {
