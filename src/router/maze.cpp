@@ -331,10 +331,9 @@ template <bool kDropTemp, bool kDropRule, bool kHops> struct ResetLanes {
             out = Select(mark1, Splat(kCellMark1 | kCellOtherNet), out);
         } else {
             const Cells16 otherNet = Equal(v & Splat(kCellLow6), Splat(kCellOtherNet));
-            out = Select(mark1,
-                         Select(otherNet, Splat(kCellMark1 | kCellOtherNet),
-                                base | Splat(kCellMark1)),
-                         out);
+            out = Select(
+                mark1,
+                Select(otherNet, Splat(kCellMark1 | kCellOtherNet), base | Splat(kCellMark1)), out);
             out = Select(both, base | Splat(kCellMarks), out);
         }
         if constexpr (kHops)
@@ -373,16 +372,11 @@ void MazeResetCells(uint8_t* bytes, int32_t count, const MazeResetRule& rule,
         MazeTranslate(bytes, table, count);
         return;
     }
-    switch (MazeResetRuleIndex(rule)) {
-    case 0: ResetLaneCells<0>(bytes, count); break;
-    case 1: ResetLaneCells<1>(bytes, count); break;
-    case 2: ResetLaneCells<2>(bytes, count); break;
-    case 3: ResetLaneCells<3>(bytes, count); break;
-    case 4: ResetLaneCells<4>(bytes, count); break;
-    case 5: ResetLaneCells<5>(bytes, count); break;
-    case 6: ResetLaneCells<6>(bytes, count); break;
-    default: ResetLaneCells<7>(bytes, count); break;
-    }
+    // One loop per rule, in the order of MazeResetRuleIndex.
+    static void (*const kLoops[])(uint8_t*, int32_t) = {
+        ResetLaneCells<0>, ResetLaneCells<1>, ResetLaneCells<2>, ResetLaneCells<3>,
+        ResetLaneCells<4>, ResetLaneCells<5>, ResetLaneCells<6>, ResetLaneCells<7>};
+    kLoops[MazeResetRuleIndex(rule)](bytes, count);
 }
 
 void MazeRowsWritten(int32_t y0, int32_t y1) {
