@@ -257,8 +257,8 @@ TEST_F(SweepRunTest, TheFinalClosingSweepTakesUpItsRippedConnectionsPastItsShare
         const std::string y = std::to_string(15000 + 15000 * i), a = std::to_string(2 * i - 1),
                           b = std::to_string(2 * i);
         body += "*COMP U" + a + " [15000, " + y + "] Symbol=1\r\n*COMP U" + b + " [39000, " + y +
-                "] Symbol=1\r\n*Net  \"N" + std::to_string(i) + "\" W:10 MIN:10 ZID:10 WT:50\r\n   U" +
-                a + ".2 U" + b + ".1\r\n";
+                "] Symbol=1\r\n*Net  \"N" + std::to_string(i) +
+                "\" W:10 MIN:10 ZID:10 WT:50\r\n   U" + a + ".2 U" + b + ".1\r\n";
     }
     const uint16_t done = kPassEnable | kPassDone | kPassMaze;
     struct Case {
