@@ -381,14 +381,19 @@ TEST_F(JournalTest, RenumberingFollowsIndexesAndLookups) {
 
 const void* g_tableComp = nullptr;
 
-TEST_F(JournalTest, RefReadsComponentsAndConnectionsOnly) {
-    static Component stored{};
-    stored.x = 5;
-    g_tableComp = &stored;
+// The component table stands in as `stored` for every index.
+void RegisterStoredComponent(const Component* stored) {
+    g_tableComp = stored;
     DbModuleOps comp;
     comp.ref = [](int32_t) { return g_tableComp; };
     comp.get = [](int32_t, void* out) { std::memcpy(out, g_tableComp, sizeof(Component)); };
     DbRegisterModule(kRecComponent, comp);
+}
+
+TEST_F(JournalTest, RefReadsComponentsAndConnectionsOnly) {
+    static Component stored{};
+    stored.x = 5;
+    RegisterStoredComponent(&stored);
     Design(1);
     EXPECT_EQ(AltRef(kRecComponent, 1), &stored);
     AltPush();
@@ -407,11 +412,7 @@ TEST_F(JournalTest, RefReadsComponentsAndConnectionsOnly) {
 // level or an undo has taken them out, and are found again when put anew.
 TEST_F(JournalTest, RefFindsATypesItemsWhileTheJournalHoldsThem) {
     static Component stored{};
-    g_tableComp = &stored;
-    DbModuleOps comp;
-    comp.ref = [](int32_t) { return g_tableComp; };
-    comp.get = [](int32_t, void* out) { std::memcpy(out, g_tableComp, sizeof(Component)); };
-    DbRegisterModule(kRecComponent, comp);
+    RegisterStoredComponent(&stored);
     Design(2);
     AltPush();
     Put(1, 21);
