@@ -70,6 +70,7 @@ struct WaveQueue {
     int32_t nodeCount = 0;      // nodes the queue holds at most
     int32_t chunkCount = 0;     // pieces made
     WaveChunk* freeChunk = nullptr;
+    int32_t freeCount = 0;  // pieces on the free list
     int32_t freshChunk = 0; // pieces from this index on were never used
     int32_t entries = 0;
     int32_t current = 0; // bucket index, not wrapped
@@ -133,6 +134,7 @@ inline WaveChunk* TakeChunk() {
     WaveChunk* k = q.freeChunk;
     if (k) {
         q.freeChunk = k->below;
+        --q.freeCount;
         return k;
     }
     if (q.freshChunk >= q.chunkCount) ErrReport(kErrNoChunk, q.chunkCount);
@@ -146,6 +148,7 @@ void DropTop(int32_t b) {
     q.tops[b] = k->below;
     k->below = q.freeChunk;
     q.freeChunk = k;
+    ++q.freeCount;
     if (!q.tops[b]) BucketClear(b);
 }
 
@@ -773,6 +776,7 @@ int32_t WavePoolAlloc() {
     q.nodeCount = int32_t(count);
     q.chunkCount = int32_t(chunks);
     q.freeChunk = nullptr;
+    q.freeCount = 0;
     q.freshChunk = 0;
     q.entries = 0;
     q.current = 0;
@@ -831,23 +835,30 @@ int32_t waveAddSeed(int32_t x, int32_t y, int32_t layer, int32_t dir, int32_t co
 
 void WaveReset() {
     if (!q.ready) return;
-    if (q.entries > 0) {
-        if (g_waveTrace) {
-            DebugPrint("WaveReset: erasing %d entries", int(q.entries));
-            while (wavePop()) {
-            }
-        } else {
-            for (int32_t w = 0; w < kBitmapWords; ++w)
-                for (uint64_t word = q.bitmap[w]; word; word &= word - 1) {
-                    const int32_t b = (w << 6) | std::countr_zero(word);
-                    while (q.tops[b]) {
-                        q.entries -= int32_t(q.tops[b]->count);
-                        DropTop(b);
-                    }
-                }
+    if (q.entries > 0 && g_waveTrace) {
+        DebugPrint("WaveReset: erasing %d entries", int(q.entries));
+        while (wavePop()) {
         }
     }
+    // The pieces not on the free list are those of the buckets, and every
+    // piece below a bucket's top is full: the nodes the buckets hold are
+    // counted from the top pieces alone, and no piece is walked.
+    int64_t held = int64_t(q.freshChunk - q.freeCount) * kWaveChunkNodes;
+    for (int32_t w = 0; w < kBitmapWords; ++w) {
+        for (uint64_t word = q.bitmap[w]; word; word &= word - 1) {
+            const int32_t b = (w << 6) | std::countr_zero(word);
+            held -= kWaveChunkNodes - int32_t(q.tops[b]->count);
+            q.tops[b] = nullptr;
+        }
+        q.bitmap[w] = 0;
+    }
+    if (q.entries > 0) q.entries -= int32_t(held);
     if (q.entries != 0) ErrReport(kErrResetLeft, q.entries);
+    // Every piece is free again: the next search takes them afresh from the
+    // first, in the order they lie in memory.
+    q.freeChunk = nullptr;
+    q.freeCount = 0;
+    q.freshChunk = 0;
     q.current = 0;
     StartSeeds();
 }
