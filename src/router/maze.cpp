@@ -129,6 +129,12 @@ int32_t MazeAlloc() {
     g_maze.cellsHi = new int32_t[size_t(m.r)];
     std::fill(g_maze.cellsLo, g_maze.cellsLo + m.r, INT32_MAX);
     std::fill(g_maze.cellsHi, g_maze.cellsHi + m.r, INT32_MIN);
+    g_maze.savedReset = new uint8_t[size_t(m.r)];
+    std::memset(g_maze.savedReset, kMazeRowWritten, size_t(m.r));
+    g_maze.savedLo = new int32_t[size_t(m.r)];
+    g_maze.savedHi = new int32_t[size_t(m.r)];
+    std::fill(g_maze.savedLo, g_maze.savedLo + m.r, INT32_MAX);
+    std::fill(g_maze.savedHi, g_maze.savedHi + m.r, INT32_MIN);
     g_maze.via = new uint8_t*[size_t(m.ny + 1)]();
     if (!active || layers == 0) return 1;
     int32_t rowBytes = layers * m.w;
@@ -144,6 +150,9 @@ void MazeForget() {
     delete[] g_maze.rowReset;
     delete[] g_maze.cellsLo;
     delete[] g_maze.cellsHi;
+    delete[] g_maze.savedReset;
+    delete[] g_maze.savedLo;
+    delete[] g_maze.savedHi;
     delete[] g_maze.via;
     g_maze = MazeState{};
 }
@@ -315,32 +324,32 @@ Cells16 Equal(Cells16 a, Cells16 b) {
 // The reset's lanes for one rule, given as template arguments so that the
 // masks a rule fixes fold away (each rule has its own loop).
 template <bool kDropTemp, bool kDropRule, bool kHops> struct ResetLanes {
+    // A cell keeps its kept code (a rule or temporary mark) and its mark
+    // bits, with three exceptions: a first-kind mark alone turns the cell
+    // into an other-net cell when rule marks go or the cell already is one;
+    // without hop re-routes a second-kind mark does so too; blocked and
+    // border cells keep their code whole.
     __attribute__((always_inline)) static Cells16 Translate(Cells16 v) {
-        const Cells16 zero = Splat(0);
-        const Cells16 code = v & Splat(kCellCodeMask), marks = v & Splat(kCellMarks);
-        Cells16 base = zero;
+        const Cells16 code = v & Splat(kCellCodeMask);
+        Cells16 marks = v & Splat(kCellMarks);
+        Cells16 base = Splat(0);
         if constexpr (!kDropTemp && !kDropRule)
             base = Equal(code, Splat(kCellRuleMark)) & Splat(kCellRuleMark);
         if constexpr (!kDropTemp) base |= Equal(code, Splat(kCellTempMark)) & Splat(kCellTempMark);
-        const Cells16 both = Equal(marks, Splat(kCellMarks));
-        const Cells16 mark1 = Equal(marks, Splat(kCellMark1));
-        Cells16 mark2 = Equal(marks, Splat(kCellMark2));
-        if constexpr (kDropRule) mark2 |= both;
-        Cells16 out = base;
+        // Both marks, with rule marks dropped, leave the second kind.
+        if constexpr (kDropRule) marks ^= Equal(marks, Splat(kCellMarks)) & Splat(kCellMark1);
+        Cells16 out = base | marks;
         if constexpr (kDropRule) {
-            out = Select(mark1, Splat(kCellMark1 | kCellOtherNet), out);
+            out = Select(Equal(marks, Splat(kCellMark1)), Splat(kCellMark1 | kCellOtherNet), out);
         } else {
-            const Cells16 otherNet = Equal(v & Splat(kCellLow6), Splat(kCellOtherNet));
-            out = Select(
-                mark1,
-                Select(otherNet, Splat(kCellMark1 | kCellOtherNet), base | Splat(kCellMark1)), out);
-            out = Select(both, base | Splat(kCellMarks), out);
+            // (The first mark alone on an other-net cell has no kept code.)
+            out |= Equal(v, Splat(kCellMark1 | kCellOtherNet)) & Splat(kCellOtherNet);
         }
-        if constexpr (kHops)
-            out = Select(mark2, base | Splat(kCellMark2), out);
-        else
-            out = Select(mark2, Splat(kCellMark2 | kCellOtherNet), out);
-        const Cells16 fixed = Equal(code, Splat(kCellBlocked)) | Equal(code, Splat(kCellBorder));
+        if constexpr (!kHops)
+            out = Select(Equal(marks, Splat(kCellMark2)), Splat(kCellMark2 | kCellOtherNet), out);
+        // Codes 29 and 31 are the two whose bits cover 0x1D.
+        static_assert(kCellBlocked == 0x1D && kCellBorder == 0x1F);
+        const Cells16 fixed = Equal(v & Splat(kCellBlocked), Splat(kCellBlocked));
         return Select(fixed, code, out);
     }
 
@@ -383,17 +392,25 @@ void MazeRowsWritten(int32_t y0, int32_t y1) {
     if (!g_maze.rowReset) return;
     y0 = std::max(y0, 0);
     y1 = std::min(y1, g_maze.rowCount - 1);
-    if (y0 <= y1) std::memset(g_maze.rowReset + y0, kMazeRowWritten, size_t(y1 - y0 + 1));
+    if (y0 > y1) return;
+    std::memset(g_maze.rowReset + y0, kMazeRowWritten, size_t(y1 - y0 + 1));
+    std::memset(g_maze.savedReset + y0, kMazeRowWritten, size_t(y1 - y0 + 1));
 }
 
 void MazeCellsWritten(int32_t x0, int32_t x1, int32_t y0, int32_t y1) {
     if (!g_maze.rowReset || x0 > x1) return;
     y0 = std::max(y0, 0);
     y1 = std::min(y1, g_maze.rowCount - 1);
-    for (int32_t y = y0; y <= y1; ++y) {
-        if (g_maze.rowReset[y] == kMazeRowWritten) continue;
-        g_maze.cellsLo[y] = std::min(g_maze.cellsLo[y], x0);
-        g_maze.cellsHi[y] = std::max(g_maze.cellsHi[y], x1);
+    // A row written whole has its columns ignored (and set anew by its next
+    // reset), so the columns are widened whatever the row's state, in both
+    // copies' row states while a save is open.
+    for (int32_t copy = 0; copy < (g_maze.savedTracked ? 2 : 1); ++copy) {
+        int32_t* const cellsLo = copy ? g_maze.savedLo : g_maze.cellsLo;
+        int32_t* const cellsHi = copy ? g_maze.savedHi : g_maze.cellsHi;
+        for (int32_t y = y0; y <= y1; ++y) {
+            cellsLo[y] = std::min(cellsLo[y], x0);
+            cellsHi[y] = std::max(cellsHi[y], x1);
+        }
     }
 }
 
@@ -541,11 +558,31 @@ void MazeSave(int32_t save) {
         if (goal) goal->savedGoalObj = goal->objIndex;
         for (int32_t y = 1; y <= g_mzGrid.r - 2; ++y)
             std::memcpy(g_maze.saved[y], g_maze.rows[y], bytes);
+        if (g_maze.rowReset) {
+            const int32_t y1 = std::min(g_mzGrid.r - 2, g_maze.rowCount - 1);
+            for (int32_t y = 1; y <= y1; ++y) {
+                g_maze.savedReset[y] = g_maze.rowReset[y];
+                g_maze.savedLo[y] = g_maze.cellsLo[y];
+                g_maze.savedHi[y] = g_maze.cellsHi[y];
+            }
+            g_maze.savedTracked = true;
+        }
     } else {
         if (goal) goal->savedGoalObj = 0;
-        MazeRowsWritten(0, g_mzGrid.r - 1);
         for (int32_t y = 1; y <= g_mzGrid.r - 2; ++y)
             std::swap(g_maze.saved[y], g_maze.rows[y]);
+        // The rows' states go with them; those of the rows now saved are
+        // no longer kept.
+        if (g_maze.rowReset) {
+            const int32_t y1 = std::min(g_mzGrid.r - 2, g_maze.rowCount - 1);
+            for (int32_t y = 1; y <= y1; ++y) {
+                g_maze.rowReset[y] = g_maze.savedReset[y];
+                g_maze.cellsLo[y] = g_maze.savedLo[y];
+                g_maze.cellsHi[y] = g_maze.savedHi[y];
+            }
+            std::memset(g_maze.savedReset, kMazeRowWritten, size_t(g_maze.rowCount));
+            g_maze.savedTracked = false;
+        }
     }
 }
 

@@ -64,10 +64,18 @@ struct MazeState {
     // since and hold anything. Kept only for MazeReset, which skips the
     // cells the new reset would leave as they are. Anything that writes a
     // maze row goes through MazeCellPtr, MazeCellWritten, MazeCellsWritten
-    // or MazeRowsWritten first.
+    // or MazeRowsWritten first. The saved copy's rows have states of their
+    // own, which travel with them when the maze is saved or restored: from
+    // a save to the restore those calls widen them alike (a write into
+    // either copy is made through them); else they stand for rows written
+    // whole.
     uint8_t* rowReset = nullptr;
     int32_t* cellsLo = nullptr;
     int32_t* cellsHi = nullptr;
+    uint8_t* savedReset = nullptr; // the same for the rows of the saved copy
+    int32_t* savedLo = nullptr;
+    int32_t* savedHi = nullptr;
+    bool savedTracked = false; // the saved copy's states are kept (a save is open)
     int32_t mazeIndex[32] = {}; // database layer -> maze index (0 none)
     int32_t mazeOwner[32] = {}; // maze index -> database layer
 };
@@ -145,9 +153,12 @@ void MazeCellsWritten(int32_t x0, int32_t x1, int32_t y0, int32_t y1);
 // Cell (x, y) of some maze layer may have been written.
 inline void MazeCellWritten(int32_t x, int32_t y) {
     if (!g_maze.rowReset || y < 0 || y >= g_maze.rowCount) return;
-    if (g_maze.rowReset[y] == kMazeRowWritten) return;
+    // (The columns of a row written whole are not read.)
     g_maze.cellsLo[y] = std::min(g_maze.cellsLo[y], x);
     g_maze.cellsHi[y] = std::max(g_maze.cellsHi[y], x);
+    if (!g_maze.savedTracked) return;
+    g_maze.savedLo[y] = std::min(g_maze.savedLo[y], x);
+    g_maze.savedHi[y] = std::max(g_maze.savedHi[y], x);
 }
 
 // The address of a cell (no checks); the cell counts as written.

@@ -77,7 +77,7 @@ TEST_F(MazeResetRows, UntouchedRowsSkippedOnlyWhenTheResultStands) {
     MazeSet(15, 21, 1, 0xBE);
     MazeReset(0, 0);
     EXPECT_EQ(MazeGet(15, 21, 1), 0x80);
-    // Restoring the saved copy replaces every row.
+    // Restoring the saved copy brings back what was written into its rows.
     MazeSet(16, 22, 1, 0xBE);
     MazeSave(1);
     MazeSet(16, 22, 1, 0);
@@ -141,5 +141,36 @@ TEST_F(MazeResetRows, WrittenCellsResetAsAWholeTranslationWould) {
                 MazeTranslate(want[y].data() + m * w + 1, table, w - 2);
         MazeReset(0, round == 1 ? 1 : 0);
         EXPECT_EQ(Rows(), want) << "round " << round;
+    }
+}
+
+// Restoring the saved copy brings back its rows with their states: a reset
+// after the restore leaves the maze as a translation of every inner cell of
+// the saved copy would, whatever was written and reset in the live rows
+// while the copy was kept, and whatever was written into both copies.
+TEST_F(MazeResetRows, RestoredRowsResetAsAWholeTranslationWould) {
+    Open();
+    Goal()->pass = 2;
+    const int32_t w = g_mzGrid.w, r = g_mzGrid.r;
+    for (int32_t dropRuleMarks = 0; dropRuleMarks < 2; ++dropRuleMarks) {
+        MazeReset(0, 0);
+        MazeSet(20, 20, 1, 0xBE); // written before the save: in both copies
+        MazeSet(21, 24, 2, 0x13);
+        MazeSave(1);
+        MazeSet(30, 26, 1, 0x14); // only in the live rows, reset before the restore
+        MazeReset(0, 0);
+        Goal()->savedCopy = 1; // unmarking writes both copies
+        MazeUnmarkRect(18, 19, 22, 21, 1);
+        Goal()->savedCopy = 0;
+        MazeSave(0);
+        std::vector<std::vector<uint8_t>> want = Rows(); // (MazeGet would count as a write)
+        EXPECT_EQ(want[24][(g_maze.mazeIndex[2] - 1) * w + 21], 0x13);
+        uint8_t table[256];
+        MazeResetTable(MazeResetRuleFor(0, dropRuleMarks), table);
+        for (int32_t y = 1; y <= r - 2; ++y)
+            for (int32_t m = 0; m < g_maze.layers; ++m)
+                MazeTranslate(want[y].data() + m * w + 1, table, w - 2);
+        MazeReset(0, dropRuleMarks);
+        EXPECT_EQ(Rows(), want) << "dropRuleMarks " << dropRuleMarks;
     }
 }
