@@ -13,6 +13,7 @@
 #include "db/thru.h"
 #include "router/layertab.h"
 #include "router/mzinit.h"
+#include "router/txnphase.h"
 #include "router/urstate.h"
 #include "router/windowcells.h"
 
@@ -177,6 +178,10 @@ int32_t PrepCost(int32_t pass) {
     int32_t hopBase = kHopBaseFactor * (zero.horz[0] + zero.vert[0]);
     if (n >= 1) hopBase = std::max(hopBase, int32_t(2 * PitchShare(s_viaCost[0], g)));
     g_hopCost = CostScale(s.retry[pass], 0, hopBase, kCostMax);
+    // The run's last take crosses other connections' tracks more readily:
+    // what it crosses is ripped up and routed again inside the take.
+    if (const MzGoal* goal = Goal(); goal && TxnPhaseTakesConn(goal->conn))
+        g_hopCost = g_hopCost * kTxnHopCostPercent / 100;
     if (g_verbose) DebugPrint("PrepCost: hop cost = %ld", long(g_hopCost));
 
     for (int32_t l = 1; l < g_layerRecCount; ++l) {

@@ -10,6 +10,7 @@
 #include "db/conns.h"
 #include "db/err.h"
 #include "router/pushwork.h"
+#include "router/txnphase.h"
 #include "router/urstate.h"
 #include "router/wholeround.h"
 
@@ -20,7 +21,9 @@ int32_t addToHopTable(int32_t crn) {
     if (g->hopRouting) return 0; // a re-route takes no hops of its own
     for (int32_t h = 1; h <= g->hopCount && h <= kHopMax; ++h)
         if (g->hopObj[h] == t->entry) return 1;
-    if (g->hopCount >= (WholeRoundClosing() ? kClosingPushHops : kHopMax)) return 0;
+    // The run's last take pushes aside as many as the table holds.
+    const bool closing = WholeRoundClosing() && !TxnPhaseTakesConn(g->conn);
+    if (g->hopCount >= (closing ? int32_t(kClosingPushHops) : int32_t(kHopMax))) return 0;
     if (g_verbose) ConnDump(&t->work, "addToHopTable", 0);
     int32_t e[4] = {0, 0, 0, 0};
     if (crn >= 0 && crn + 1 < t->work.head.count) {

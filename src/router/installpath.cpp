@@ -40,6 +40,7 @@
 #include "router/shove.h"
 #include "router/straighten.h"
 #include "router/sweeprun.h"
+#include "router/txnphase.h"
 #include "router/urstate.h"
 #include "router/viareduce.h"
 #include "router/wave.h"
@@ -277,7 +278,7 @@ int32_t InstallOnce() {
     // rip-ups its route needs.
     if (ok && g.state != kGoalOneConn &&
         !(!WholeRoundClosing() && RipRetryLossAllowed(g.conn) && BrokenHopsCanWait()) &&
-        LevelCompletionChange() < 0) {
+        !(TxnPhaseTakesConn(g.conn) && BrokenHopsCanWait()) && LevelCompletionChange() < 0) {
         // On balance the level would leave fewer connections complete: it
         // is not kept, and the hops it would leave open are marked, with
         // the stretch of the path that pressed them, so that the next

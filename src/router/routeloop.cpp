@@ -36,6 +36,7 @@
 #include "router/rulesvc.h"
 #include "router/stepping.h"
 #include "router/sweeprun.h"
+#include "router/txnphase.h"
 #include "router/urstate.h"
 #include "router/wave.h"
 #include "router/wholeround.h"
@@ -247,6 +248,11 @@ void RouteLoopStep() {
     if (g_verbose) DebugPrint("routeLoop: connIndex=%d", int(g.conn));
     BusyFeedback(1);
     if (g.conn != 0) {
+        if (g.state == kGoalWholeBoard && TxnPhaseTakeSpent()) {
+            // The run's last take has spent its steps: it closes.
+            RestoreGap();
+            return;
+        }
         ActOnAttempt(oneAttempt());
         return;
     }
@@ -265,6 +271,24 @@ void RouteLoopStep() {
             return;
         }
         NextLoadedWindow();
+        return;
+    }
+    if (g.state == kGoalWholeBoard && TxnPhaseActive()) {
+        // The run's last takes: the take's ripped connections, then the
+        // next take (txnphase.h).
+        const int32_t conn = TxnPhaseNext();
+        g_loop.stepConn = conn;
+        if (conn == 0) {
+            TxnPhaseEnd();
+            nextSweep();
+            return;
+        }
+        if (!mzPickGapOf(conn)) return;
+        PrepCost(g.pass); // the take's own connection crosses tracks at its price
+        g.partialMode = 1;
+        urShowCurrentConn();
+        if (g.objIndex && prepAttempt()) return;
+        g.conn = 0;
         return;
     }
     if (g.state == kGoalWholeBoard) {

@@ -21,6 +21,7 @@
 #include "router/passflags.h"
 #include "router/ripretry.h"
 #include "router/routeloop.h"
+#include "router/txnphase.h"
 #include "router/uralloc.h"
 #include "router/wave.h"
 #include "router/urmsg.h"
@@ -32,6 +33,7 @@
 namespace {
 
 bool s_finalSweep = false; // the closing sweep open is the run's final one
+bool s_takesSweep = false; // the sweep open routes the run's last takes (txnphase.h)
 
 enum : uint8_t {
     kDirCodeMask = 0x1F,
@@ -76,6 +78,8 @@ void CopyDirections(Sweep* s) {
 void EndRun(DbHeader* h) {
     g_loop.closingRound = 0;
     s_finalSweep = false;
+    s_takesSweep = false;
+    TxnPhaseEnd();
     h->sweep = 0;
     h->centreX = h->value212[0];
     h->centreY = h->value212[1];
@@ -149,10 +153,13 @@ int32_t LastWholeSweep(int32_t below, bool fresh = false) {
 // whole-board sweep routes once more as the run's final closing sweep: the
 // closing sweeps after the first may leave room (their rips, their routes
 // moved) that the connections they passed over can now take.
+// When the final closing sweep too leaves connections open, the last
+// whole-board sweep is opened once more for the run's last takes
+// (txnphase.h); nothing follows them.
 // False when the run has no closing sweep left to open (none gained, no
 // whole-board sweep, or no connection left open).
 bool OpenClosingSweep(DbHeader* h) {
-    if (WholeRoundRemaining() == 0) return false;
+    if (s_takesSweep || WholeRoundRemaining() == 0) return false;
     const bool first = s_closingSweeps == 0;
     int32_t n = 0;
     if (first) s_closedLayerSets = 0;
@@ -166,6 +173,9 @@ bool OpenClosingSweep(DbHeader* h) {
     if (n == 0 && !first && !s_finalSweep) {
         n = LastWholeSweep(kSweepLast + 1);
         s_finalSweep = n != 0;
+    } else if (n == 0 && !first && s_finalSweep) {
+        n = LastWholeSweep(kSweepLast + 1);
+        s_takesSweep = n != 0;
     }
     if (n == 0) return false;
     ++s_closingSweeps;
@@ -181,8 +191,9 @@ bool OpenClosingSweep(DbHeader* h) {
             s.passFlags[p] = uint16_t(s.passFlags[p] & ~kPassDone);
     SweepPut(&s);
     if (g_verbose)
-        DebugPrint(s_finalSweep ? "autoResume: final closing sweep %d"
-                                : "autoResume: closing sweep %d",
+        DebugPrint(s_takesSweep   ? "autoResume: last takes in sweep %d"
+                   : s_finalSweep ? "autoResume: final closing sweep %d"
+                                  : "autoResume: closing sweep %d",
                    int(n));
     return true;
 }
@@ -227,6 +238,8 @@ int32_t SweepRunCommand(int32_t command) {
     RevisitRunStart();
     s_closingSweeps = 0;
     s_finalSweep = false;
+    s_takesSweep = false;
+    TxnPhaseEnd();
     s_runStartSteps = WaveStepsTotal();
     if (command == kCmdStartSweepRouter || DbHdr().value212[0] == kSweepNotStarted) autoBoard();
     autoResume();
@@ -326,5 +339,7 @@ void autoResumeStep() {
     // half of what the first would, the final one as much as the first.
     const int64_t runSteps = WaveStepsTotal() - s_runStartSteps;
     const int32_t parts = s_finalSweep ? 1 : s_closingSweeps;
-    WholeRoundStart(parts > 0 ? std::max<int64_t>(runSteps / parts, 1) : 0, LaterClosingSweep());
+    WholeRoundStart(parts > 0 ? std::max<int64_t>(runSteps / parts, 1) : 0,
+                    LaterClosingSweep() && !s_takesSweep);
+    if (s_takesSweep) TxnPhaseStart(runSteps);
 }

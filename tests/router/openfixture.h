@@ -61,6 +61,12 @@ struct OpenKit {
         const auto& t = OpenTraces();
         return std::find(t.begin(), t.end(), line) != t.end();
     }
+    // A trace line that begins with `start`.
+    static bool TracedStart(const std::string& start) {
+        const auto& t = OpenTraces();
+        return std::any_of(t.begin(), t.end(),
+                           [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    }
     static void Trace(bool verbose) {
         g_verbose = verbose ? 1 : 0;
         DebugSetTraceReceiver(&OpenCollect);

@@ -241,7 +241,10 @@ TEST_F(SweepRunTest, AClosingSweepThatGainsIsFollowedByTheWholeBoardSweepBeforeI
     EXPECT_TRUE(Traced("autoResume: closing sweep 3"));
     EXPECT_FALSE(Traced("autoResume: closing sweep 2"));
     EXPECT_TRUE(Traced("autoResume: final closing sweep 5"));
-    EXPECT_EQ(WholeRoundRemaining(), 1);
+    // The final one left a connection open: the run's last takes route it.
+    EXPECT_TRUE(Traced("autoResume: last takes in sweep 5"));
+    EXPECT_TRUE(TracedStart("routeLoop: 1 takes"));
+    EXPECT_EQ(WholeRoundRemaining(), 0);
     EXPECT_FALSE(FinalClosingSweep());
     EXPECT_EQ(SweepSlot(3)->passFlags[1], done);
     EXPECT_EQ(DbHdr().sweep, 0);
@@ -263,7 +266,7 @@ TEST_F(SweepRunTest, TheFinalClosingSweepTakesUpItsRippedConnectionsPastItsShare
     const uint16_t done = kPassEnable | kPassDone | kPassMaze;
     struct Case {
         const char* sweep; // the closing sweep whose first connection's take notes a re-try
-        int32_t open;      // connections open when the run ends
+        int32_t open;      // connections the final closing sweep leaves open
     } cases[] = {{"autoResume: closing sweep 3", 1}, {"autoResume: final closing sweep 5", 0}};
     for (const Case& c : cases) {
         LoadBoard(std::string(kBoard) + body);
@@ -299,7 +302,9 @@ TEST_F(SweepRunTest, TheFinalClosingSweepTakesUpItsRippedConnectionsPastItsShare
         ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
         Drive();
         EXPECT_TRUE(Traced("autoResume: final closing sweep 5")) << c.sweep;
-        EXPECT_EQ(WholeRoundRemaining(), c.open) << c.sweep;
+        // What the final one leaves open is the run's last takes.
+        EXPECT_EQ(TracedStart("routeLoop: 1 takes"), c.open == 1) << c.sweep;
+        EXPECT_EQ(Traced("autoResume: last takes in sweep 5"), c.open == 1) << c.sweep;
         EXPECT_EQ(DbHdr().sweep, 0);
         if (ToolEventHook) ToolEventHook(kCmdLetGo);
     }

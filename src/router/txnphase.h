@@ -1,0 +1,44 @@
+// The run's last takes. When the final closing sweep leaves connections
+// open, each of them (in connection order) gets one more take, each take a
+// transaction: the connection is routed with a form the sweeps refuse (its
+// installation may push up to kHopMax connections aside and may leave
+// fewer connections complete on balance), the connections that
+// installation ripped are routed again at once, and the transaction is kept
+// only when the design then has more connections complete than before it.
+// Otherwise every connection record is put back as it was, with its noted
+// cause, the re-try queue and the loop's counts, and the window is loaded
+// again, so the next take starts from the copper the take began with. The
+// takes cannot leave fewer connections complete than the sweeps reached.
+// They spend at most kTxnEffortPercent of the wavefront steps the run spent
+// before them, a take at most kTxnTakeShare of that.
+#pragma once
+#include <cstdint>
+
+enum : int32_t {
+    kTxnEffortPercent = 3,   // the takes' wavefront steps, of the run's before them
+    kTxnTakeShare = 4,       // a take may spend 1/kTxnTakeShare of the takes' steps
+    kTxnHopCostPercent = 50, // the take's price of crossing a track, of the pass's
+};
+
+// The takes begin: the connections open now are the takes; runSteps: the
+// wavefront steps the run spent before them.
+void TxnPhaseStart(int64_t runSteps);
+// The takes are over (or the run ended): nothing is open.
+void TxnPhaseEnd();
+// True while the takes run.
+bool TxnPhaseActive();
+// With no connection in hand: the next connection to route, a connection
+// the open take ripped or else (the open take closed, kept or put back) the
+// connection of the next take; 0 when no take is left or the steps are spent.
+int32_t TxnPhaseNext();
+// True when the open take has spent its steps: the connection in hand is
+// let go and the take closes.
+bool TxnPhaseTakeSpent();
+// True when conn is the open take's own connection (its installation takes
+// the stronger form).
+bool TxnPhaseTakesConn(int32_t conn);
+// The takes kept and put back so far in the run.
+int32_t TxnPhaseKept();
+int32_t TxnPhaseRejected();
+// For tests: every take is put back whatever it gained.
+void TxnPhaseRejectAll(bool on);

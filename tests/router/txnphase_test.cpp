@@ -1,0 +1,130 @@
+// The run's last takes: the takes are the connections open when they
+// begin; a take's ripped connections come before the next take; a take
+// that leaves no more connections complete is put back record for record
+// (with the noted causes), one that gains is kept.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "db/conns.h"
+#include "db/runopt.h"
+#include "openfixture.h"
+#include "router/completion.h"
+#include "router/ripretry.h"
+#include "router/routecause.h"
+#include "router/txnphase.h"
+
+namespace {
+
+// Three two-pin nets: U1.2-U2.1, U3.2-U4.1, U5.2-U6.1.
+std::string Board() {
+    std::string b;
+    for (int32_t i = 1; i <= 3; ++i) {
+        const std::string y = std::to_string(15000 * i), a = std::to_string(2 * i - 1),
+                          c = std::to_string(2 * i);
+        b += "*COMP U" + a + " [15000, " + y + "] Symbol=1\r\n*COMP U" + c + " [39000, " + y +
+             "] Symbol=1\r\n*Net  \"N" + std::to_string(i) + "\" W:10 MIN:10 ZID:10 WT:50\r\n   U" +
+             a + ".2 U" + c + ".1\r\n";
+    }
+    return b;
+}
+
+std::vector<uint8_t> Bytes(int32_t c) {
+    const Conn* r = ConnRef(c);
+    const auto* p = reinterpret_cast<const uint8_t*>(r);
+    return {p, p + sizeof(ConnHead) + size_t(r->head.count) * sizeof(Crn)};
+}
+
+// Connection c with its only segment on layer 1 (complete), or with a
+// corner added half way and the first half routed (still open).
+void Route(int32_t c, bool complete) {
+    Conn rec;
+    ConnGet(c, &rec);
+    if (!complete) {
+        rec.crn[2] = rec.crn[1];
+        rec.crn[1].x = (rec.crn[0].x + rec.crn[2].x) / 2;
+        rec.crn[1].y = rec.crn[0].y;
+        rec.crn[1].layer = 0;
+        rec.head.count = 3;
+    }
+    rec.crn[0].layer = 1;
+    ConnPut(c, &rec);
+}
+
+class TxnPhaseTest : public UrOpenTest {
+  protected:
+    void SetUp() override {
+        UrOpenTest::SetUp();
+        RunOptionsAlloc();
+        LoadBoard(Board());
+        TxnPhaseRejectAll(false);
+    }
+    void TearDown() override {
+        TxnPhaseEnd();
+        UrOpenTest::TearDown();
+    }
+};
+
+TEST_F(TxnPhaseTest, ATakeThatGainsNothingIsPutBackAndOneThatGainsIsKept) {
+    ASSERT_EQ(ConnCount(), 3);
+    Route(3, true); // complete before the takes: not a take
+    ASSERT_EQ(DesignCompleteCount(), 1);
+    std::vector<std::vector<uint8_t>> before;
+    for (int32_t c = 1; c <= 3; ++c)
+        before.push_back(Bytes(c));
+    RouteCauseNote(2, RouteCause::kNoMeeting);
+    const RouteCause cause3 = RouteCauseOf(3);
+
+    TxnPhaseStart(1000000);
+    ASSERT_TRUE(TxnPhaseActive());
+    ASSERT_EQ(TxnPhaseNext(), 1);
+    EXPECT_TRUE(TxnPhaseTakesConn(1));
+    // The take routes half of its connection and rips the complete one,
+    // which waits for its re-try inside the take.
+    Route(1, false);
+    Conn ripped;
+    ConnGet(3, &ripped);
+    ripped.crn[0].layer = 0;
+    ConnPut(3, &ripped);
+    RouteCauseNote(3, RouteCause::kRippedUp);
+    RipRetryNote(3);
+    ASSERT_EQ(TxnPhaseNext(), 3);
+    EXPECT_FALSE(TxnPhaseTakesConn(3));
+    EXPECT_EQ(DesignCompleteCount(), 0);
+    // Nothing gained: every record and cause is back, the next take opens.
+    ASSERT_EQ(TxnPhaseNext(), 2);
+    EXPECT_EQ(TxnPhaseRejected(), 1);
+    for (int32_t c = 1; c <= 3; ++c)
+        EXPECT_EQ(Bytes(c), before[size_t(c - 1)]) << c;
+    EXPECT_EQ(RouteCauseOf(3), cause3);
+    EXPECT_EQ(RouteCauseOf(2), RouteCause::kNoMeeting);
+    EXPECT_EQ(RipRetryTake(), 0);
+
+    // The second take completes its connection: kept, and no take is left.
+    Route(2, true);
+    EXPECT_EQ(TxnPhaseNext(), 0);
+    EXPECT_EQ(TxnPhaseKept(), 1);
+    EXPECT_EQ(DesignCompleteCount(), 2);
+    EXPECT_NE(Bytes(2), before[1]);
+}
+
+TEST_F(TxnPhaseTest, EveryTakeIsPutBackWhenAskedAndTheStepsBoundTheTakes) {
+    std::vector<std::vector<uint8_t>> before;
+    for (int32_t c = 1; c <= 3; ++c)
+        before.push_back(Bytes(c));
+    TxnPhaseRejectAll(true);
+    TxnPhaseStart(1000000);
+    ASSERT_EQ(TxnPhaseNext(), 1);
+    Route(1, true);
+    ASSERT_EQ(TxnPhaseNext(), 2);
+    for (int32_t c = 1; c <= 3; ++c)
+        EXPECT_EQ(Bytes(c), before[size_t(c - 1)]) << c;
+    TxnPhaseEnd();
+    EXPECT_FALSE(TxnPhaseActive());
+    EXPECT_EQ(TxnPhaseRejected(), 2);
+    // No steps to spend: no take opens.
+    TxnPhaseStart(0);
+    EXPECT_EQ(TxnPhaseNext(), 0);
+}
+
+} // namespace
