@@ -9,6 +9,8 @@
 // installation is saved whole before and brought back after, whatever
 // happens.
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "db/altjournal.h"
 #include "db/conns.h"
@@ -39,6 +41,43 @@ enum : int32_t {
     kViaCostFull = 100,   // a pass VIA of 100 allows no vias on a re-route
     kRetryViasLimit = 50, // ... nor a RETRY above this
 };
+
+// The maze's cells and via-block bytes as a failed try left them: the next
+// failed try tells from it whether the maze came back to the same state. A
+// plain copy and compare run at memory speed, several times faster than
+// hashing the same bytes would.
+std::vector<uint8_t> s_mazeCopy;
+
+// Calls f(bytes, count) on each maze row and via-block row in turn.
+template <class F> void EachMazeRow(F f) {
+    if (!g_maze.rows || !g_maze.layers) return;
+    const size_t rowBytes = size_t(g_maze.layers) * size_t(g_mzGrid.w);
+    for (int32_t y = 0; y < g_mzGrid.r && y < g_maze.rowCount; ++y)
+        if (g_maze.rows[y]) f(g_maze.rows[y], rowBytes);
+    const size_t viaBytes = size_t(g_maze.layers) * size_t(g_mzGrid.nx + 1);
+    for (int32_t j = 0; g_maze.via && j <= g_mzGrid.ny && j < g_maze.viaRowCount; ++j)
+        if (g_maze.via[j]) f(g_maze.via[j], viaBytes);
+}
+
+void MazeCopyTake() {
+    s_mazeCopy.clear();
+    EachMazeRow([](const uint8_t* bytes, size_t count) {
+        s_mazeCopy.insert(s_mazeCopy.end(), bytes, bytes + count);
+    });
+}
+
+// True when the maze holds what it held when the copy was taken.
+bool MazeCopySame() {
+    size_t at = 0;
+    bool same = true;
+    EachMazeRow([&](const uint8_t* bytes, size_t count) {
+        if (!same) return;
+        same = at + count <= s_mazeCopy.size() &&
+               std::memcmp(s_mazeCopy.data() + at, bytes, count) == 0;
+        at += count;
+    });
+    return same && at == s_mazeCopy.size();
+}
 
 bool InWindow(const Crn& c) {
     const MzBox& w = g_mzGrid.window;
@@ -139,13 +178,12 @@ int32_t Reroute(int32_t entry, int32_t connIndex, int32_t gi) {
         const int32_t first = g.crn1Index, lastCrn = g.crn2Index;
         // A failed try that found the previous try's path and left the maze
         // as it found it leaves every later try to repeat it: the tries end.
-        // The maze's fingerprint after a failed try is taken only where it
-        // is read: by that test, when the try found the previous try's path,
-        // or by the next try's. (A failed try has found a path of two
-        // corners or more, so the first try repeats no path.)
+        // The maze is copied after a failed try only where the copy is read:
+        // by that test, when the try found the previous try's path, or by
+        // the next try's. (A failed try has found a path of two corners or
+        // more, so the first try repeats no path.)
         auto* last = static_cast<Conn*>(ScratchPush());
         last->head.count = 0;
-        uint64_t before = 0; // the maze's fingerprint after the last failed try
         int32_t tries = std::max(g.iterateLimit / kHopTriesDivisor, int32_t(kHopTriesMin));
         while (--tries > 0) {
             const int32_t r = OneTry(work);
@@ -155,12 +193,11 @@ int32_t Reroute(int32_t entry, int32_t connIndex, int32_t gi) {
             }
             const bool samePath = last->head.count > 0 && ConnSamePath(work, last);
             if (!samePath && tries == 1) break; // no try follows
-            const uint64_t after = MazeFingerprint();
-            if (samePath && after == before) {
+            if (samePath && MazeCopySame()) {
                 if (g_verbose) DebugPrint("HopAttempt: try repeats the previous one");
                 break;
             }
-            before = after;
+            MazeCopyTake();
             ConnCopy(last, work);
         }
         ScratchPop(last);
