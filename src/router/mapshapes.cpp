@@ -30,15 +30,18 @@ int32_t NetOf(int32_t entry) {
     return ObjEntry(entry)->net;
 }
 
+MapCellRange CellsOf(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    auto lo = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return MapCellRange{MapColLo(lo(x1)), MapColHi(lo(x2)), MapRowLo(lo(y1)), MapRowHi(lo(y2))};
+}
+
 void CellBox(int32_t entry, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int32_t layer,
              bool remove) {
-    auto lo = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    int32_t c1 = MapColLo(lo(x1)), c2 = MapColHi(lo(x2));
-    int32_t r1 = MapRowLo(lo(y1)), r2 = MapRowHi(lo(y2));
+    const MapCellRange k = CellsOf(x1, y1, x2, y2);
     if (remove)
-        MapCellRectRemove(entry, c1, c2, r1, r2, layer);
+        MapCellRectRemove(entry, k.c1, k.c2, k.r1, k.r2, layer);
     else
-        MapCellRect(entry, c1, c2, r1, r2, layer);
+        MapCellRect(entry, k.c1, k.c2, k.r1, k.r2, layer);
 }
 
 // The layers a shape loops over: the one given (when routable) or all.
@@ -104,6 +107,18 @@ void MapRectShape(int32_t entry, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
             MazeMarkRoundBox(int32_t(a), int32_t(b), int32_t(c), int32_t(d), l, 0, NetOf(entry));
         CellBox(entry, a, b, c, d, l, mode == kMapRemove);
     });
+}
+
+bool MapRectMarks(int32_t entry, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t layer,
+                  int32_t clearance, MapCellRange* cells) {
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    const int64_t a = int64_t(x1) - clearance, b = int64_t(y1) - clearance;
+    const int64_t c = int64_t(x2) + clearance, d = int64_t(y2) + clearance;
+    if (MissesExtent(a, b, c, d) || !LayerRoutable(layer)) return false;
+    MazeMarkRoundBox(int32_t(a), int32_t(b), int32_t(c), int32_t(d), layer, 0, NetOf(entry));
+    *cells = CellsOf(a, b, c, d);
+    return true;
 }
 
 void MapRound(int32_t entry, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t layer,

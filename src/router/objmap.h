@@ -101,6 +101,16 @@ void ObjListTruncate(ObjList* list);
 
 void MapRectShape(int32_t entry, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t layer,
                   int32_t clearance, int32_t mode);
+// The map cells of a rectangle: columns c1..c2 of rows r1..r2.
+struct MapCellRange {
+    int32_t c1, c2, r1, r2;
+};
+// MapRectShape on one layer (not 0) for a caller that maps many rectangles
+// of one entry and adds each map cell once: the maze marks now and the
+// cells the rectangle covers in *cells, for the caller to add; false when
+// the rectangle misses the map (nothing marked).
+bool MapRectMarks(int32_t entry, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t layer,
+                  int32_t clearance, MapCellRange* cells);
 void MapRound(int32_t entry, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t layer,
               int32_t halfWidth, int32_t mode);
 void MapArc(int32_t entry, const ArcSpec* arc, int32_t layer, int32_t halfWidth, int32_t mode);

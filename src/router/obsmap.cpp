@@ -4,6 +4,7 @@
 // map. The fill works on a copy with room for a closing point, so a stored
 // obstacle of 1,000 points is closed without fault.
 #include <algorithm>
+#include <vector>
 
 #include "db/altjournal.h"
 #include "db/obstacles.h"
@@ -47,6 +48,9 @@ struct Crossing {
 struct Span {
     int32_t lo, hi;
 };
+struct CellRun {
+    int32_t row, lo, hi;
+};
 
 // The fill's working state (one fill at a time).
 struct FillState {
@@ -57,6 +61,11 @@ struct FillState {
     Span item[kFillPoints];
     int32_t ni = 0;
     uint8_t viaTypes[kViaTypeLimit + 1] = {};
+    // The map cells of the fill's spans, added once each when the rows are
+    // done (row, first and last column): neighbouring half-grid rows cover
+    // the same map rows, and their cells would be added two or three times.
+    bool deferCells = false;
+    std::vector<CellRun> runs;
 };
 FillState f;
 
@@ -138,13 +147,35 @@ void FillSpan(const FillJob& job, int32_t x0, int32_t x1, int32_t y) {
         if (f.viaTypes[t]) ViaMapMarkRect(x0, y, x1, y, t, kViaFillBits);
     if (job.kind == kObsNoVia) return;
     const int32_t wx0 = MzWorldX(x0), wx1 = MzWorldX(x1), wy = MzWorldY(y);
-    MapRectShape(job.entry, wx0, wy, wx1, wy, job.layer, 1, job.mode);
+    MapCellRange k;
+    if (!f.deferCells)
+        MapRectShape(job.entry, wx0, wy, wx1, wy, job.layer, 1, job.mode);
+    else if (MapRectMarks(job.entry, wx0, wy, wx1, wy, job.layer, 1, &k) && k.c1 <= k.c2)
+        for (int32_t r = k.r1; r <= k.r2; ++r)
+            f.runs.push_back(CellRun{r, k.c1, k.c2});
     // The rectangle's shadow falls on whole grid rows only: a span on a
     // half-grid row is marked on its own row too, so the maze sees the
     // whole area and no path runs through it between grid rows.
     if (job.mode != kMapRemove) MazeMarkRow(wx0, wx1, y, job.layer, 0, ObjEntry(job.entry)->net);
     if (job.mode != kMapRemove && ObjEntry(job.entry)->net == 0)
         ObsInheritNet(job.entry, wx0 - 1, wy - 1, wx1 + 1, wy + 1, job.layer);
+}
+
+// The deferred cells of the fill, each added once: the runs of a row are
+// sorted and joined where they overlap or touch. A cell that already holds
+// the entry takes nothing from a second add, and nothing between the spans
+// reads the object map, so the map ends as the adds one by one leave it.
+void AddCellRuns(const FillJob& job) {
+    std::sort(f.runs.begin(), f.runs.end(), [](const CellRun& a, const CellRun& b) {
+        return a.row != b.row ? a.row < b.row : a.lo < b.lo;
+    });
+    for (size_t i = 0; i < f.runs.size();) {
+        CellRun joined = f.runs[i++];
+        while (i < f.runs.size() && f.runs[i].row == joined.row && f.runs[i].lo <= joined.hi + 1)
+            joined.hi = std::max(joined.hi, f.runs[i++].hi);
+        MapCellRect(job.entry, joined.lo, joined.hi, joined.row, joined.row, job.layer);
+    }
+    f.runs.clear();
 }
 
 void ObsFill(const FillJob& job, const Obstacle* rec) {
@@ -163,6 +194,10 @@ void ObsFill(const FillJob& job, const Obstacle* rec) {
     for (int32_t t = 1; t <= types; ++t)
         f.viaTypes[t] = ViaPadSize(t, job.layer) > 0 ? 1 : 0;
     const bool board = job.kind == kObsBoardOutline;
+    // An obstacle of no net takes a net from the copper its spans meet,
+    // which reads the map span by span: its cells are added as they come.
+    f.deferCells = job.mode != kMapRemove && ObjEntry(job.entry)->net != 0;
+    f.runs.clear();
     int32_t y0 = board ? 0 : std::max(lo, 0);
     int32_t y1 = board ? g_mzGrid.r - 1 : std::min(hi, g_mzGrid.r - 1);
     for (int32_t y = y0; y <= y1; ++y) {
@@ -185,6 +220,8 @@ void ObsFill(const FillJob& job, const Obstacle* rec) {
             FillSpan(job, a.lo, b.hi, y);
         }
     }
+    if (f.deferCells) AddCellRuns(job);
+    f.deferCells = false;
 }
 
 // A via keeps its clearance from the board outline's edges as from any
