@@ -578,6 +578,28 @@ TEST_F(MapTest, FillCountsVerticesAndHorizontalEdges) {
     EXPECT_FALSE(filled(33000, 48000));
 }
 
+// An area of a net adds each of its map cells once, after its rows; one of
+// no net takes a net from the copper its spans meet and adds its cells span
+// by span. Both cover the same cells, and the two spans of a row across the
+// notch stay apart.
+TEST_F(MapTest, AreasOfANetAndOfNoNetCoverTheSameCells) {
+    std::set<std::pair<int32_t, int32_t>> cells[2];
+    for (const int32_t net : {0, 1}) {
+        Open();
+        const int32_t e = AddObs(StoreObs(
+            kObsCopper, 1, net,
+            {{24000, 24000}, {36000, 24000}, {36000, 36750}, {30000, 28500}, {24000, 36750}}));
+        ASSERT_EQ(MapAll(), 1);
+        ASSERT_EQ(ObjEntry(e)->net, net); // no copper near: the area keeps its net
+        cells[net] = CellsOf(e, 1);
+        EXPECT_FALSE(Holds(e, MapColLo(30000), MapRowLo(34500), 1)) << net; // in the notch
+        TearDown();
+        SetUp();
+    }
+    EXPECT_FALSE(cells[0].empty());
+    EXPECT_EQ(cells[0], cells[1]);
+}
+
 // The maze shadow of a filled area covers every maze row, the half-grid
 // rows between grid lines too: a circle keep-out (inside its outline, one
 // grid step clear of it in x) and the outside of a board outline.
