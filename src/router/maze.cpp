@@ -487,67 +487,6 @@ void MazeReset(int32_t dropTemporary, int32_t dropRuleMarks) {
     if (g_verbose) DebugPrint("MazeReset: Complete");
 }
 
-namespace {
-
-enum : uint64_t {
-    kFingerprintSeed = 0x9E3779B97F4A7C15ull,
-    kFingerprintPrime = 0x100000001B3ull,
-};
-
-// A fingerprint taken in four lanes: consecutive 8-byte words go to the
-// lanes in turn, so the four multiply chains run side by side instead of
-// one after the other.
-struct Fingerprint {
-    static constexpr size_t kLanes = 4;
-    uint64_t lane[kLanes] = {kFingerprintSeed, kFingerprintSeed + 1, kFingerprintSeed + 2,
-                             kFingerprintSeed + 3};
-
-    static uint64_t Mix(uint64_t h, uint64_t word) {
-        h = (h ^ word) * kFingerprintPrime;
-        return h ^ (h >> 29);
-    }
-
-    void Add(const uint8_t* bytes, size_t count) {
-        constexpr size_t kBlock = kLanes * sizeof(uint64_t);
-        size_t i = 0;
-        for (; i + kBlock <= count; i += kBlock)
-            for (size_t k = 0; k < kLanes; ++k) {
-                uint64_t word;
-                std::memcpy(&word, bytes + i + k * sizeof word, sizeof word);
-                lane[k] = Mix(lane[k], word);
-            }
-        uint64_t& h = lane[0];
-        for (; i + sizeof(uint64_t) <= count; i += sizeof(uint64_t)) {
-            uint64_t word;
-            std::memcpy(&word, bytes + i, sizeof word);
-            h = Mix(h, word);
-        }
-        for (; i < count; ++i)
-            h = (h ^ bytes[i]) * kFingerprintPrime;
-    }
-
-    uint64_t Value() const {
-        uint64_t h = kFingerprintSeed;
-        for (uint64_t l : lane)
-            h = Mix(h, l);
-        return h;
-    }
-};
-
-} // namespace
-
-uint64_t MazeFingerprint() {
-    if (!g_maze.rows || !g_maze.layers) return 0;
-    Fingerprint f;
-    const size_t rowBytes = size_t(g_maze.layers) * size_t(g_mzGrid.w);
-    for (int32_t y = 0; y < g_mzGrid.r && y < g_maze.rowCount; ++y)
-        if (g_maze.rows[y]) f.Add(g_maze.rows[y], rowBytes);
-    const size_t viaBytes = size_t(g_maze.layers) * size_t(g_mzGrid.nx + 1);
-    for (int32_t j = 0; g_maze.via && j <= g_mzGrid.ny && j < g_maze.viaRowCount; ++j)
-        if (g_maze.via[j]) f.Add(g_maze.via[j], viaBytes);
-    return f.Value();
-}
-
 void MazeSave(int32_t save) {
     if (!g_maze.saved || !g_maze.saved[0]) ErrReport(kErrSaveNoCopy, save);
     if (!MazeActive()) ErrReport(kErrSaveInactive, save);

@@ -108,9 +108,6 @@ void MazeResetTable(const MazeResetRule& rule, uint8_t table[256]);
 void MazeResetCells(uint8_t* bytes, int32_t count, const MazeResetRule& rule,
                     const uint8_t table[256]);
 void MazeSave(int32_t save);
-// A 64-bit fingerprint of every maze cell and via-block byte; equal
-// fingerprints stand for an unchanged maze (0 when there is no maze).
-uint64_t MazeFingerprint();
 void MazeUnmarkRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t layer);
 void ViaBlockMarkRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t layer, int32_t bits);
 // Replaces each byte by the table's entry for it.
