@@ -75,7 +75,7 @@ struct MazeState {
     uint8_t* savedReset = nullptr; // the same for the rows of the saved copy
     int32_t* savedLo = nullptr;
     int32_t* savedHi = nullptr;
-    bool savedTracked = false; // the saved copy's states are kept (a save is open)
+    bool savedTracked = false;  // the saved copy's states are kept (a save is open)
     int32_t mazeIndex[32] = {}; // database layer -> maze index (0 none)
     int32_t mazeOwner[32] = {}; // maze index -> database layer
 };
