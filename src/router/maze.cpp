@@ -80,6 +80,28 @@ uint8_t ViaByte(int32_t col, int32_t row, int32_t m) {
     return g_maze.via[row][(m - 1) * (g_mzGrid.nx + 1) + col];
 }
 
+// Fresh states for a maze of the given rows: every row counts as wholly
+// written, and no span of written cells is kept.
+void NewRowStates(uint8_t** reset, int32_t** lo, int32_t** hi, int32_t rows) {
+    *reset = new uint8_t[size_t(rows)];
+    std::memset(*reset, kMazeRowWritten, size_t(rows));
+    *lo = new int32_t[size_t(rows)];
+    *hi = new int32_t[size_t(rows)];
+    std::fill(*lo, *lo + rows, INT32_MAX);
+    std::fill(*hi, *hi + rows, INT32_MIN);
+}
+
+// Copies the states of the rows a save or restore copies (1 .. r - 2).
+void CopyRowStates(const uint8_t* reset, const int32_t* lo, const int32_t* hi, uint8_t* toReset,
+                   int32_t* toLo, int32_t* toHi) {
+    const int32_t y1 = std::min(g_mzGrid.r - 2, g_maze.rowCount - 1);
+    for (int32_t y = 1; y <= y1; ++y) {
+        toReset[y] = reset[y];
+        toLo[y] = lo[y];
+        toHi[y] = hi[y];
+    }
+}
+
 } // namespace
 
 MazeState g_maze;
@@ -123,18 +145,8 @@ int32_t MazeAlloc() {
     g_maze.viaRowCount = m.ny + 1;
     g_maze.rows = new uint8_t*[size_t(m.r)]();
     g_maze.saved = new uint8_t*[size_t(m.r)]();
-    g_maze.rowReset = new uint8_t[size_t(m.r)];
-    std::memset(g_maze.rowReset, kMazeRowWritten, size_t(m.r));
-    g_maze.cellsLo = new int32_t[size_t(m.r)];
-    g_maze.cellsHi = new int32_t[size_t(m.r)];
-    std::fill(g_maze.cellsLo, g_maze.cellsLo + m.r, INT32_MAX);
-    std::fill(g_maze.cellsHi, g_maze.cellsHi + m.r, INT32_MIN);
-    g_maze.savedReset = new uint8_t[size_t(m.r)];
-    std::memset(g_maze.savedReset, kMazeRowWritten, size_t(m.r));
-    g_maze.savedLo = new int32_t[size_t(m.r)];
-    g_maze.savedHi = new int32_t[size_t(m.r)];
-    std::fill(g_maze.savedLo, g_maze.savedLo + m.r, INT32_MAX);
-    std::fill(g_maze.savedHi, g_maze.savedHi + m.r, INT32_MIN);
+    NewRowStates(&g_maze.rowReset, &g_maze.cellsLo, &g_maze.cellsHi, m.r);
+    NewRowStates(&g_maze.savedReset, &g_maze.savedLo, &g_maze.savedHi, m.r);
     g_maze.via = new uint8_t*[size_t(m.ny + 1)]();
     if (!active || layers == 0) return 1;
     int32_t rowBytes = layers * m.w;
@@ -498,12 +510,8 @@ void MazeSave(int32_t save) {
         for (int32_t y = 1; y <= g_mzGrid.r - 2; ++y)
             std::memcpy(g_maze.saved[y], g_maze.rows[y], bytes);
         if (g_maze.rowReset) {
-            const int32_t y1 = std::min(g_mzGrid.r - 2, g_maze.rowCount - 1);
-            for (int32_t y = 1; y <= y1; ++y) {
-                g_maze.savedReset[y] = g_maze.rowReset[y];
-                g_maze.savedLo[y] = g_maze.cellsLo[y];
-                g_maze.savedHi[y] = g_maze.cellsHi[y];
-            }
+            CopyRowStates(g_maze.rowReset, g_maze.cellsLo, g_maze.cellsHi, g_maze.savedReset,
+                          g_maze.savedLo, g_maze.savedHi);
             g_maze.savedTracked = true;
         }
     } else {
@@ -513,12 +521,8 @@ void MazeSave(int32_t save) {
         // The rows' states go with them; those of the rows now saved are
         // no longer kept.
         if (g_maze.rowReset) {
-            const int32_t y1 = std::min(g_mzGrid.r - 2, g_maze.rowCount - 1);
-            for (int32_t y = 1; y <= y1; ++y) {
-                g_maze.rowReset[y] = g_maze.savedReset[y];
-                g_maze.cellsLo[y] = g_maze.savedLo[y];
-                g_maze.cellsHi[y] = g_maze.savedHi[y];
-            }
+            CopyRowStates(g_maze.savedReset, g_maze.savedLo, g_maze.savedHi, g_maze.rowReset,
+                          g_maze.cellsLo, g_maze.cellsHi);
             std::memset(g_maze.savedReset, kMazeRowWritten, size_t(g_maze.rowCount));
             g_maze.savedTracked = false;
         }
