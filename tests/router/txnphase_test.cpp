@@ -61,6 +61,7 @@ class TxnPhaseTest : public UrOpenTest {
     }
     void TearDown() override {
         TxnPhaseEnd();
+        TxnPhaseRejectAll(false); // the switch outlives the fixture otherwise
         UrOpenTest::TearDown();
     }
 };
