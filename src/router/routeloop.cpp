@@ -210,6 +210,9 @@ void StopRun() {
         LoopRereadGap();
         g.conn = 0;
     }
+    // A last take open when the run stops closes now: kept if it gained,
+    // else put back, so a stopped run leaves no half-made take behind.
+    TxnPhaseEnd();
     PrepCost(0);
     if (g.state == kGoalOneConn) {
         if (g_verbose) DebugPrint("routeChoice: LET-GO check 1");

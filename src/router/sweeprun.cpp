@@ -239,7 +239,7 @@ int32_t SweepRunCommand(int32_t command) {
     s_closingSweeps = 0;
     s_finalSweep = false;
     s_takesSweep = false;
-    TxnPhaseEnd();
+    TxnPhaseForget();
     s_runStartSteps = WaveStepsTotal();
     if (command == kCmdStartSweepRouter || DbHdr().value212[0] == kSweepNotStarted) autoBoard();
     autoResume();

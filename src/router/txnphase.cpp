@@ -155,6 +155,12 @@ void TxnPhaseEnd() {
     s.takes.clear();
 }
 
+void TxnPhaseForget() {
+    const bool rejectAll = s.rejectAll;
+    s = Phase{};
+    s.rejectAll = rejectAll;
+}
+
 bool TxnPhaseActive() {
     return s.active;
 }

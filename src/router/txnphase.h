@@ -25,6 +25,10 @@ enum : int32_t {
 void TxnPhaseStart(int64_t runSteps);
 // The takes are over (or the run ended): nothing is open.
 void TxnPhaseEnd();
+// A run starts: what an earlier run left (one that ended in an internal
+// error) is dropped without writing anything back, as the design may have
+// been edited or replaced since.
+void TxnPhaseForget();
 // True while the takes run.
 bool TxnPhaseActive();
 // With no connection in hand: the next connection to route, a connection

@@ -12,7 +12,9 @@
 #include "router/completion.h"
 #include "router/ripretry.h"
 #include "router/routecause.h"
+#include "router/routeloop.h"
 #include "router/txnphase.h"
+#include "router/uralloc.h"
 
 namespace {
 
@@ -126,6 +128,35 @@ TEST_F(TxnPhaseTest, EveryTakeIsPutBackWhenAskedAndTheStepsBoundTheTakes) {
     // No steps to spend: no take opens.
     TxnPhaseStart(0);
     EXPECT_EQ(TxnPhaseNext(), 0);
+}
+
+// A take open when the run is stopped is closed then: a stopped run leaves
+// no half-made take. A run that starts drops whatever an earlier one left
+// without writing it back, as the design may have changed since.
+TEST_F(TxnPhaseTest, AStoppedRunClosesItsTakeAndANewRunWritesNothingBack) {
+    std::vector<std::vector<uint8_t>> before;
+    for (int32_t c = 1; c <= 3; ++c)
+        before.push_back(Bytes(c));
+    ASSERT_EQ(UrAlloc(), 1);
+    TxnPhaseStart(1000000);
+    ASSERT_EQ(TxnPhaseNext(), 1);
+    Route(1, false);
+    ASSERT_NE(Bytes(1), before[0]);
+    routeChoice(kCmdStop);
+    UrClose();
+    EXPECT_FALSE(TxnPhaseActive());
+    EXPECT_EQ(TxnPhaseRejected(), 1);
+    for (int32_t c = 1; c <= 3; ++c)
+        EXPECT_EQ(Bytes(c), before[size_t(c - 1)]) << c;
+
+    TxnPhaseStart(1000000);
+    ASSERT_EQ(TxnPhaseNext(), 1);
+    Route(1, false);
+    const std::vector<uint8_t> edited = Bytes(1);
+    TxnPhaseForget();
+    EXPECT_FALSE(TxnPhaseActive());
+    EXPECT_EQ(TxnPhaseNext(), 0);
+    EXPECT_EQ(Bytes(1), edited);
 }
 
 } // namespace
