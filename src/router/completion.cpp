@@ -45,6 +45,12 @@ bool ConnComplete(const Conn* r) {
     return EndOnPin(r, 0) && EndOnPin(r, 1);
 }
 
+bool ConnHasGap(const Conn* r) {
+    for (int32_t i = 0; i + 1 < r->head.count; ++i)
+        if (r->crn[i].layer == 0) return true;
+    return false;
+}
+
 int32_t ConnViaCount(const Conn* r) {
     int32_t vias = 0;
     for (int32_t i = 0; i < r->head.count; ++i)

@@ -11,6 +11,8 @@
 
 // 1 when the connection is complete.
 bool ConnComplete(const Conn* record);
+// True when a segment of the connection is unrouted (on layer 0).
+bool ConnHasGap(const Conn* record);
 
 // The complete connections of the design, those left out of the
 // statistics not counted.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "db/conns.h"
+#include "router/completion.h"
 #include "router/loopstate.h"
 
 namespace {
@@ -15,12 +16,6 @@ constexpr int32_t kConnSlots = 32768;
 uint8_t s_queued[kConnSlots]; // times queued in the current pass
 int32_t s_pass = 0;            // passes begun (RipRetryClear)
 int32_t s_lossRefused[kConnSlots]; // the pass of the refusal, 0 none
-
-bool HasGap(const Conn* c) {
-    for (int32_t i = 0; i + 1 < c->head.count; ++i)
-        if (c->crn[i].layer == 0) return true;
-    return false;
-}
 
 bool Waits(int32_t conn) {
     for (int32_t i = 0; i < g_loop.ripRetryCount; ++i)
@@ -60,7 +55,7 @@ int32_t RipRetryTake() {
                      sizeof g_loop.ripRetry[0] * size_t(g_loop.ripRetryCount));
         const Conn* rec = conn <= ConnCount() ? ConnRef(conn) : nullptr;
         if (!rec || (rec->head.flags & kConnNotSelected) || !rec->head.fromComp ||
-            !rec->head.toComp || !HasGap(rec))
+            !rec->head.toComp || !ConnHasGap(rec))
             continue;
         return conn;
     }

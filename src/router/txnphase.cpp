@@ -21,15 +21,9 @@
 
 namespace {
 
-bool HasGap(const Conn* c) {
-    for (int32_t i = 0; i + 1 < c->head.count; ++i)
-        if (c->crn[i].layer == 0) return true;
-    return false;
-}
-
 bool Open(const Conn* c) {
     return c && !(c->head.flags & kConnNotSelected) && c->head.fromComp && c->head.toComp &&
-           HasGap(c);
+           ConnHasGap(c);
 }
 
 // The bytes of a stored record: the head and its corners.

@@ -20,12 +20,6 @@ int64_t s_firstRoundSteps = 0;   // the steps the sweep's first round took
 int64_t s_closingStartSteps = 0; // the program's wavefront steps when the closing sweep began
 int64_t s_closingShare = 0;      // the steps the closing sweep may spend
 
-bool HasGap(const Conn* c) {
-    for (int32_t i = 0; i + 1 < c->head.count; ++i)
-        if (c->crn[i].layer == 0) return true;
-    return false;
-}
-
 struct Box {
     int32_t minX = 0, minY = 0, maxX = -1, maxY = -1;
     bool Empty() const { return maxX < minX; }
@@ -63,7 +57,7 @@ Copper CopperOf(const Conn* c) {
         k.box.Add(Box{r.x, r.y, r.x, r.y});
     }
     k.sign = h ^ uint64_t(c->head.count);
-    k.open = HasGap(c);
+    k.open = ConnHasGap(c);
     return k;
 }
 
@@ -118,7 +112,7 @@ void WatchClosingSweep() {
     s_watch.openAtStart.assign(size_t(n + 1), false);
     for (int32_t c = 1; c <= n; ++c) {
         const Conn* k = ConnRef(c);
-        s_watch.openAtStart[size_t(c)] = !k || HasGap(k);
+        s_watch.openAtStart[size_t(c)] = !k || ConnHasGap(k);
     }
     NoteChangedCopper();
 }
@@ -151,7 +145,7 @@ int32_t WholeRoundRemaining() {
     int32_t remaining = 0;
     for (int32_t c = 1; c <= ConnCount(); ++c) {
         const Conn* conn = ConnRef(c);
-        if (Selected(conn) && HasGap(conn)) ++remaining;
+        if (Selected(conn) && ConnHasGap(conn)) ++remaining;
     }
     return remaining;
 }
@@ -167,7 +161,7 @@ void WholeRoundTaken(int32_t conn) {
     if (last > 0 && size_t(last) < s_watch.failedAt.size()) {
         const Conn* c = ConnRef(last);
         // a take that changed no copper and left its connection open failed
-        s_watch.failedAt[size_t(last)] = changed == 0 && c && HasGap(c) ? s_watch.takes : -1;
+        s_watch.failedAt[size_t(last)] = changed == 0 && c && ConnHasGap(c) ? s_watch.takes : -1;
     }
     s_watch.taken = conn;
 }
