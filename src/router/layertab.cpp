@@ -87,29 +87,7 @@ void LayerTableForget() {
     g_layerRecCount = 0;
 }
 
-LayerRec* LayerRecOf(int32_t layer) {
-    if (!g_layerRecs || layer < 0 || layer >= g_layerRecCount) return nullptr;
-    return &g_layerRecs[layer];
-}
-
-bool LayerRoutable(int32_t layer) {
-    const LayerRec* r = LayerRecOf(layer);
-    return r && !(r->flags & kLayerNotRoutable);
-}
-
 bool LayerEnabled(int32_t layer) {
     const LayerRec* r = layer > 0 ? LayerRecOf(layer) : nullptr;
     return r && r->enabled != 0;
-}
-
-int32_t LayerSpacing(int32_t layer, int32_t a, const void*, int32_t b) {
-    const LayerRec* r = LayerRecOf(layer);
-    if (!r || a < 0 || a >= kSpacingKinds || b < 0 || b >= kSpacingClasses) return 0;
-    return r->spacing[b][a];
-}
-
-int32_t LayerSpacingByKind(int32_t layer, int32_t a, const void*, int32_t b) {
-    const LayerRec* r = LayerRecOf(layer);
-    if (!r || a < 0 || a >= kSpacingClasses || b < 0 || b >= kSpacingKinds) return 0;
-    return r->spacing[a][b];
 }

@@ -36,14 +36,30 @@ extern int32_t g_layerRecCount; // entries 0..count - 1
 int32_t LayerTableBuild();
 // Forgets the table (its memory goes with the first zone).
 void LayerTableForget();
-// The entry of a database layer (0..count), null when absent.
-LayerRec* LayerRecOf(int32_t layer);
+// The entry of a database layer (0..count), null when absent. The look-ups
+// below are inline: the rule checks and the gathering read the spacing
+// block for every object they measure.
+inline LayerRec* LayerRecOf(int32_t layer) {
+    if (!g_layerRecs || layer < 0 || layer >= g_layerRecCount) return nullptr;
+    return &g_layerRecs[layer];
+}
 // True when the layer's flags have none of kLayerNotRoutable.
-bool LayerRoutable(int32_t layer);
+inline bool LayerRoutable(int32_t layer) {
+    const LayerRec* r = LayerRecOf(layer);
+    return r && !(r->flags & kLayerNotRoutable);
+}
 // True when the sweep routes on the layer (a routable layer it enables).
 bool LayerEnabled(int32_t layer);
 
 // The clearance at row b, column a of the layer's block (conn is not used).
-int32_t LayerSpacing(int32_t layer, int32_t a, const void* conn, int32_t b);
+inline int32_t LayerSpacing(int32_t layer, int32_t a, const void*, int32_t b) {
+    const LayerRec* r = LayerRecOf(layer);
+    if (!r || a < 0 || a >= kSpacingKinds || b < 0 || b >= kSpacingClasses) return 0;
+    return r->spacing[b][a];
+}
 // The clearance at row a, column b.
-int32_t LayerSpacingByKind(int32_t layer, int32_t a, const void* unused, int32_t b);
+inline int32_t LayerSpacingByKind(int32_t layer, int32_t a, const void*, int32_t b) {
+    const LayerRec* r = LayerRecOf(layer);
+    if (!r || a < 0 || a >= kSpacingClasses || b < 0 || b >= kSpacingKinds) return 0;
+    return r->spacing[a][b];
+}
