@@ -2,7 +2,9 @@
 // by the extra clearance and the layer's widest clearance, then the exact
 // test of each by its type. Connections are read through the journal
 // without copying; pads are measured by their placed pieces; obstacles are
-// placed on their component in a scratch record.
+// placed on their component in a scratch record. The blocker search of
+// both sides of one probe gathers its candidates once and tests them for
+// each side.
 #include <algorithm>
 
 #include "db/altjournal.h"
@@ -365,19 +367,13 @@ int32_t GatherBoxPads(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ki
     return kept;
 }
 
-int32_t GatherSegBlockers(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
-                          int32_t layer, int32_t extra, int32_t entry, ObjList* list,
-                          int32_t transposed, int32_t direction) {
-    if (entry < 1 || entry > ObjCount()) ErrReport(kErrBlockEntry, entry);
-    if (layer < 1 || layer > Layers()) ErrReport(kErrBlockLayer, layer);
-    Transpose(transposed, &x1, &y1, &x2, &y2);
-    const int32_t mask = Direction(transposed, direction);
-    if (TouchesShove(x1, y1, x2, y2, kind, layer, extra, entry)) {
-        list->count = 1;
-        list->entry[0] = int16_t(Goal()->objIndex);
-        return 0;
-    }
-    Candidates(x1, y1, x2, y2, kind, layer, extra, list);
+namespace {
+
+// The exact tests of the gathered candidates for one direction mask: the
+// list keeps the blockers to push, pads first; 0 when a fixed blocker (then
+// the list's only entry) stops the search, else 1.
+int32_t KeepBlockers(ObjList* list, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
+                     int32_t layer, int32_t extra, int32_t entry, int32_t mask) {
     const int32_t n = list->count;
     int32_t kept = 0, pads = 0;
     for (int32_t i = 0; i < n; ++i) {
@@ -404,6 +400,54 @@ int32_t GatherSegBlockers(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
     }
     list->count = int16_t(kept);
     return 1;
+}
+
+void CheckBlockerProbe(int32_t entry, int32_t layer) {
+    if (entry < 1 || entry > ObjCount()) ErrReport(kErrBlockEntry, entry);
+    if (layer < 1 || layer > Layers()) ErrReport(kErrBlockLayer, layer);
+}
+
+// The shove's path as the one blocker of a probe that touches it.
+void ShoveBlocks(ObjList* list) {
+    list->count = 1;
+    list->entry[0] = int16_t(Goal()->objIndex);
+}
+
+} // namespace
+
+int32_t GatherSegBlockers(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
+                          int32_t layer, int32_t extra, int32_t entry, ObjList* list,
+                          int32_t transposed, int32_t direction) {
+    CheckBlockerProbe(entry, layer);
+    Transpose(transposed, &x1, &y1, &x2, &y2);
+    const int32_t mask = Direction(transposed, direction);
+    if (TouchesShove(x1, y1, x2, y2, kind, layer, extra, entry)) {
+        ShoveBlocks(list);
+        return 0;
+    }
+    Candidates(x1, y1, x2, y2, kind, layer, extra, list);
+    return KeepBlockers(list, x1, y1, x2, y2, kind, layer, extra, entry, mask);
+}
+
+void GatherSegBlockerSides(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
+                           int32_t layer, int32_t extra, int32_t entry, int32_t transposed,
+                           ObjList* below, int32_t* freeBelow, ObjList* above, int32_t* freeAbove) {
+    CheckBlockerProbe(entry, layer);
+    Transpose(transposed, &x1, &y1, &x2, &y2);
+    const int32_t maskBelow = Direction(transposed, kDirBelowX);
+    const int32_t maskAbove = Direction(transposed, kDirAboveX);
+    if (TouchesShove(x1, y1, x2, y2, kind, layer, extra, entry)) {
+        ShoveBlocks(below);
+        ShoveBlocks(above);
+        *freeBelow = *freeAbove = 0;
+        return;
+    }
+    Candidates(x1, y1, x2, y2, kind, layer, extra, below);
+    above->count = below->count;
+    above->truncated = below->truncated;
+    std::copy(below->entry, below->entry + below->count, above->entry);
+    *freeBelow = KeepBlockers(below, x1, y1, x2, y2, kind, layer, extra, entry, maskBelow);
+    *freeAbove = KeepBlockers(above, x1, y1, x2, y2, kind, layer, extra, entry, maskAbove);
 }
 
 int32_t GatherIsEmpty(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, int32_t layer,

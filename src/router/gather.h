@@ -49,6 +49,12 @@ int32_t GatherBoxPads(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ki
 int32_t GatherSegBlockers(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
                           int32_t layer, int32_t extra, int32_t entry, ObjList* list,
                           int32_t transposed, int32_t direction);
+// GatherSegBlockers in directions kDirBelowX (below, *freeBelow) and
+// kDirAboveX (above, *freeAbove) of one probe: the candidates are gathered
+// once for both.
+void GatherSegBlockerSides(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
+                           int32_t layer, int32_t extra, int32_t entry, int32_t transposed,
+                           ObjList* below, int32_t* freeBelow, ObjList* above, int32_t* freeAbove);
 int32_t GatherIsEmpty(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, int32_t layer,
                       int32_t extra, int32_t entry, int32_t transposed);
 // The pads of via type `via` at (x, y) are empty (GatherIsEmpty, not

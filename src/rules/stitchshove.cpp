@@ -58,6 +58,16 @@ Probe ProbeOf(const StitchPoint& p) {
     return Probe{p.run - h, p.run + h};
 }
 
+// A side's gathering as GatherSegBlockers left it: true when blocked; *pad
+// the first pad entry met.
+bool Blocked(int32_t free, const ObjList& list, int32_t* pad) {
+    *pad = 0;
+    if (free && list.count == 0) return false;
+    if (list.count > 0 && list.entry[0] > 0 && ObjEntry(list.entry[0])->type == kObjPad)
+        *pad = list.entry[0];
+    return true;
+}
+
 // Gathering on one side: true when blocked; *pad the first pad entry met.
 bool GatherBlocked(int32_t x, const Probe& pr, int32_t reach, int32_t dir, int32_t* pad) {
     ScratchRecord<ObjList> list;
@@ -65,11 +75,20 @@ bool GatherBlocked(int32_t x, const Probe& pr, int32_t reach, int32_t dir, int32
     const int32_t free = GatherSegBlockers(x, pr.r1, x, pr.r2, kClearKindSeg, g_stitch.layer,
                                            StitchProbeExtra(reach), ClearEntry(), list.get(),
                                            g_stitch.transposed, side);
-    *pad = 0;
-    if (free && list->count == 0) return false;
-    if (list->count > 0 && list->entry[0] > 0 && ObjEntry(list->entry[0])->type == kObjPad)
-        *pad = list->entry[0];
-    return true;
+    return Blocked(free, *list.get(), pad);
+}
+
+// Gathering on both sides of one place from one candidate search: *hi and
+// *lo blocked, *hiPad and *loPad the first pad entry met on each.
+void GatherBlockedSides(int32_t x, const Probe& pr, int32_t reach, bool* hi, int32_t* hiPad,
+                        bool* lo, int32_t* loPad) {
+    ScratchRecord<ObjList> below, above;
+    int32_t freeBelow = 0, freeAbove = 0;
+    GatherSegBlockerSides(x, pr.r1, x, pr.r2, kClearKindSeg, g_stitch.layer,
+                          StitchProbeExtra(reach), ClearEntry(), g_stitch.transposed, below.get(),
+                          &freeBelow, above.get(), &freeAbove);
+    *hi = Blocked(freeBelow, *below.get(), hiPad);
+    *lo = Blocked(freeAbove, *above.get(), loPad);
 }
 
 bool PushBlocked(int32_t x, const Probe& pr, int32_t reach, int32_t dir) {
@@ -100,8 +119,7 @@ int32_t StepMode(StitchPoint* p, int32_t mode, bool refine = false, bool finePad
         int32_t hiPad = 0, loPad = 0;
         bool hi, lo;
         if (mode == kModeGather) {
-            hi = GatherBlocked(x, pr, reach, +1, &hiPad);
-            lo = GatherBlocked(x, pr, reach, -1, &loPad);
+            GatherBlockedSides(x, pr, reach, &hi, &hiPad, &lo, &loPad);
         } else {
             hi = PushBlocked(x, pr, reach, +1);
             lo = PushBlocked(x, pr, reach, -1);

@@ -219,6 +219,54 @@ TEST_F(GatherTest, TheShovesPathCopiesBlockAsTheGoal) {
     EXPECT_EQ(GatherIsEmpty(30000, 36300, 30000, 37500, kProbeSeg, 1, 300, eB, 0), 1);
 }
 
+// The search of both sides of a probe answers as the two searches of one
+// side each would: lists, their order and the stops, plain and transposed,
+// for movable and fixed blockers and for the shove's path.
+TEST_F(GatherTest, BothSidesAnswerAsTwoSearches) {
+    struct Probe {
+        int32_t x1, y1, x2, y2, transposed;
+    };
+    const Probe probes[] = {
+        {21000, 30000, 23500, 30000, 0}, // B wholly on one side
+        {15000, 30000, 27000, 30000, 0}, // a pad and B
+        {30000, 21000, 30000, 23500, 1}, // transposed
+        {34000, 23500, 34000, 24500, 1}, // transposed, B wholly on one side
+        {30000, 36300, 30000, 37500, 0}, // across the shove's path
+    };
+    ObjList below{}, above{}, one{};
+    auto check = [&](int32_t entry) {
+        for (const Probe& p : probes) {
+            SCOPED_TRACE(testing::Message() << p.x1 << "," << p.y1 << " entry " << entry);
+            int32_t freeBelow = -1, freeAbove = -1;
+            GatherSegBlockerSides(p.x1, p.y1, p.x2, p.y2, kProbeSeg, 1, 300, entry, p.transposed,
+                                  &below, &freeBelow, &above, &freeAbove);
+            EXPECT_EQ(freeBelow, GatherSegBlockers(p.x1, p.y1, p.x2, p.y2, kProbeSeg, 1, 300, entry,
+                                                   &one, p.transposed, kDirBelowX));
+            EXPECT_EQ(Entries(below), Entries(one));
+            EXPECT_EQ(freeAbove, GatherSegBlockers(p.x1, p.y1, p.x2, p.y2, kProbeSeg, 1, 300, entry,
+                                                   &one, p.transposed, kDirAboveX));
+            EXPECT_EQ(Entries(above), Entries(one));
+        }
+    };
+    ASSERT_EQ(MapAll(), 1);
+    check(eA);
+    check(eB);
+    SetConnFlags(b, kConnNoShove);
+    check(eA);
+    SetConnFlags(b, 0);
+    UrAllocRecords();
+    Goal()->objIndex = int16_t(eA);
+    Conn path{};
+    path.head.count = 2;
+    path.crn[0] = Crn{27000, 36000, 10, 1, 0, 0, 0};
+    path.crn[1] = Crn{33000, 36000, 0, 0, 0, 0, 0};
+    GatherSetShovePaths(nullptr, &path);
+    check(eB);
+    GatherSetShovePaths(nullptr, nullptr);
+    EXPECT_FATAL(GatherSegBlockerSides(0, 0, 1, 1, 0, 1, 0, 0, 0, &below, nullptr, &above, nullptr),
+                 2167020);
+}
+
 TEST_F(GatherTest, NeighboursOfACornerRange) {
     ASSERT_EQ(MapAll(), 1);
     const int32_t n = StoreConn(1, {{12000, 33000, 1}, {24000, 33000, 2, 1}, {24000, 39000, 0}});
