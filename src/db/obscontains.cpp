@@ -1,6 +1,7 @@
 // Whether a point lies in an obstacle: circles by the distance to the
 // centre, every other shape by the crossings of the horizontal line through
-// the point with its closed outline.
+// the point with its closed outline (only the edges that reach the line's
+// height are intersected with it).
 #include <algorithm>
 #include <cstring>
 
@@ -108,6 +109,8 @@ int32_t ObsContainsPt(int32_t x, int32_t y, const Obstacle* record) {
         const ObsPoint& a = work->pt[e];
         const ObsPoint& b = work->pt[e + 1];
         if (a.x == b.x && a.y == b.y) continue;
+        // An edge wholly above or below the line cannot meet it.
+        if (y < std::min(a.y, b.y) || y > std::max(a.y, b.y)) continue;
         int32_t cx, cy;
         const int32_t kind = SegIntersect(&cx, &cy, x1, y, x2, y, a.x, a.y, b.x, b.y);
         if (kind == 0) continue;
@@ -121,8 +124,16 @@ int32_t ObsContainsPt(int32_t x, int32_t y, const Obstacle* record) {
         ScratchPop(work);
         return 2;
     }
-    std::stable_sort(crossing, crossing + count,
-                     [](const Crossing& p, const Crossing& q) { return p.x < q.x; });
+    // In order along the line, crossings at one x in the order of their
+    // edges (a stable insertion sort: a line meets few edges, and the sort
+    // takes no buffer).
+    for (int32_t i = 1; i < count; ++i) {
+        const Crossing c = crossing[i];
+        int32_t j = i;
+        for (; j > 0 && crossing[j - 1].x > c.x; --j)
+            crossing[j] = crossing[j - 1];
+        crossing[j] = c;
+    }
 
     // Where the outline passes through the line at a vertex (or along a run
     // on the line), its two edges each meet the line at an end from opposite
