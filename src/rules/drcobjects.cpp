@@ -1,14 +1,20 @@
 // The object sub-checks of the connection rule check: a corner range
 // against one pad (every shape of the pin's padstack on every active
 // layer), one other connection (shared pins, vias, segments), and one
-// obstacle (edges and inside tests by kind). Other records are read into
-// scratch records; the record under test is only read.
+// obstacle (edges and inside tests by kind; an edge that stays clear of the
+// box of the range's copper on the layer is passed without its segment
+// check). Other records are read into scratch records; the record under
+// test is only read.
+#include <algorithm>
+#include <cstdint>
+
 #include "db/comps.h"
 #include "db/layers.h"
 #include "db/obstacles.h"
 #include "db/symbols.h"
 #include "db/thru.h"
 #include "router/connnorm.h"
+#include "router/layertab.h"
 #include "router/objmap.h"
 #include "router/objtable.h"
 #include "rules/drcconn.h"
@@ -219,6 +225,76 @@ int32_t DrcConnVsPad(const Conn* conn, int32_t first, int32_t last, int32_t pad)
     return 1;
 }
 
+namespace {
+
+enum : int32_t {
+    kReachKindSeg = 0, // the spacing block's column of a segment
+    kReachKindVia = 2, // ... of a via
+};
+
+// The box of a corner range's copper on one layer, each via's pad and each
+// segment's copper widened by the clearance the segment check measures it
+// with (empty when the range has none there): an obstacle edge whose box,
+// widened by the edge's half width, stays clear of it by more than a unit
+// passes that check, which need not run for it.
+struct ReachBox {
+    int64_t x1 = INT64_MAX, y1 = INT64_MAX, x2 = INT64_MIN, y2 = INT64_MIN;
+
+    void Add(int64_t ax1, int64_t ay1, int64_t ax2, int64_t ay2) {
+        x1 = std::min(x1, ax1);
+        y1 = std::min(y1, ay1);
+        x2 = std::max(x2, ax2);
+        y2 = std::max(y2, ay2);
+    }
+    bool Clear(const ObsPoint& a, const ObsPoint& b, int32_t h) const {
+        const int64_t ax = a.x, ay = a.y, bx = b.x, by = b.y;
+        return std::max(ax, bx) + h + 1 < x1 || std::min(ax, bx) - h - 1 > x2 ||
+               std::max(ay, by) + h + 1 < y1 || std::min(ay, by) - h - 1 > y2;
+    }
+};
+
+ReachBox RangeReach(const Conn* conn, int32_t first, int32_t last, int32_t layer) {
+    const int64_t sv = LayerSpacing(layer, kReachKindVia, nullptr, DrcSpacingClass);
+    const int64_t s = LayerSpacing(layer, kReachKindSeg, nullptr, DrcSpacingClass);
+    ReachBox box;
+    for (int32_t i = first; i <= last; ++i) {
+        const Crn& c = conn->crn[i];
+        if (!c.via) continue;
+        const int32_t code = ViaPadCode(c.via, layer);
+        if (code == kPadUndef) continue;
+        if (PadIsRound(code)) {
+            const int64_t w = sv + ViaPadRadius(c.via, layer);
+            box.Add(c.x - w, c.y - w, c.x + w, c.y + w);
+        } else {
+            int32_t pb[4];
+            ViaPadBox(c.via, layer, c.x, c.y, pb);
+            box.Add(pb[0] - sv, pb[1] - sv, pb[2] + sv, pb[3] + sv);
+        }
+    }
+    for (int32_t i = first; i < last; ++i) {
+        const Crn &a = conn->crn[i], &b = conn->crn[i + 1];
+        const int64_t w = HalfWidth(a) + s;
+        if (DrcIsArc(conn, i)) {
+            if (a.layer == layer) {
+                ArcSpec arc;
+                ConnArcGet(i, conn, &arc);
+                int32_t ab[4];
+                ArcBox(&arc, &ab[0], &ab[1], &ab[2], &ab[3]);
+                box.Add(ab[0] - w, ab[1] - w, ab[2] + w, ab[3] + w);
+            }
+            ++i;
+            continue;
+        }
+        if (a.layer != layer) continue;
+        const int64_t ax = a.x, ay = a.y, bx = b.x, by = b.y;
+        box.Add(std::min(ax, bx) - w, std::min(ay, by) - w, std::max(ax, bx) + w,
+                std::max(ay, by) + w);
+    }
+    return box;
+}
+
+} // namespace
+
 int32_t DrcConnVsObstacle(const Conn* conn, int32_t first, int32_t last, int32_t obs) {
     const MapObj* e = ObjEntry(obs);
     ScratchRecord<Obstacle> ob;
@@ -249,6 +325,7 @@ int32_t DrcConnVsObstacle(const Conn* conn, int32_t first, int32_t last, int32_t
     for (int32_t l = l0; l <= l1; ++l) {
         if (!ob->head.layer && !LayerActive(l)) continue;
         if (kind != kObsNoVia) {
+            const ReachBox reach = RangeReach(conn, first, last, l);
             for (int32_t k = 0; k < n; ++k) {
                 const int32_t k2 = k + 1 < n ? k + 1 : 0;
                 if (k2 == 0 && (!closed || n < 2)) {
@@ -258,6 +335,7 @@ int32_t DrcConnVsObstacle(const Conn* conn, int32_t first, int32_t last, int32_t
                     break;
                 }
                 DrcCurrentError.otherSub = int16_t(k);
+                if (reach.Clear(ob->pt[k], ob->pt[k2], h)) continue;
                 if (!DrcConnVsSeg(conn, first, last, ob->pt[k].x, ob->pt[k].y, ob->pt[k2].x,
                                   ob->pt[k2].y, l, h))
                     return 0;

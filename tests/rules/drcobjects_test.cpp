@@ -125,6 +125,37 @@ TEST_F(DrcObjectsTest, ViaKeepsItsClearanceFromTheTrueCurveOfARoundKeepout) {
     EXPECT_EQ(Check(ev, &c, kDrcFail), 1);
 }
 
+// An obstacle's edges are measured up to the exact clearance of a segment
+// and of a via beside one edge, with the far edges of the obstacle (which
+// the check passes without measuring) around them.
+TEST_F(DrcObjectsTest, ObstacleEdgesAreMeasuredToTheExactClearance) {
+    const int32_t top = 30000, h = 100;
+    const int32_t o =
+        StoreObs(kObsCopper, 1, kObsNoNet,
+                 {{20000, 10000}, {40000, 10000}, {40000, top}, {20000, top}}, 0, 2 * h);
+    ObjTableInit();
+    const int32_t eo = AddObs(o);
+    Conn seg{};
+    seg.head.net = 1;
+    seg.crn[0] = Crn{25000, 0, 10, 1, 0, 0, 0};
+    seg.crn[1] = Crn{35000, 0, 10, 0, 0, 0, 0};
+    seg.head.count = 2;
+    Conn via{};
+    via.head.net = 1;
+    via.crn[0] = Crn{30000, 0, 0, 0, 0, 1, 0};
+    via.head.count = 1;
+    DrcModeScope scope(kDrcFail);
+    DrcSpacingClass = 0;
+    const int32_t segReach = h + HalfWidth(seg.crn[0]) + LayerSpacing(1, 0, nullptr, 0);
+    const int32_t viaReach = h + ViaPadRadius(1, 1) + LayerSpacing(1, 2, nullptr, 0);
+    for (int32_t d = -2; d <= 2; ++d) {
+        seg.crn[0].y = seg.crn[1].y = top + segReach + d;
+        EXPECT_EQ(DrcConnVsObstacle(&seg, 0, 1, eo), d < 0 ? 0 : 1) << "segment " << d;
+        via.crn[0].y = top + viaReach + d;
+        EXPECT_EQ(DrcConnVsObstacle(&via, 0, 0, eo), d < 0 ? 0 : 1) << "via " << d;
+    }
+}
+
 TEST_F(DrcObjectsTest, PinsSharedByTwoNets) {
     // A (net 1) and B (net 2) both start at U1.1 (15,000, 15,000)
     Conn ca{}, cb{};
