@@ -1,17 +1,21 @@
-// The run's last takes (txnphase.h): the list of takes, the open take's
-// copy of every connection record and of every noted cause, and the
-// wavefront steps spent.
+// The run's last takes (txnphase.h): the list of the round's takes, the
+// open take's copy of every connection record and of every noted cause, the
+// connections it ripped, and the wavefront steps spent.
 #include "router/txnphase.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "db/altjournal.h"
 #include "db/conns.h"
+#include "db/dbheader.h"
 #include "db/dblog.h"
+#include "db/geom.h"
 #include "router/completion.h"
+#include "router/connnorm.h"
 #include "router/loopstate.h"
 #include "router/objvalidate.h"
 #include "router/ripretry.h"
@@ -38,6 +42,7 @@ struct Take {
     int16_t routedCount = 0, attemptCount = 0;
     std::vector<std::vector<uint8_t>> records; // per connection index (0 unused)
     std::vector<uint8_t> causes;
+    std::vector<int32_t> ripped; // the connections the take ripped, taken up again in it
 };
 
 struct Phase {
@@ -46,10 +51,87 @@ struct Phase {
     std::vector<int32_t> takes;
     size_t next = 0;
     int64_t startSteps = 0, share = 0;
+    int64_t runSteps = 0; // the wavefront steps the run spent before the takes
     bool open = false;
+    bool strong = false; // the second round: the stronger form
     Take take;
     int32_t kept = 0, rejected = 0;
 } s;
+
+// The least distance from the point to the routed copper (segment centre
+// lines and corners) of the record; INT32_MAX when none is routed.
+int64_t RoutedDist(const Conn* r, int32_t x, int32_t y) {
+    int64_t best = INT32_MAX;
+    for (int32_t i = 0; i + 1 < r->head.count; ++i) {
+        const Crn &a = r->crn[i], &b = r->crn[i + 1];
+        if (a.layer) best = std::min<int64_t>(best, PtSegDist(x, y, a.x, a.y, b.x, b.y));
+    }
+    return best;
+}
+
+// The ends of the connection's gaps.
+std::vector<std::pair<int32_t, int32_t>> GapEnds(const Conn* c) {
+    std::vector<std::pair<int32_t, int32_t>> ends;
+    for (int32_t i = 0; i + 1 < c->head.count; ++i)
+        if (!c->crn[i].layer) {
+            // the corners are packed: their coordinates are copied, not bound
+            for (const Crn& k : {c->crn[i], c->crn[i + 1]})
+                ends.push_back({int32_t(k.x), int32_t(k.y)});
+        }
+    return ends;
+}
+
+// A take of the stronger form starts with room at its connection's gap
+// ends: the routed segments of the kTxnRipMax connections of other nets
+// nearest to those ends that come within kTxnRipReachGrids routing grids
+// of them become gaps (a connection with a pinned corner there stays), and
+// those connections wait for their re-try in the take after its own.
+void RipNearGapEnds(int32_t conn) {
+    const Conn* c = ConnRef(conn);
+    if (!c) return;
+    const auto ends = GapEnds(c);
+    const int64_t reach = int64_t(kTxnRipReachGrids) * std::max(DbHdr().routeGrid, 1);
+    std::vector<std::pair<int64_t, int32_t>> near; // (distance, connection)
+    for (int32_t v = 1; v <= ConnCount(); ++v) {
+        const Conn* r = ConnRef(v);
+        if (v == conn || !r || r->head.net == c->head.net ||
+            (r->head.flags & (kConnNoRipup | kConnNotSelected)))
+            continue;
+        int64_t d = INT32_MAX;
+        for (const auto& [x, y] : ends)
+            d = std::min(d, RoutedDist(r, x, y));
+        if (d < reach) near.emplace_back(d, v);
+    }
+    std::sort(near.begin(), near.end());
+    if (near.size() > size_t(kTxnRipMax)) near.resize(size_t(kTxnRipMax));
+    auto record = std::make_unique<Conn>();
+    bool ripped = false;
+    for (const auto& entry : near) {
+        const int32_t v = entry.second;
+        const Conn* r = ConnRef(v);
+        std::memset(record.get(), 0, sizeof(Conn));
+        std::memcpy(record.get(), r, RecordBytes(r));
+        bool pinned = false, changed = false;
+        for (int32_t i = 0; i + 1 < record->head.count; ++i) {
+            Crn &a = record->crn[i], &b = record->crn[i + 1];
+            if (!a.layer) continue;
+            int64_t e = INT32_MAX;
+            for (const auto& [x, y] : ends)
+                e = std::min<int64_t>(e, PtSegDist(x, y, a.x, a.y, b.x, b.y));
+            if (e >= reach) continue;
+            if ((a.flags | b.flags) & (kCrnLocked | kCrnLatched)) pinned = true;
+            a.layer = 0;
+            changed = true;
+        }
+        if (pinned || !changed) continue;
+        connReduce(record.get());
+        ConnPut(v, record.get());
+        RipRetryNote(v);
+        RouteCauseNote(v, RouteCause::kRippedUp);
+        ripped = true;
+    }
+    if (ripped) urObjInvalidate();
+}
 
 void OpenTake(int32_t conn) {
     Take& t = s.take;
@@ -72,6 +154,7 @@ void OpenTake(int32_t conn) {
     }
     // The take's rips wait for their re-try in it alone.
     RipRetryClear();
+    if (s.strong) RipNearGapEnds(conn);
     s.open = true;
 }
 
@@ -122,6 +205,22 @@ void CloseTake() {
     s.take = Take{};
 }
 
+// A round begins: the connections open now are its takes, and it has the
+// takes' steps of its own.
+void StartRound(bool strong) {
+    s.strong = strong;
+    s.share = s.runSteps * (strong ? kTxnStrongEffortPercent : kTxnEffortPercent) / 100;
+    s.startSteps = WaveStepsTotal();
+    s.takes.clear();
+    s.next = 0;
+    for (int32_t c = 1; c <= ConnCount(); ++c)
+        if (Open(ConnRef(c))) s.takes.push_back(c);
+    RipRetryClear();
+    if (g_verbose)
+        DebugPrint("routeLoop: %d takes%s, %lld steps", int(s.takes.size()),
+                   strong ? " of the stronger form" : "", static_cast<long long>(s.share));
+}
+
 bool PhaseSpent() {
     return WaveStepsTotal() - s.startSteps >= s.share;
 }
@@ -133,14 +232,8 @@ void TxnPhaseStart(int64_t runSteps) {
     s = Phase{};
     s.rejectAll = rejectAll;
     s.active = true;
-    s.startSteps = WaveStepsTotal();
-    s.share = std::max<int64_t>(runSteps, 0) * kTxnEffortPercent / 100;
-    for (int32_t c = 1; c <= ConnCount(); ++c)
-        if (Open(ConnRef(c))) s.takes.push_back(c);
-    RipRetryClear();
-    if (g_verbose)
-        DebugPrint("routeLoop: %d takes, %lld steps", int(s.takes.size()),
-                   static_cast<long long>(s.share));
+    s.runSteps = std::max<int64_t>(runSteps, 0);
+    StartRound(false);
 }
 
 void TxnPhaseEnd() {
@@ -163,24 +256,39 @@ int32_t TxnPhaseNext() {
     if (!s.active) return 0;
     if (s.open) {
         if (!TxnPhaseTakeSpent())
-            if (const int32_t conn = RipRetryTake()) return conn;
+            if (const int32_t conn = RipRetryTake()) {
+                if (std::find(s.take.ripped.begin(), s.take.ripped.end(), conn) ==
+                    s.take.ripped.end())
+                    s.take.ripped.push_back(conn);
+                return conn;
+            }
         CloseTake();
     }
-    while (!PhaseSpent() && s.next < s.takes.size()) {
-        const int32_t conn = s.takes[s.next++];
-        if (conn > ConnCount() || !Open(ConnRef(conn))) continue;
-        OpenTake(conn);
-        return conn;
+    for (;;) {
+        while (!PhaseSpent() && s.next < s.takes.size()) {
+            const int32_t conn = s.takes[s.next++];
+            if (conn > ConnCount() || !Open(ConnRef(conn))) continue;
+            OpenTake(conn);
+            return conn;
+        }
+        if (s.strong) return 0;
+        StartRound(true);
     }
-    return 0;
 }
 
 bool TxnPhaseTakeSpent() {
-    return s.open && (WaveStepsTotal() - s.take.startSteps) * kTxnTakeShare > s.share;
+    const int32_t part = s.strong ? kTxnStrongTakeShare : kTxnTakeShare;
+    return s.open && (WaveStepsTotal() - s.take.startSteps) * part > s.share;
 }
 
 bool TxnPhaseTakesConn(int32_t conn) {
-    return s.active && s.open && conn != 0 && conn == s.take.conn;
+    if (!s.active || !s.open || conn == 0) return false;
+    return conn == s.take.conn || (s.strong && std::find(s.take.ripped.begin(), s.take.ripped.end(),
+                                                         conn) != s.take.ripped.end());
+}
+
+bool TxnPhaseStrong() {
+    return s.active && s.open && s.strong;
 }
 
 int32_t TxnPhaseKept() {

@@ -9,19 +9,31 @@
 // cause, the re-try queue and the loop's counts, and the window is loaded
 // again, so the next take starts from the copper the take began with. The
 // takes cannot leave fewer connections complete than the sweeps reached.
-// They spend at most kTxnEffortPercent of the wavefront steps the run spent
-// before them, a take at most kTxnTakeShare of that.
+// The takes come in two rounds. The second round gives every connection
+// still open after the first a take of a stronger form: before it routes,
+// the segments of the kTxnRipMax nearest other nets' connections within
+// kTxnRipReachGrids routing grids of its gaps' ends become gaps (those
+// connections are routed again in the take), and the connections the take
+// ripped route with the take's form too. The first round is the form alone,
+// so that a take it keeps is never lost to the stronger one. The first round
+// spends at most kTxnEffortPercent of the wavefront steps the run spent
+// before the takes, a take at most kTxnTakeShare of that; the second round
+// kTxnStrongEffortPercent, a take kTxnStrongTakeShare of that.
 #pragma once
 #include <cstdint>
 
 enum : int32_t {
-    kTxnEffortPercent = 3,   // the takes' wavefront steps, of the run's before them
-    kTxnTakeShare = 4,       // a take may spend 1/kTxnTakeShare of the takes' steps
-    kTxnHopCostPercent = 50, // the take's price of crossing a track, of the pass's
+    kTxnEffortPercent = 3,       // the takes' wavefront steps, of the run's before them
+    kTxnTakeShare = 4,           // a take may spend 1/kTxnTakeShare of the takes' steps
+    kTxnStrongEffortPercent = 2, // the same for the second round ...
+    kTxnStrongTakeShare = 2,     // ... whose takes rip and route more
+    kTxnHopCostPercent = 50,     // the take's price of crossing a track, of the pass's
+    kTxnRipMax = 6,              // the stronger form rips this many connections at the gaps' ends
+    kTxnRipReachGrids = 4,       // ... those whose copper comes this many routing grids near
 };
 
-// The takes begin: the connections open now are the takes; runSteps: the
-// wavefront steps the run spent before them.
+// The takes begin: the connections open now are the first round's takes;
+// runSteps: the wavefront steps the run spent before them.
 void TxnPhaseStart(int64_t runSteps);
 // The takes are over (or the run ended): nothing is open.
 void TxnPhaseEnd();
@@ -33,14 +45,17 @@ void TxnPhaseForget();
 bool TxnPhaseActive();
 // With no connection in hand: the next connection to route, a connection
 // the open take ripped or else (the open take closed, kept or put back) the
-// connection of the next take; 0 when no take is left or the steps are spent.
+// connection of the next take, the second round's once the first round's
+// are done or its steps spent; 0 when no take of either is left.
 int32_t TxnPhaseNext();
 // True when the open take has spent its steps: the connection in hand is
 // let go and the take closes.
 bool TxnPhaseTakeSpent();
 // True when conn is the open take's own connection (its installation takes
-// the stronger form).
+// the stronger form), or in the second round one the take ripped.
 bool TxnPhaseTakesConn(int32_t conn);
+// True while a take of the second round is open.
+bool TxnPhaseStrong();
 // The takes kept and put back so far in the run.
 int32_t TxnPhaseKept();
 int32_t TxnPhaseRejected();

@@ -1,7 +1,8 @@
 // The run's last takes: the takes are the connections open when they
 // begin; a take's ripped connections come before the next take; a take
 // that leaves no more connections complete is put back record for record
-// (with the noted causes), one that gains is kept.
+// (with the noted causes), one that gains is kept; the connections still
+// open after the first round get a second round of the stronger form.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -103,12 +104,63 @@ TEST_F(TxnPhaseTest, ATakeThatGainsNothingIsPutBackAndOneThatGainsIsKept) {
     EXPECT_EQ(RouteCauseOf(2), RouteCause::kNoMeeting);
     EXPECT_EQ(RipRetryTake(), 0);
 
-    // The second take completes its connection: kept, and no take is left.
+    // The second take completes its connection: kept, and the first round
+    // is over: the connection it left open gets the second round's take.
     Route(2, true);
-    EXPECT_EQ(TxnPhaseNext(), 0);
+    EXPECT_FALSE(TxnPhaseStrong());
+    EXPECT_EQ(TxnPhaseNext(), 1);
+    EXPECT_TRUE(TxnPhaseStrong());
     EXPECT_EQ(TxnPhaseKept(), 1);
     EXPECT_EQ(DesignCompleteCount(), 2);
     EXPECT_NE(Bytes(2), before[1]);
+}
+
+// The second round's take rips the routed segments near its gap's ends
+// before it routes; the connection ripped so is taken up in the take with
+// the take's form, and everything is put back when nothing was gained.
+TEST_F(TxnPhaseTest, TheSecondRoundRipsWhatLiesAtTheGapEndsFirst) {
+    // U5.2-U6.1 routed round the others and back along y 16,000, 1,000
+    // from U1.2 (21,000, 15,000) and U2.1 (39,000, 15,000): within four
+    // grids (6,000) of connection 1's ends, far from connection 2's.
+    Conn rec;
+    ConnGet(3, &rec);
+    const Crn end = rec.crn[1];
+    const int32_t pts[6][2] = {{21000, 45000}, {12000, 45000}, {12000, 16000},
+                               {48000, 16000}, {48000, 45000}, {39000, 45000}};
+    for (int32_t i = 0; i < 6; ++i) {
+        rec.crn[i] = end;
+        rec.crn[i].x = pts[i][0];
+        rec.crn[i].y = pts[i][1];
+        rec.crn[i].layer = i < 5 ? 1 : 0;
+    }
+    rec.head.count = 6;
+    ConnPut(3, &rec);
+    ASSERT_EQ(DesignCompleteCount(), 1);
+    const std::vector<uint8_t> routed = Bytes(3);
+
+    TxnPhaseStart(1000000);
+    ASSERT_EQ(TxnPhaseNext(), 1);
+    EXPECT_FALSE(TxnPhaseStrong());
+    EXPECT_EQ(Bytes(3), routed); // the first round rips nothing up front
+    ASSERT_EQ(TxnPhaseNext(), 2);
+    ASSERT_EQ(TxnPhaseNext(), 1);
+    ASSERT_TRUE(TxnPhaseStrong());
+    const Conn* ripped = ConnRef(3);
+    ASSERT_EQ(ripped->head.count, 6);
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(ripped->crn[i].layer != 0, i != 2) << i;
+    EXPECT_EQ(RouteCauseOf(3), RouteCause::kRippedUp);
+    EXPECT_FALSE(TxnPhaseTakesConn(3));
+
+    // Connection 1 is routed; the ripped one comes next, with the take's form.
+    Route(1, true);
+    ASSERT_EQ(TxnPhaseNext(), 3);
+    EXPECT_TRUE(TxnPhaseTakesConn(3));
+    // Left open: one complete as before, so the take is put back.
+    ASSERT_EQ(TxnPhaseNext(), 2);
+    EXPECT_EQ(Bytes(3), routed);
+    EXPECT_EQ(DesignCompleteCount(), 1);
+    EXPECT_EQ(TxnPhaseNext(), 0);
 }
 
 TEST_F(TxnPhaseTest, EveryTakeIsPutBackWhenAskedAndTheStepsBoundTheTakes) {
