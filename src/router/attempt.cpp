@@ -8,6 +8,7 @@
 
 #include "db/altjournal.h"
 #include "db/conns.h"
+#include "db/dbheader.h"
 #include "db/pool.h"
 #include "db/shellsvc.h"
 #include "router/completion.h"
@@ -23,6 +24,7 @@
 #include "router/objmap.h"
 #include "router/objtable.h"
 #include "router/objvalidate.h"
+#include "router/padgaps.h"
 #include "router/passflags.h"
 #include "router/path.h"
 #include "router/prep.h"
@@ -32,6 +34,7 @@
 #include "router/rulesvc.h"
 #include "router/seed.h"
 #include "router/shove.h"
+#include "router/txnphase.h"
 #include "router/urstate.h"
 #include "router/viamap.h"
 #include "router/wave.h"
@@ -389,6 +392,11 @@ int32_t prepAttempt() {
             RouteCauseNote(g.conn, RouteCause::kNotPrepared);
         return 0;
     }
+    // A last take of the stronger form finds the pad gaps its copper cannot
+    // pass marked before its first search.
+    if (TxnPhaseStrong() && TxnPhaseTakesConn(g.conn) && g.objIndex > 0)
+        MarkNarrowPadGaps(ObjEntry(g.objIndex)->net,
+                          int32_t(int64_t(g.goalWidth) * DbHdr().connGrid / 2));
     const int32_t pass = std::clamp<int32_t>(g.pass, 0, 4);
     g.viasAllowed = CurSweep().via[pass] < 100 ? 1 : 0;
     g.hopCount = 0;

@@ -13,9 +13,10 @@
 // still open after the first a take of a stronger form: before it routes,
 // the segments of the kTxnRipMax nearest other nets' connections within
 // kTxnRipReachGrids routing grids of its gaps' ends become gaps (those
-// connections are routed again in the take), and the connections the take
-// ripped route with the take's form too. The first round is the form alone,
-// so that a take it keeps is never lost to the stronger one. The first round
+// connections are routed again in the take), the pad gaps its copper
+// cannot pass are marked in the maze, and the connections the take ripped
+// route with the take's form too. The first round is the form alone, so
+// that a take it keeps is never lost to the stronger one. The first round
 // spends at most kTxnEffortPercent of the wavefront steps the run spent
 // before the takes, a take at most kTxnTakeShare of that; the second round
 // kTxnStrongEffortPercent, a take kTxnStrongTakeShare of that.

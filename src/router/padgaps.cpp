@@ -1,0 +1,139 @@
+// Narrow pad gaps: the maze cells between two pads of other nets whose gap
+// cannot hold a track of the connection's width with its clearance to both
+// pads get the temporary mark, so that the search keeps out of them from
+// its first try. The maze marks pads by their copper alone; a row of pins
+// whose pitch the grid does not match leaves free cells between two pins
+// that no shove can clear, and without the marks each of them is found,
+// fails and is marked only one at a time (as the stitching marks a failed
+// point's gap). A cell is marked only where the two pads face each other
+// across the gap (their boxes overlap along it), outside both pads, where
+// the sum of its distances to them is less than the copper needs: a track
+// centred anywhere across that gap comes too near one of the two pads.
+// Pads of the connection's own net are no blockers and mark nothing.
+#include "router/padgaps.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "db/comps.h"
+#include "db/layers.h"
+#include "db/paddist.h"
+#include "db/thru.h"
+#include "router/gather.h"
+#include "router/layertab.h"
+#include "router/maze.h"
+#include "router/mzgrid.h"
+#include "router/objtable.h"
+
+namespace {
+
+// A pad on one layer: its object entry and the box of its pieces.
+struct PadBox {
+    int32_t entry;
+    int32_t minX, minY, maxX, maxY;
+};
+
+bool PadBoxOn(int32_t entry, int32_t layer, PadBox* box) {
+    const MapObj& o = *ObjEntry(entry);
+    PlacedPin placed;
+    PlacedPad pad;
+    CompPinPadGet(o.index, o.link, layer, &placed, &pad);
+    box->entry = entry;
+    box->minX = box->minY = INT32_MAX;
+    box->maxX = box->maxY = INT32_MIN;
+    for (int32_t j = 0; j < pad.count; ++j) {
+        const PlacedShape& sh = pad.shape[j];
+        if (sh.code == kPadUndef) continue;
+        box->minX = std::min(box->minX, sh.minX);
+        box->minY = std::min(box->minY, sh.minY);
+        box->maxX = std::max(box->maxX, sh.maxX);
+        box->maxY = std::max(box->maxY, sh.maxY);
+    }
+    return box->minX <= box->maxX;
+}
+
+int32_t PadDist(int32_t entry, int32_t layer, int32_t x, int32_t y) {
+    const MapObj& o = *ObjEntry(entry);
+    return PtPadDist(o.index, o.link, layer, x, y);
+}
+
+// Floor division by the maze cell (half a grid).
+int32_t CellFloor(int64_t d) {
+    const int32_t h = std::max(1, g_mzGrid.h);
+    return int32_t(d >= 0 ? d / h : -((-d + h - 1) / h));
+}
+
+// The first maze cell whose centre lies beyond v, and the last one whose
+// centre lies short of it (along x or y, from the maze origin).
+int32_t CellAbove(int32_t v, int32_t origin) {
+    return CellFloor(int64_t(v) - origin) + 1;
+}
+int32_t CellBelow(int32_t v, int32_t origin) {
+    return CellFloor(int64_t(v) - 1 - origin);
+}
+
+void MarkCell(int32_t mx, int32_t my, int32_t mazeIndex) {
+    if (mx < kMazeBorder || mx > g_mzGrid.w - 1 - kMazeBorder || my < kMazeBorder ||
+        my > g_mzGrid.r - 1 - kMazeBorder)
+        return;
+    uint8_t* cell = MazeCellPtr(mx, my, mazeIndex);
+    const uint8_t now = *cell & kCellCodeMask;
+    if (now == kCellTempMark || now == kCellBlocked || now == kCellBorder) return;
+    *cell = uint8_t((*cell & ~kCellCodeMask) | kCellTempMark);
+}
+
+// The gap between pads a and b across x (transposed: across y), where the
+// two face each other; its cells that the copper cannot pass are marked.
+void MarkGap(const PadBox& a, const PadBox& b, bool transposed, int32_t layer, int32_t mazeIndex,
+             int64_t need) {
+    const int32_t aLo = transposed ? a.minY : a.minX, aHi = transposed ? a.maxY : a.maxX;
+    const int32_t bLo = transposed ? b.minY : b.minX, bHi = transposed ? b.maxY : b.maxX;
+    const int32_t s0 = aHi < bLo ? aHi : bHi, s1 = aHi < bLo ? bLo : aLo; // the gap across
+    if (s0 >= s1 || int64_t(s1) - s0 >= need) return;
+    const int32_t r0 = std::max(transposed ? a.minX : a.minY, transposed ? b.minX : b.minY);
+    const int32_t r1 = std::min(transposed ? a.maxX : a.maxY, transposed ? b.maxX : b.maxY);
+    if (r0 > r1) return;
+    const int32_t os = transposed ? g_mzGrid.oy : g_mzGrid.ox;
+    const int32_t orun = transposed ? g_mzGrid.ox : g_mzGrid.oy;
+    for (int32_t mr = CellAbove(r0 - 1, orun); mr <= CellBelow(r1 + 1, orun); ++mr)
+        for (int32_t ms = CellAbove(s0, os); ms <= CellBelow(s1, os); ++ms) {
+            const int32_t mx = transposed ? mr : ms, my = transposed ? ms : mr;
+            const int32_t x = MzWorldX(mx), y = MzWorldY(my);
+            const int32_t da = PadDist(a.entry, layer, x, y);
+            const int32_t db = PadDist(b.entry, layer, x, y);
+            if (da > 0 && db > 0 && int64_t(da) + db < need) MarkCell(mx, my, mazeIndex);
+        }
+}
+
+} // namespace
+
+void MarkNarrowPadGaps(int32_t net, int32_t halfWidth) {
+    if (!MazeActive() || !g_maze.rows || !ObjTableValid()) return;
+    const MzBox& e = g_mzGrid.extent;
+    std::vector<PadBox> pads;
+    for (int32_t layer = 1; layer <= LayerCount(); ++layer) {
+        const int32_t m = LayerMazeIndex(layer);
+        if (m == 0 || !LayerRoutable(layer)) continue;
+        const int64_t need = 2 * (int64_t(halfWidth) + LayerSpacing(layer, kProbePad, nullptr, 0));
+        pads.clear();
+        for (int32_t n = 1; n <= ObjCount(); ++n) {
+            const MapObj& o = *ObjEntry(n);
+            if (o.type != kObjPad || (net != 0 && o.net == net)) continue;
+            PadBox box;
+            if (!PadBoxOn(n, layer, &box)) continue;
+            if (box.maxX + need < e.minX || box.minX - need > e.maxX || box.maxY + need < e.minY ||
+                box.minY - need > e.maxY)
+                continue;
+            pads.push_back(box);
+        }
+        // By their left sides: a pair whose gap across x is narrow enough lies
+        // within need of each other along x, as does a pair facing across y.
+        std::sort(pads.begin(), pads.end(),
+                  [](const PadBox& a, const PadBox& b) { return a.minX < b.minX; });
+        for (size_t i = 0; i < pads.size(); ++i)
+            for (size_t j = i + 1; j < pads.size() && pads[j].minX < pads[i].maxX + need; ++j) {
+                MarkGap(pads[i], pads[j], false, layer, m, need);
+                MarkGap(pads[i], pads[j], true, layer, m, need);
+            }
+    }
+}

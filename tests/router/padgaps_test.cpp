@@ -1,0 +1,60 @@
+// Narrow pad gaps: the cells between two facing pads that a track of the
+// width cannot pass with its pad clearance (600) get the temporary mark,
+// measured exactly against the pads' shapes; a wide enough gap, the cells
+// beyond the stretch where the pads face each other, and a gap beside a
+// pad of the connection's own net stay as they were.
+#include "prepfixture.h"
+#include "router/maze.h"
+#include "router/mzgrid.h"
+#include "router/padgaps.h"
+
+namespace {
+
+class PadGapsTest : public PrepTest {
+  protected:
+    // U1 (SQ): square pads 3,000 at (15,000, 30,000) and (21,000, 30,000),
+    // a gap of 3,000 across x. U2 (DIP8) at (39,000, 45,000): oblong pads
+    // 3,000 x 6,000 at pitch 7,500 down the column, a gap of 1,500 across y
+    // between their round ends.
+    void SetUp() override {
+        PrepTest::SetUp();
+        OpenBoard("*COMP U1 [15000, 30000] Symbol=4\r\n*COMP U2 [39000, 45000] Symbol=3\r\n");
+    }
+    static bool Marked(int32_t x, int32_t y) {
+        return (MazeGet(MzX(x), MzY(y), 1) & kCellCodeMask) == kCellTempMark;
+    }
+};
+
+TEST_F(PadGapsTest, TheCellsOfAGapTooNarrowForTheTrackAreMarked) {
+    // half width 300: 2 x (300 + 600) = 1,800 fits the 3,000 between the
+    // squares but not the 1,500 between the DIP pins
+    MarkNarrowPadGaps(0, 300);
+    EXPECT_FALSE(Marked(18000, 30000));
+    EXPECT_TRUE(Marked(39000, 41250));
+    // off the column's centre the round ends part: 2 x 872 < 1,800 at 750
+    // aside, 2 x 1,204 beyond it at 1,500
+    EXPECT_TRUE(Marked(39750, 41250));
+    EXPECT_FALSE(Marked(40500, 41250));
+    EXPECT_FALSE(Marked(39000, 45000)); // the pad itself keeps its code
+
+    // half width 1,000: 3,200 no longer fits between the squares, over the
+    // stretch where they face each other (y 28,500 .. 31,500) and no further
+    MarkNarrowPadGaps(0, 1000);
+    for (int32_t x : {17250, 18000, 18750})
+        for (int32_t y : {28500, 30000, 31500})
+            EXPECT_TRUE(Marked(x, y)) << x << "," << y;
+    EXPECT_FALSE(Marked(18000, 32250));
+    EXPECT_FALSE(Marked(18000, 27750));
+    EXPECT_FALSE(Marked(16500, 30000));
+}
+
+TEST_F(PadGapsTest, APadOfTheConnectionsOwnNetMarksNothing) {
+    for (int32_t e = 1; e <= ObjCount(); ++e)
+        if (ObjEntry(e)->type == kObjPad && ObjEntry(e)->index == 1 && ObjEntry(e)->link == 1)
+            ObjEntry(e)->net = 2; // U1.1
+    MarkNarrowPadGaps(2, 1000);
+    EXPECT_FALSE(Marked(18000, 30000));
+    EXPECT_TRUE(Marked(39000, 41250));
+}
+
+} // namespace
