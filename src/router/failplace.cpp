@@ -43,9 +43,9 @@ int32_t MarkAround(int32_t x, int32_t y, int32_t m, int32_t around) {
     for (int32_t ny = y - around; ny <= y + around; ++ny)
         for (int32_t nx = x - around; nx <= x + around; ++nx) {
             if (nx < lo || nx > hiX || ny < lo || ny > hiY) continue;
-            uint8_t* cell = MazeCellPtr(nx, ny, m);
-            if (RuleMarkKeeps(*cell & kCellCodeMask)) continue;
-            *cell = uint8_t((*cell & kCellMarks) | kCellRuleMark);
+            const uint8_t value = MazeCellRead(nx, ny, m);
+            if (RuleMarkKeeps(value & kCellCodeMask)) continue;
+            *MazeCellPtr(nx, ny, m) = uint8_t((value & kCellMarks) | kCellRuleMark);
             ++marked;
         }
     return marked;

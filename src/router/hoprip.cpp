@@ -46,12 +46,12 @@ bool MarkableLayer(int32_t layer, const Net* net) {
 
 // One cell of a failed hop: passable codes become the design-rule mark.
 void MarkCell(int32_t x, int32_t y, int32_t m) {
-    uint8_t* cell = MazeCellPtr(x, y, m);
-    const int32_t code = *cell & kCellLow6;
+    const uint8_t value = MazeCellRead(x, y, m);
+    const int32_t code = value & kCellLow6;
     if (code == kCellRuleMark || code == kCellTempMark || code == kCellBlocked ||
         code == kCellBorder)
         return;
-    *cell = uint8_t((*cell & kCellMarks) | kCellRuleMark);
+    *MazeCellPtr(x, y, m) = uint8_t((value & kCellMarks) | kCellRuleMark);
 }
 
 // The cells of a horizontal, vertical or 45-degree segment between two maze

@@ -200,7 +200,7 @@ void MazeBorder() {
 int32_t MazeGet(int32_t x, int32_t y, int32_t layer) {
     if (!MazeActive()) return 0;
     CheckCell(x, y, layer, kGetCodes);
-    return *MazeCellPtr(x, y, g_maze.mazeIndex[layer]);
+    return MazeCellRead(x, y, g_maze.mazeIndex[layer]);
 }
 
 void MazeSet(int32_t x, int32_t y, int32_t layer, int32_t value) {
@@ -213,7 +213,7 @@ int32_t MazeCellClass(int32_t x, int32_t y, int32_t layer) {
     if (!MazeActive() || !g_maze.rows || layer < 1 || layer > kMaxLayers) return 0;
     int32_t m = g_maze.mazeIndex[layer];
     if (!m || x < 0 || x >= g_mzGrid.w || y < 0 || y >= g_mzGrid.r) return 0;
-    int32_t c = *MazeCellPtr(x, y, m) & kCellMarks;
+    int32_t c = MazeCellRead(x, y, m) & kCellMarks;
     int32_t cx = x >> 1, cy = y >> 1;
     bool oddX = x & 1, oddY = y & 1;
     if (oddX && oddY) {

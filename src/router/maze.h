@@ -163,3 +163,9 @@ inline uint8_t* MazeCellPtr(int32_t x, int32_t y, int32_t mazeIndex) {
     MazeCellWritten(x, y);
     return g_maze.rows[y] + (mazeIndex - 1) * g_mzGrid.w + x;
 }
+
+// A cell's value (no checks); a read leaves the row's written columns as
+// they are.
+inline uint8_t MazeCellRead(int32_t x, int32_t y, int32_t mazeIndex) {
+    return g_maze.rows[y][(mazeIndex - 1) * g_mzGrid.w + x];
+}

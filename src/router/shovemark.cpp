@@ -29,8 +29,8 @@ void markSegmentBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t laye
     const int32_t y9 = std::min(std::max(ay, by) + 1, hiY);
     for (int32_t y = y0; y <= y9; ++y)
         for (int32_t x = x0; x <= x9; ++x) {
-            uint8_t* cell = MazeCellPtr(x, y, m);
-            if (!RuleMarkKeeps(*cell & kCellCodeMask))
-                *cell = uint8_t((*cell & kCellMarks) | kCellRuleMark);
+            const uint8_t value = MazeCellRead(x, y, m);
+            if (!RuleMarkKeeps(value & kCellCodeMask))
+                *MazeCellPtr(x, y, m) = uint8_t((value & kCellMarks) | kCellRuleMark);
         }
 }

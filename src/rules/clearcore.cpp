@@ -70,12 +70,12 @@ void ClearMarkCell(int32_t mx, int32_t my, int32_t layer, int32_t code) {
     if (!MazeActive() || !g_maze.rows || layer < 1 || layer > kMaxLayers) return;
     const int32_t m = LayerMazeIndex(layer);
     if (m == 0 || !InUsableBand(mx, my)) return;
-    uint8_t* cell = MazeCellPtr(mx, my, m);
-    const uint8_t now = *cell & kCellCodeMask;
+    const uint8_t value = MazeCellRead(mx, my, m);
+    const uint8_t now = value & kCellCodeMask;
     if (now == kCellTempMark || now == kCellBlocked || now == kCellBorder) return;
     if (now == kCellRuleMark && code == kCellRuleMark) return;
     if (now == kCellSeedMove && code == kCellRuleMark) return;
-    *cell = uint8_t((*cell & ~kCellCodeMask) | code);
+    *MazeCellPtr(mx, my, m) = uint8_t((value & ~kCellCodeMask) | code);
 }
 
 int32_t ClearAppend(Conn* conn, const Crn& c) {

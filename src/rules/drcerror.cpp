@@ -87,12 +87,12 @@ void DrcMarkMaze(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t layer) 
     const int32_t c1 = std::min(cx2 + 1, g_mzGrid.w - 1 - kMazeBorder);
     for (int32_t r = r0; r <= r1; ++r)
         for (int32_t c = c0; c <= c1; ++c) {
-            uint8_t* cell = MazeCellPtr(c, r, m);
-            const uint8_t code = *cell & kCellCodeMask;
+            const uint8_t value = MazeCellRead(c, r, m);
+            const uint8_t code = value & kCellCodeMask;
             if (code == kCellRuleMark || code == kCellTempMark || code == kCellBlocked ||
                 code == kCellBorder)
                 continue;
-            *cell = uint8_t((*cell & kCellMarks) | kCellRuleMark);
+            *MazeCellPtr(c, r, m) = uint8_t((value & kCellMarks) | kCellRuleMark);
         }
 }
 

@@ -41,7 +41,7 @@ bool RuleMarked(int32_t shove, int32_t run) {
     StitchWorld(shove, run, &x, &y);
     const int32_t mx = MzX(x), my = MzY(y);
     if (m == 0 || !InUsableBand(mx, my)) return false;
-    return (*MazeCellPtr(mx, my, m) & kCellCodeMask) == kCellRuleMark;
+    return (MazeCellRead(mx, my, m) & kCellCodeMask) == kCellRuleMark;
 }
 
 // The marked cells in a row from `from` on in steps of `step`.
