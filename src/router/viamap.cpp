@@ -157,14 +157,19 @@ void ViaTempRestore() {
 
 int32_t ViaPadShape(int32_t viaType, int32_t layer, int32_t ext[4]) {
     ext[0] = ext[1] = ext[2] = ext[3] = 0;
-    if (viaType < 1 || viaType > ThruCount() || viaType > DbHdr().viaCount) return 0;
-    const ThruCode* t = ThruRef(viaType);
-    if (layer < 0 || layer >= kLayerSlots) return 0;
-    const ThruLayer& tl = t->layer[layer];
-    if (tl.shapeCount == 0 || tl.shape[0].code == kPadUndef) return 0;
+    const PadShape* s = ViaPadFirst(viaType, layer);
+    if (!s) return 0;
     for (int32_t k = 0; k < 4; ++k)
-        ext[k] = tl.shape[0].ext[k];
-    return tl.shape[0].code;
+        ext[k] = s->ext[k];
+    return s->code;
+}
+
+const PadShape* ViaPadFirst(int32_t viaType, int32_t layer) {
+    if (viaType < 1 || viaType > ThruCount() || viaType > DbHdr().viaCount) return nullptr;
+    if (layer < 0 || layer >= kLayerSlots) return nullptr;
+    const ThruLayer& tl = ThruRef(viaType)->layer[layer];
+    if (tl.shapeCount == 0 || tl.shape[0].code == kPadUndef) return nullptr;
+    return &tl.shape[0];
 }
 
 int32_t ViaPadSize(int32_t viaType, int32_t layer) {

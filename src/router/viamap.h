@@ -87,6 +87,9 @@ int32_t ViaPadSizeOf(int32_t code, const int32_t ext[4]);
 // The pad code of via type t's first pad on the layer (0 none) and its four
 // extents.
 int32_t ViaPadShape(int32_t viaType, int32_t layer, int32_t ext[4]);
+// Via type t's first pad on the layer as stored, null where ViaPadShape
+// gives code 0: the rule checks read its code, extents and offset in place.
+const PadShape* ViaPadFirst(int32_t viaType, int32_t layer);
 
 // True when the pin's pad on the layer stands inside an array of like
 // pads of its component: on each side of it in its row (within the pad's

@@ -16,26 +16,25 @@ int32_t DrcCurrentObject = 0;
 int32_t CheckOptions = 0;
 
 int32_t ViaPadCode(int32_t viaType, int32_t layer) {
-    int32_t ext[4];
-    return ViaPadShape(viaType, layer, ext);
+    const PadShape* s = ViaPadFirst(viaType, layer);
+    return s ? s->code : 0;
 }
 
 int32_t ViaPadRadius(int32_t viaType, int32_t layer) {
-    int32_t ext[4];
-    if (!ViaPadShape(viaType, layer, ext)) return 0;
-    return std::max(std::max(ext[0], ext[1]), std::max(ext[2], ext[3]));
+    const PadShape* s = ViaPadFirst(viaType, layer);
+    if (!s) return 0;
+    return std::max(std::max(s->ext[0], s->ext[1]), std::max(s->ext[2], s->ext[3]));
 }
 
 void ViaPadBox(int32_t viaType, int32_t layer, int32_t x, int32_t y, int32_t box[4]) {
-    int32_t ext[4];
     box[0] = box[2] = x;
     box[1] = box[3] = y;
-    if (!ViaPadShape(viaType, layer, ext)) return;
-    const PadShape& s = ThruRef(viaType)->layer[layer].shape[0];
-    box[0] = x + s.x - ext[0];
-    box[1] = y + s.y - ext[1];
-    box[2] = x + s.x + ext[2];
-    box[3] = y + s.y + ext[3];
+    const PadShape* s = ViaPadFirst(viaType, layer);
+    if (!s) return;
+    box[0] = x + s->x - s->ext[0];
+    box[1] = y + s->y - s->ext[1];
+    box[2] = x + s->x + s->ext[2];
+    box[3] = y + s->y + s->ext[3];
 }
 
 bool LayerActive(int32_t layer) {

@@ -314,6 +314,36 @@ TEST_F(DrcObjectsTest, AViaInTheKeepOffOfItsOwnEndsPassesWhenLaidOrInTheLastSwee
     RevisitReset();
 }
 
+TEST_F(DrcObjectsTest, ViaPadReadingsTakeTheFirstShapeInPlace) {
+    // an offset RECT pad on layer 1 and a shape of code 0 on layer 2
+    ThruCode t;
+    ThruGet(1, &t);
+    t.layer[1].shapeCount = 1;
+    t.layer[1].shape[0] = PadShape{30, -20, {40, 10, 60, 20}, kPadRect, 0};
+    t.layer[2].shapeCount = 1;
+    t.layer[2].shape[0] = PadShape{};
+    {
+        DbTrustedScope trusted;
+        ThruPut(1, &t);
+    }
+    int32_t box[4];
+    EXPECT_EQ(ViaPadCode(1, 1), kPadRect);
+    EXPECT_EQ(ViaPadRadius(1, 1), 60);
+    ViaPadBox(1, 1, 1000, 2000, box);
+    EXPECT_EQ(std::vector<int32_t>(box, box + 4), (std::vector<int32_t>{990, 1970, 1090, 2000}));
+    const struct {
+        int32_t type, layer;
+    } none[] = {{1, 2}, {0, 1}, {ThruCount() + 1, 1}, {1, -1}, {1, kLayerSlots}};
+    for (const auto& n : none) {
+        SCOPED_TRACE(testing::Message() << "type " << n.type << " layer " << n.layer);
+        EXPECT_EQ(ViaPadCode(n.type, n.layer), 0);
+        EXPECT_EQ(ViaPadRadius(n.type, n.layer), 0);
+        ViaPadBox(n.type, n.layer, 1000, 2000, box);
+        EXPECT_EQ(std::vector<int32_t>(box, box + 4),
+                  (std::vector<int32_t>{1000, 2000, 1000, 2000}));
+    }
+}
+
 TEST_F(DrcObjectsTest, UnmeasurableInputNeverEndsTheProgram) {
     // an OBLONG via pad, a Shavable obstacle, an Arc corner that is not
     // Locked and a pad layer of code 0 turned by 30 degrees, checked in
