@@ -47,6 +47,15 @@ class GatherTest : public MapTest {
     }
     int32_t p1 = 0, p2 = 0, a = 0, b = 0, eA = 0, eB = 0;
     ObjList list{};
+    // The shove's path of A's goal: a track across y 36000 from x 27000 to
+    // 33000.
+    const Conn path = [] {
+        Conn c{};
+        c.head.count = 2;
+        c.crn[0] = Crn{27000, 36000, 10, 1, 0, 0, 0};
+        c.crn[1] = Crn{33000, 36000, 0, 0, 0, 0, 0};
+        return c;
+    }();
 };
 
 TEST_F(GatherTest, SameNetProbesAreFreeAndPadsComeFirst) {
@@ -198,10 +207,6 @@ TEST_F(GatherTest, TheShovesPathCopiesBlockAsTheGoal) {
     ASSERT_EQ(MapAll(), 1);
     UrAllocRecords();
     Goal()->objIndex = int16_t(eA);
-    Conn path{};
-    path.head.count = 2;
-    path.crn[0] = Crn{27000, 36000, 10, 1, 0, 0, 0};
-    path.crn[1] = Crn{33000, 36000, 0, 0, 0, 0, 0};
     GatherSetShovePaths(nullptr, &path);
     EXPECT_EQ(GatherSegBlockers(30000, 36300, 30000, 37500, kProbeSeg, 1, 300, eB, &list, 0, 0), 0);
     EXPECT_EQ(Entries(list), (std::vector<int16_t>{int16_t(eA)}));
@@ -256,10 +261,6 @@ TEST_F(GatherTest, BothSidesAnswerAsTwoSearches) {
     SetConnFlags(b, 0);
     UrAllocRecords();
     Goal()->objIndex = int16_t(eA);
-    Conn path{};
-    path.head.count = 2;
-    path.crn[0] = Crn{27000, 36000, 10, 1, 0, 0, 0};
-    path.crn[1] = Crn{33000, 36000, 0, 0, 0, 0, 0};
     GatherSetShovePaths(nullptr, &path);
     check(eB);
     GatherSetShovePaths(nullptr, nullptr);
