@@ -3,6 +3,7 @@
 // nets, and the direction in which a route should leave toward its course.
 // The object probes read the object map's cells only; nothing is allocated.
 #include <algorithm>
+#include <cstdint>
 
 #include "db/comps.h"
 #include "db/dbheader.h"
@@ -59,6 +60,21 @@ void PlacedPadBox(const PlacedPad& pad, int32_t* minX, int32_t* minY, int32_t* m
         *maxX = std::max(*maxX, pad.shape[j].maxX);
         *maxY = std::max(*maxY, pad.shape[j].maxY);
     }
+}
+
+bool PlacedPadDefinedBox(const PlacedPad& pad, int32_t* minX, int32_t* minY, int32_t* maxX,
+                         int32_t* maxY) {
+    *minX = *minY = INT32_MAX;
+    *maxX = *maxY = INT32_MIN;
+    for (int32_t j = 0; j < pad.count; ++j) {
+        const PlacedShape& sh = pad.shape[j];
+        if (sh.code == kPadUndef) continue;
+        *minX = std::min(*minX, sh.minX);
+        *minY = std::min(*minY, sh.minY);
+        *maxX = std::max(*maxX, sh.maxX);
+        *maxY = std::max(*maxY, sh.maxY);
+    }
+    return *minX <= *maxX;
 }
 
 int32_t PadExitDirs(int32_t comp, int32_t pin, int32_t layer, int32_t* out) {

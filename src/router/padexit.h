@@ -56,6 +56,10 @@ int32_t ExitTurnDir(const Conn* record, int32_t allowed, int32_t blocked);
 // The bounding box of a placed pad's shapes (at least one shape).
 struct PlacedPad;
 void PlacedPadBox(const PlacedPad& pad, int32_t* minX, int32_t* minY, int32_t* maxX, int32_t* maxY);
+// The bounding box of a placed pad's defined shapes; false (and an empty
+// box) when it has none.
+bool PlacedPadDefinedBox(const PlacedPad& pad, int32_t* minX, int32_t* minY, int32_t* maxX,
+                         int32_t* maxY);
 
 // The largest width (left + right) and height (bottom + top) over the
 // unturned shapes of a pad's layer block.

@@ -24,6 +24,7 @@
 #include "router/maze.h"
 #include "router/mzgrid.h"
 #include "router/objtable.h"
+#include "router/padexit.h"
 
 namespace {
 
@@ -39,17 +40,7 @@ bool PadBoxOn(int32_t entry, int32_t layer, PadBox* box) {
     PlacedPad pad;
     CompPinPadGet(o.index, o.link, layer, &placed, &pad);
     box->entry = entry;
-    box->minX = box->minY = INT32_MAX;
-    box->maxX = box->maxY = INT32_MIN;
-    for (int32_t j = 0; j < pad.count; ++j) {
-        const PlacedShape& sh = pad.shape[j];
-        if (sh.code == kPadUndef) continue;
-        box->minX = std::min(box->minX, sh.minX);
-        box->minY = std::min(box->minY, sh.minY);
-        box->maxX = std::max(box->maxX, sh.maxX);
-        box->maxY = std::max(box->maxY, sh.maxY);
-    }
-    return box->minX <= box->maxX;
+    return PlacedPadDefinedBox(pad, &box->minX, &box->minY, &box->maxX, &box->maxY);
 }
 
 int32_t PadDist(int32_t entry, int32_t layer, int32_t x, int32_t y) {

@@ -20,6 +20,7 @@
 #include "router/mzgrid.h"
 #include "router/objmap.h"
 #include "router/objtable.h"
+#include "router/padexit.h"
 #include "router/viamap.h"
 #include "router/windowrevisit.h"
 
@@ -67,19 +68,7 @@ bool PinBoxOn(int32_t comp, int32_t pin, int32_t layer, PinBox* out, int32_t* pi
     if (pad.count == 0 || pad.shape[0].code == kPadUndef) return false;
     out->cx = placed.x;
     out->cy = placed.y;
-    out->minX = pad.shape[0].minX;
-    out->minY = pad.shape[0].minY;
-    out->maxX = pad.shape[0].maxX;
-    out->maxY = pad.shape[0].maxY;
-    for (int32_t j = 1; j < pad.count; ++j) {
-        const PlacedShape& sh = pad.shape[j];
-        if (sh.code == kPadUndef) continue;
-        out->minX = std::min(out->minX, sh.minX);
-        out->minY = std::min(out->minY, sh.minY);
-        out->maxX = std::max(out->maxX, sh.maxX);
-        out->maxY = std::max(out->maxY, sh.maxY);
-    }
-    return true;
+    return PlacedPadDefinedBox(pad, &out->minX, &out->minY, &out->maxX, &out->maxY);
 }
 
 // PinBoxOn for pad entry e, through the cache while it is on.
