@@ -39,6 +39,8 @@ struct Take {
     int32_t conn = 0;
     int32_t completeBefore = 0;
     int64_t startSteps = 0;
+    int64_t ownShare = 0; // the steps its own connection may spend before it is let go
+    bool ownDone = false; // its own connection was let go (routed or not)
     int16_t routedCount = 0, attemptCount = 0;
     std::vector<std::vector<uint8_t>> records; // per connection index (0 unused)
     std::vector<uint8_t> causes;
@@ -138,6 +140,12 @@ void OpenTake(int32_t conn) {
     t.conn = conn;
     t.completeBefore = DesignCompleteCount();
     t.startSteps = WaveStepsTotal();
+    // The round's steps left, shared among the takes left (this one too),
+    // and never less than 1/kTxnOwnLeastPart of a take's share.
+    const int64_t left = std::max<int64_t>(s.share - (t.startSteps - s.startSteps), 0);
+    const int64_t takesLeft = std::max<int64_t>(int64_t(s.takes.size() - s.next) + 1, 1);
+    const int32_t part = s.strong ? kTxnStrongTakeShare : kTxnTakeShare;
+    t.ownShare = std::max(left / takesLeft, s.share / (int64_t(part) * kTxnOwnLeastPart));
     if (const MzGoal* g = Goal()) {
         t.routedCount = g->routedCount;
         t.attemptCount = g->attemptCount;
@@ -255,6 +263,7 @@ bool TxnPhaseActive() {
 int32_t TxnPhaseNext() {
     if (!s.active) return 0;
     if (s.open) {
+        s.take.ownDone = true;
         if (!TxnPhaseTakeSpent())
             if (const int32_t conn = RipRetryTake()) {
                 if (std::find(s.take.ripped.begin(), s.take.ripped.end(), conn) ==
@@ -277,8 +286,11 @@ int32_t TxnPhaseNext() {
 }
 
 bool TxnPhaseTakeSpent() {
+    if (!s.open) return false;
     const int32_t part = s.strong ? kTxnStrongTakeShare : kTxnTakeShare;
-    return s.open && (WaveStepsTotal() - s.take.startSteps) * part > s.share;
+    const int64_t spent = WaveStepsTotal() - s.take.startSteps;
+    // The take's own connection, while in hand, has its share of the steps left.
+    return spent * part > s.share || (!s.take.ownDone && spent > s.take.ownShare);
 }
 
 bool TxnPhaseTakesConn(int32_t conn) {

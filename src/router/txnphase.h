@@ -18,8 +18,12 @@
 // route with the take's form too. The first round is the form alone, so
 // that a take it keeps is never lost to the stronger one. The first round
 // spends at most kTxnEffortPercent of the wavefront steps the run spent
-// before the takes, a take at most kTxnTakeShare of that; the second round
-// kTxnStrongEffortPercent, a take kTxnStrongTakeShare of that.
+// before the takes, a take at most 1/kTxnTakeShare of that; the second round
+// kTxnStrongEffortPercent, a take 1/kTxnStrongTakeShare of that. So that the
+// round's steps reach more of its takes, a take's own connection may spend
+// only the round's steps left shared among the takes left (this one too),
+// though never less than 1/kTxnOwnLeastPart of a take's; once it is let go,
+// routed or not, the take goes on with the connections it ripped.
 #pragma once
 #include <cstdint>
 
@@ -28,6 +32,7 @@ enum : int32_t {
     kTxnTakeShare = 4,           // a take may spend 1/kTxnTakeShare of the takes' steps
     kTxnStrongEffortPercent = 2, // the same for the second round ...
     kTxnStrongTakeShare = 2,     // ... whose takes rip and route more
+    kTxnOwnLeastPart = 2,        // a take's own connection may spend at least 1/this of its steps
     kTxnHopCostPercent = 50,     // the take's price of crossing a track, of the pass's
     kTxnRipMax = 6,              // the stronger form rips this many connections at the gaps' ends
     kTxnRipReachGrids = 4,       // ... those whose copper comes this many routing grids near
@@ -49,8 +54,8 @@ bool TxnPhaseActive();
 // connection of the next take, the second round's once the first round's
 // are done or its steps spent; 0 when no take of either is left.
 int32_t TxnPhaseNext();
-// True when the open take has spent its steps: the connection in hand is
-// let go and the take closes.
+// True when the open take has spent its steps (its own connection, while in
+// hand, its share): the connection in hand is let go and the take closes.
 bool TxnPhaseTakeSpent();
 // True when conn is the open take's own connection (its installation takes
 // the stronger form), or in the second round one the take ripped.

@@ -2,7 +2,8 @@
 // begin; a take's ripped connections come before the next take; a take
 // that leaves no more connections complete is put back record for record
 // (with the noted causes), one that gains is kept; the connections still
-// open after the first round get a second round of the stronger form.
+// open after the first round get a second round of the stronger form; a
+// take's own connection has its share of the round's steps left.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,13 +17,14 @@
 #include "router/routeloop.h"
 #include "router/txnphase.h"
 #include "router/uralloc.h"
+#include "router/wave.h"
 
 namespace {
 
-// Three two-pin nets: U1.2-U2.1, U3.2-U4.1, U5.2-U6.1.
-std::string Board() {
+// Two-pin nets U1.2-U2.1, U3.2-U4.1, U5.2-U6.1 and so on, three by default.
+std::string Board(int32_t nets = 3) {
     std::string b;
-    for (int32_t i = 1; i <= 3; ++i) {
+    for (int32_t i = 1; i <= nets; ++i) {
         const std::string y = std::to_string(15000 * i), a = std::to_string(2 * i - 1),
                           c = std::to_string(2 * i);
         b += "*COMP U" + a + " [15000, " + y + "] Symbol=1\r\n*COMP U" + c + " [39000, " + y +
@@ -52,6 +54,17 @@ void Route(int32_t c, bool complete) {
     }
     rec.crn[0].layer = 1;
     ConnPut(c, &rec);
+}
+
+// Connection c's routed segments become gaps; it waits for its re-try.
+void Rip(int32_t c) {
+    Conn rec;
+    ConnGet(c, &rec);
+    for (int32_t i = 0; i < rec.head.count; ++i)
+        rec.crn[i].layer = 0;
+    ConnPut(c, &rec);
+    RouteCauseNote(c, RouteCause::kRippedUp);
+    RipRetryNote(c);
 }
 
 class TxnPhaseTest : public UrOpenTest {
@@ -209,6 +222,52 @@ TEST_F(TxnPhaseTest, AStoppedRunClosesItsTakeAndANewRunWritesNothingBack) {
     EXPECT_FALSE(TxnPhaseActive());
     EXPECT_EQ(TxnPhaseNext(), 0);
     EXPECT_EQ(Bytes(1), edited);
+}
+
+// The round's steps reach every take: a take's own connection may spend
+// the round's steps left shared among the takes left, yet at least half a
+// take's share; once it is let go the take goes on with its ripped
+// connections up to the take's share of the round.
+TEST_F(TxnPhaseTest, EveryTakeOfARoundHasItsShareOfTheStepsLeft) {
+    LoadBoard(Board(8));
+    ASSERT_EQ(ConnCount(), 8);
+    Route(8, true); // seven takes
+    SetBox(40, 30);
+    ASSERT_EQ(OpenMaze(27000, 45000), 1);
+    ASSERT_TRUE(WaveQueueReady());
+    const auto spend = [](int64_t steps) {
+        for (int64_t i = 0; i < steps; ++i) {
+            wavePush(0);
+            wavePop();
+        }
+    };
+    // Steps until the take's connection in hand is let go.
+    const auto spendAll = [&spend]() {
+        int64_t steps = 0;
+        for (; !TxnPhaseTakeSpent() && steps < 1000; ++steps)
+            spend(1);
+        return steps;
+    };
+    TxnPhaseStart(10000); // 300 steps for the first round, a take 75, its own at least 37
+    ASSERT_EQ(TxnPhaseNext(), 1);
+    EXPECT_EQ(spendAll(), 43); // 300 / 7
+    // The second take's connection is routed and rips connection 8: the
+    // take goes on past its connection's share (257 / 6) up to 75 steps.
+    ASSERT_EQ(TxnPhaseNext(), 2);
+    spend(10);
+    Route(2, true);
+    Rip(8);
+    ASSERT_EQ(TxnPhaseNext(), 8);
+    EXPECT_EQ(spendAll(), 66);
+    // The steps left (181 for five) reach the other takes, each its least.
+    for (int32_t conn = 3; conn <= 7; ++conn) {
+        ASSERT_EQ(TxnPhaseNext(), conn);
+        EXPECT_FALSE(TxnPhaseStrong());
+        EXPECT_EQ(spendAll(), 38) << conn;
+    }
+    ASSERT_EQ(TxnPhaseNext(), 1);
+    EXPECT_TRUE(TxnPhaseStrong());
+    EXPECT_EQ(TxnPhaseRejected(), 7);
 }
 
 } // namespace
