@@ -8,6 +8,7 @@
 #include "db/dbheader.h"
 #include "db/pool.h"
 #include "db/sweeps.h"
+#include "router/hoprip.h"
 #include "router/windowrevisit.h"
 
 namespace {
@@ -51,6 +52,7 @@ void RouterTestReset() {
     ObjTableTestReset();
     MapAreaTestReset();
     RouteLoopTestReset();
+    HopFailuresForget();
     RevisitReset();
     RevisitRunStart();
     ObjValidateTestReset();
