@@ -24,7 +24,7 @@ const char* const kNames[] = {
     "back-track-lost",
     "path-repeats",    "ends-do-not-fit",  "shove-failed",          "rip-up-refused",
     "hop-not-rerouted", "rule-check-failed", "would-break-other",   "via-reduction-refused",
-    "heuristic-failed", "routed-with-gap-left",
+    "heuristic-failed", "routed-with-gap-left", "given-up-after-error",
 };
 static_assert(sizeof kNames / sizeof kNames[0] == size_t(RouteCause::kCount));
 

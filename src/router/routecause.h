@@ -34,6 +34,7 @@ enum class RouteCause : uint8_t {
     // routing window (the nearest path, cut where its shove failed): the
     // rest lies in reach of the window, not beyond its edge.
     kRoutedGapLeft,
+    kGivenUp, // an internal error cut its step short and it was given up
     kCount
 };
 

@@ -13,6 +13,7 @@
 #include "router/objmap.h"
 #include "router/objvalidate.h"
 #include "router/rankroutes.h"
+#include "router/routecause.h"
 #include "router/rulesvc.h"
 #include "router/shove.h"
 #include "router/wave.h"
@@ -73,6 +74,8 @@ void RouteStepRecover(const RouteStepMark& mark, const ErrTrapped& error) {
         DebugPrint("routeLoop: internal error %d (%d) cut the step short, conn %d", int(error.code),
                    int(error.number), int(conn));
     LoopLogGiveUp(conn, error.code, error.number, error.hasNumber);
+    // Tried, though its step was undone: the further windows take it up again.
+    if (conn > 0) RouteCauseNote(conn, RouteCause::kGivenUp);
     if (conn > 0 && g.state != kGoalWholeBoard && LoopGiveUpAdd(conn)) {
         // The pass is ranked again, without the connections given up.
         g_loop.newPass = 1;

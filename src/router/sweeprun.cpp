@@ -20,6 +20,7 @@
 #include "router/loopstate.h"
 #include "router/passflags.h"
 #include "router/ripretry.h"
+#include "router/routecause.h"
 #include "router/routeloop.h"
 #include "router/txnphase.h"
 #include "router/uralloc.h"
@@ -241,7 +242,13 @@ int32_t SweepRunCommand(int32_t command) {
     s_takesSweep = false;
     TxnPhaseForget();
     s_runStartSteps = WaveStepsTotal();
-    if (command == kCmdStartSweepRouter || DbHdr().value212[0] == kSweepNotStarted) autoBoard();
+    if (command == kCmdStartSweepRouter || DbHdr().value212[0] == kSweepNotStarted) {
+        // A run from the start knows nothing of what an earlier run (perhaps
+        // on another design) noted about its connections: the further
+        // windows take up only connections this run has tried.
+        RouteCausesClear();
+        autoBoard();
+    }
     autoResume();
     return 1;
 }

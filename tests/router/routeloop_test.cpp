@@ -578,6 +578,19 @@ TEST_F(RouteLoopTest, ThePassGoesOnWithoutTheConnectionGivenUp) {
     EXPECT_EQ(log.find("Connection ", at + 1), std::string::npos) << log; // one line
 }
 
+// A run from the start forgets what an earlier run noted about the
+// connections; a resumed run keeps it.
+TEST_F(RouteLoopTest, ARunFromTheStartForgetsTheCausesOfAnEarlierRun) {
+    ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
+    ToolEventHook(kCmdLetGo);
+    RouteCauseNote(1, RouteCause::kShoveFailed);
+    ASSERT_EQ(SweepRunCommand(kCmdResumeSweepRouter), 1);
+    EXPECT_EQ(RouteCauseOf(1), RouteCause::kShoveFailed);
+    ToolEventHook(kCmdLetGo);
+    ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
+    EXPECT_EQ(RouteCauseOf(1), RouteCause::kNotTried);
+}
+
 TEST_F(RouteLoopTest, AConnectionRippedInThePassIsTakenUpBeforeThePassGoesOn) {
     LoadBoard(std::string(kBoard) +
               "*COMP U3 [15000, 45000] Symbol=1\r\n*COMP U4 [39000, 45000] Symbol=1\r\n"
