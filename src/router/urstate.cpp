@@ -8,7 +8,9 @@
 #include "db/dbheader.h"
 #include "db/pool.h"
 #include "db/sweeps.h"
+#include "router/failplace.h"
 #include "router/hoprip.h"
+#include "router/ripretry.h"
 #include "router/windowrevisit.h"
 
 namespace {
@@ -53,6 +55,8 @@ void RouterTestReset() {
     MapAreaTestReset();
     RouteLoopTestReset();
     HopFailuresForget();
+    RipRetryForgetRefusals();
+    FailPlacesClear();
     RevisitReset();
     RevisitRunStart();
     ObjValidateTestReset();
