@@ -14,7 +14,6 @@
 #include "router/completion.h"
 #include "router/failplace.h"
 #include "router/goalends.h"
-#include "router/hoprip.h"
 #include "router/installpath.h"
 #include "router/loopcommon.h"
 #include "router/loopstate.h"
@@ -402,7 +401,6 @@ int32_t prepAttempt() {
     g.viasAllowed = CurSweep().via[pass] < 100 ? 1 : 0;
     g.hopCount = 0;
     ObjClearConnFlags(kObjFlagHopped);
-    HopFailuresForget();
     g_loop.repeatCount = 0;
     g_loop.alternations = 0;
     g_loop.staleFailures = 0;

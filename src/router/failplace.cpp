@@ -9,7 +9,9 @@
 
 namespace {
 
-using Place = FailPlace;
+struct Place {
+    int32_t x1, y1, x2, y2, layer;
+};
 
 Place s_places[kFailPlacesMax];
 int32_t s_count = 0;
@@ -63,10 +65,6 @@ void FailPlaceNote(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t layer
 
 int32_t FailPlaceCount() {
     return s_count;
-}
-
-FailPlace FailPlaceAt(int32_t i) {
-    return s_places[std::clamp<int32_t>(i, 0, kFailPlacesMax - 1)];
 }
 
 namespace {

@@ -28,12 +28,6 @@ void FailPlacesClear();
 void FailPlaceNote(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t layer);
 // The places noted since the last clearing.
 int32_t FailPlaceCount();
-// A noted place: its box and layer.
-struct FailPlace {
-    int32_t x1, y1, x2, y2, layer;
-};
-// The place noted i-th (from 0) since the last clearing.
-FailPlace FailPlaceAt(int32_t i);
 // Marks with the design-rule mark the cells of path (a found path, corners
 // in database units) within kFailPlaceReachPitches pitches of a noted place
 // on the place's layer, and the cells of the path's vias within that reach

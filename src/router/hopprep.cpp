@@ -5,20 +5,11 @@
 // nearest fallback of the connection in hand does not reach it): a try
 // whose clearing fails is a failed try; under a nearest install a hop
 // that finds no re-route stays ripped for a later pass. A failed try that
-// repeats the one before it over an unchanged maze ends the tries. A
-// re-route whose failure would end the installation, and which begins as a
-// failed one of the connection in hand's attempts began (the same hop and
-// gap, ripped by the same path, over the same maze, via map and copper,
-// with the same options and shove state), would run the same tries to the
-// same end: it fails at once, leaving the places where their clearings
-// failed noted (failplace.h) and the shove's state as they left them, and
-// the steps of those tries count toward the run's shares as if they had
-// run (wave.h), so that what the run routes does not depend on it. The
-// goal record of the installation is saved whole before and brought back
-// after, whatever happens.
+// repeats the one before it over an unchanged maze ends the tries. The goal record of the
+// installation is saved whole before and brought back after, whatever
+// happens.
 #include <algorithm>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "db/altjournal.h"
@@ -26,7 +17,6 @@
 #include "db/pool.h"
 #include "db/shellsvc.h"
 #include "router/completion.h"
-#include "router/failplace.h"
 #include "router/hoprip.h"
 #include "router/installpath.h"
 #include "router/loopstate.h"
@@ -42,16 +32,14 @@
 #include "router/seed.h"
 #include "router/shove.h"
 #include "router/urstate.h"
-#include "router/viamap.h"
 #include "router/wave.h"
 #include "router/wholeround.h"
 
 namespace {
 
 enum : int32_t {
-    kViaCostFull = 100,    // a pass VIA of 100 allows no vias on a re-route
-    kRetryViasLimit = 50,  // ... nor a RETRY above this
-    kFailedStartsKept = 4, // failed re-routes whose starts are kept
+    kViaCostFull = 100,   // a pass VIA of 100 allows no vias on a re-route
+    kRetryViasLimit = 50, // ... nor a RETRY above this
 };
 
 // The maze's cells and via-block bytes as a failed try left them: the next
@@ -89,111 +77,6 @@ bool MazeCopySame() {
         at += count;
     });
     return same && at == s_mazeCopy.size();
-}
-
-// How a re-route began: the hop's connection (database index) with its
-// prepared corners and gap, the connection in hand with the path that
-// ripped the hop, the tries it was given, the option bits, the shove's
-// state, the maze and via map its first try searched and the copper of
-// every connection; for a failed one the wavefront steps its tries took
-// and what else of theirs outlasts the re-route.
-struct RerouteStart {
-    int32_t conn = 0, owner = 0, first = 0, last = 0, tries = 0;
-    uint16_t flags = 0, flags2 = 0;
-    int16_t force = 0;
-    // The shove's state words: as the re-route found them, and for a failed
-    // one as its tries left them (the clearing after the re-routes reads
-    // them).
-    int32_t shove[4] = {}, shoveAfter[4] = {};
-    std::vector<Crn> hop, path;
-    std::vector<uint8_t> maze, copper;
-    int64_t steps = 0;
-    std::vector<FailPlace> places; // the places its tries noted (failplace.h)
-};
-RerouteStart s_start;                           // the re-route in hand
-RerouteStart s_failedStarts[kFailedStartsKept]; // the last failed ones
-int32_t s_failedNext = 0;                       // the slot the next failed one takes
-
-void ShoveWords(int32_t out[4]) {
-    out[0] = g_shove.shoveFailed;
-    out[1] = g_shove.word1;
-    out[2] = g_shove.word2;
-    out[3] = g_shove.viaFailed;
-}
-
-void CornersTake(std::vector<Crn>* out, const Conn* c) {
-    out->assign(c->crn, c->crn + std::max<int32_t>(c->head.count, 0));
-}
-
-bool SameCorners(const std::vector<Crn>& a, const std::vector<Crn>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Crn& p, const Crn& q) {
-        return p.x == q.x && p.y == q.y && p.width == q.width && p.layer == q.layer &&
-               p.flags == q.flags && p.via == q.via;
-    });
-}
-
-bool SameStart(const RerouteStart& a, const RerouteStart& b) {
-    return a.conn == b.conn && a.owner == b.owner && a.first == b.first && a.last == b.last &&
-           a.tries == b.tries && a.flags == b.flags && a.flags2 == b.flags2 && a.force == b.force &&
-           std::equal(a.shove, a.shove + 4, b.shove) && SameCorners(a.hop, b.hop) &&
-           SameCorners(a.path, b.path) && a.maze == b.maze && a.copper == b.copper;
-}
-
-// Notes how the re-route in hand begins (the hop prepared in `hop`, its
-// maze ready for the first try); the failed re-route that began the same
-// way, or null.
-const RerouteStart* NoteStart(int32_t connIndex, int32_t owner, const Conn* hop, int32_t tries) {
-    const MzGoal& g = *Goal();
-    RerouteStart& s = s_start;
-    s.conn = connIndex;
-    s.owner = owner;
-    s.first = g.crn1Index;
-    s.last = g.crn2Index;
-    s.tries = tries;
-    s.flags = MzFlags;
-    s.flags2 = MzFlags2;
-    s.force = g_forceInstall;
-    ShoveWords(s.shove);
-    CornersTake(&s.hop, hop);
-    CornersTake(&s.path, g_router.connPath);
-    s.maze.clear();
-    EachMazeRow([&s](const uint8_t* bytes, size_t count) {
-        s.maze.insert(s.maze.end(), bytes, bytes + count);
-    });
-    // The via map's marks (the temporary ones of failed clearings among
-    // them) steer the tries' vias as the maze steers their tracks.
-    const ViaMapView v = ViaMapViewOf();
-    const size_t viaBytes = size_t(v.types) * size_t(v.rowBytes);
-    for (int32_t r = 0; r < v.rowCount; ++r)
-        if (v.rows[r]) s.maze.insert(s.maze.end(), v.rows[r], v.rows[r] + viaBytes);
-    // The copper of every connection as the open levels hold it: the maze
-    // shows it on the grid, the tries' clearing works on it as it lies.
-    s.copper.clear();
-    for (int32_t c = 1; c <= ConnCount(); ++c) {
-        const auto* bytes = static_cast<const uint8_t*>(AltRef(kRecConn, c));
-        const auto* head = reinterpret_cast<const ConnHead*>(bytes);
-        const size_t n = sizeof(ConnHead) + sizeof(Crn) * size_t(std::max<int16_t>(head->count, 0));
-        s.copper.insert(s.copper.end(), bytes, bytes + n);
-    }
-    for (const RerouteStart& f : s_failedStarts)
-        if (f.conn != 0 && SameStart(f, s)) return &f;
-    return nullptr;
-}
-
-// The re-route in hand failed after `steps` wavefront steps, its tries
-// noting the places from `placesBefore` on: its start is kept in place of
-// the oldest one kept, unless the places noted reached their limit (a
-// repeat would then note places this one could not).
-void KeepFailedStart(int64_t steps, int32_t placesBefore) {
-    const int32_t placesAfter = FailPlaceCount();
-    if (placesAfter >= kFailPlacesMax) return;
-    s_start.steps = steps;
-    ShoveWords(s_start.shoveAfter);
-    s_start.places.clear();
-    for (int32_t i = placesBefore; i < placesAfter; ++i)
-        s_start.places.push_back(FailPlaceAt(i));
-    std::swap(s_failedStarts[s_failedNext], s_start);
-    s_failedNext = (s_failedNext + 1) % kFailedStartsKept;
 }
 
 bool InWindow(const Crn& c) {
@@ -302,23 +185,6 @@ int32_t Reroute(int32_t entry, int32_t connIndex, int32_t gi) {
         auto* last = static_cast<Conn*>(ScratchPush());
         last->head.count = 0;
         int32_t tries = std::max(g.iterateLimit / kHopTriesDivisor, int32_t(kHopTriesMin));
-        const int64_t startSteps = WaveStepsTotal();
-        const int32_t startPlaces = FailPlaceCount();
-        // Only a failure that ends the installation is passed over: under a
-        // nearest or forced install the installation goes on past it.
-        const bool ends = !saved.useNearest && !(MzFlags & kMzForceRipFail);
-        const RerouteStart* repeat = NoteStart(connIndex, saved.conn, work, tries);
-        if (repeat && ends) {
-            if (g_verbose) DebugPrint("HopAttempt: re-route repeats a failed one");
-            WaveStepsCredit(repeat->steps);
-            for (const FailPlace& p : repeat->places)
-                FailPlaceNote(p.x1, p.y1, p.x2, p.y2, p.layer);
-            g_shove.shoveFailed = repeat->shoveAfter[0];
-            g_shove.word1 = repeat->shoveAfter[1];
-            g_shove.word2 = repeat->shoveAfter[2];
-            g_shove.viaFailed = repeat->shoveAfter[3];
-            tries = 0;
-        }
         while (--tries > 0) {
             const int32_t r = OneTry(work);
             if (r != 0) {
@@ -335,7 +201,6 @@ int32_t Reroute(int32_t entry, int32_t connIndex, int32_t gi) {
             ConnCopy(last, work);
         }
         ScratchPop(last);
-        if (!ok && ends) KeepFailedStart(WaveStepsTotal() - startSteps, startPlaces);
         if (!ok) ConnMap(prepared, entry, first, lastCrn, 0);
         ScratchPop(prepared);
         if (!ok) {
@@ -367,12 +232,6 @@ bool CompleteBefore(int32_t connIndex) {
 }
 
 } // namespace
-
-void HopFailuresForget() {
-    for (RerouteStart& f : s_failedStarts)
-        f = RerouteStart{};
-    s_failedNext = 0;
-}
 
 int32_t hopPrep(int32_t h) {
     if (!g_windowLoaded) ErrReport(kErrHopNotLoaded, h);

@@ -39,9 +39,6 @@ void hopFail(int32_t h);
 void hopMarkPress(int32_t h, const Conn* path);
 // Re-routes ripped hop h; 1 success, 0 failure.
 int32_t hopPrep(int32_t h);
-// Forgets the failed re-routes hopPrep keeps to tell a repeat (a connection
-// is prepared afresh for its attempts).
-void HopFailuresForget();
 // The first corner of the gap that replaced hop h's segment in the
 // connection image (as the journal sees it); -1 when there is none.
 int32_t hopGapIndex(const Conn* image, int32_t h);

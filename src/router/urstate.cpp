@@ -9,7 +9,6 @@
 #include "db/pool.h"
 #include "db/sweeps.h"
 #include "router/failplace.h"
-#include "router/hoprip.h"
 #include "router/ripretry.h"
 #include "router/windowrevisit.h"
 
@@ -54,7 +53,6 @@ void RouterTestReset() {
     ObjTableTestReset();
     MapAreaTestReset();
     RouteLoopTestReset();
-    HopFailuresForget();
     RipRetryForgetRefusals();
     FailPlacesClear();
     RevisitReset();

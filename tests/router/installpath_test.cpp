@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <tuple>
 
 #include "db/conns.h"
 #include "db/shellsvc.h"
@@ -26,11 +25,9 @@
 #include "router/path.h"
 #include "router/prep.h"
 #include "router/ripretry.h"
-#include "router/routeloop.h"
 #include "router/rulesvc.h"
 #include "router/seed.h"
 #include "router/shove.h"
-#include "router/viamap.h"
 #include "router/wave.h"
 #include "goalconnfixture.h"
 #include "support/fatal.h"
@@ -450,7 +447,6 @@ TEST_F(HopPrepTest, TriesByIterateLimit) {
     const struct { int32_t limit, tries; } cases[] = {{5, 1}, {29, 1}, {35, 2}, {40, 3}};
     for (const auto& k : cases) {
         Lines().clear();
-        HopFailuresForget(); // each case re-routes as if for another connection
         Goal()->iterateLimit = int16_t(k.limit);
         MzGoal before;
         std::memcpy(&before, Goal(), sizeof before);
@@ -471,50 +467,6 @@ TEST_F(HopPrepTest, ATryFindingThePathOfTheTryBeforeEndsTheTries) {
     // the second try repeats the first over an unchanged maze: no third
     EXPECT_EQ(Count("HopAttempt: Unable to clear hop path"), 2);
     EXPECT_TRUE(Traced("HopAttempt: try repeats the previous one"));
-    AltPop(false);
-}
-
-// A re-route that begins as a failed one began (the same hop, path, maze,
-// via map, copper, options and shove state) runs no tries: it fails at
-// once, leaving the shove's state as the tries left it, and the steps its
-// tries took count into the run's steps, not into the popped ones. What
-// changes the start runs the tries again, as do a nearest install (the
-// installation goes on past the failure) and preparing a connection afresh.
-TEST_F(HopPrepTest, AReRouteBeginningAsAFailedOneFailsWithoutItsTries) {
-    DebugSetFlags(1, 0);
-    RippedHop(); // every try fails the same way on the same path
-    Goal()->iterateLimit = 40;
-    auto tries = [] {
-        Lines().clear();
-        // as the shove of the connection in hand leaves it before its hops
-        g_shove.shoveFailed = g_shove.word1 = g_shove.word2 = g_shove.viaFailed = 0;
-        const int64_t total = WaveStepsTotal(), popped = WavePopCount();
-        EXPECT_EQ(hopPrep(1), 0);
-        return std::make_tuple(Count("HopAttempt: Unable to clear hop path"),
-                               WaveStepsTotal() - total, WavePopCount() - popped);
-    };
-    const auto [ran, steps, popped] = tries();
-    ASSERT_EQ(ran, 2);
-    ASSERT_GT(steps, 0);
-    EXPECT_EQ(popped, steps);
-    const int32_t failedAfter = g_shove.shoveFailed;
-    EXPECT_EQ(tries(), std::make_tuple(0, steps, int64_t(0)));
-    EXPECT_TRUE(Traced("HopAttempt: re-route repeats a failed one"));
-    EXPECT_EQ(g_shove.shoveFailed, failedAfter);
-    Goal()->useNearest = 1;
-    Lines().clear();
-    EXPECT_EQ(hopPrep(1), 1); // left ripped, after its tries
-    EXPECT_EQ(Count("HopAttempt: Unable to clear hop path"), 2);
-    Goal()->useNearest = 0;
-    MzFlags = kMzNoStraighten; // another option: another start
-    EXPECT_EQ(std::get<0>(tries()), 2);
-    EXPECT_EQ(std::get<0>(tries()), 0);
-    Goal()->iterateLimit = 50; // more tries: another start
-    EXPECT_EQ(std::get<0>(tries()), 2);
-    ViaMapMarkRect(20, 20, 20, 20, 1, kViaTemp); // the via map: another start
-    EXPECT_EQ(std::get<0>(tries()), 2);
-    HopFailuresForget();
-    EXPECT_EQ(std::get<0>(tries()), 2);
     AltPop(false);
 }
 
