@@ -81,7 +81,7 @@ struct WaveQueue {
     bool seeding = false;  // the seed table may be active (started, not stopped here since)
 };
 WaveQueue q;
-int64_t s_stepsTotal = 0; // nodes popped since the program started, and credited
+int64_t s_stepsTotal = 0; // nodes popped since the program started
 
 inline void StartSeeds() {
     SeedTableStart();
@@ -742,10 +742,6 @@ int64_t WaveStepsTotal() {
 
 void WavePopCountClear() {
     q.pops = 0;
-}
-
-void WaveStepsCredit(int64_t steps) {
-    s_stepsTotal += steps;
 }
 
 int32_t WavePoolAlloc() {

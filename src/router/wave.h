@@ -80,13 +80,8 @@ int32_t WaveNodeCount();
 int64_t WavePopCount();
 void WavePopCountClear();
 // Nodes popped since the program started, whatever cleared the counter above
-// or released the queue, with the steps credited below: the measure of the
-// run's effort that its shares of steps are taken from.
+// or released the queue.
 int64_t WaveStepsTotal();
-// Counts `steps` into WaveStepsTotal (not into WavePopCount): the steps of a
-// search passed over because it would repeat one that ran before, so that
-// the run's shares, and what it routes, do not depend on passing it over.
-void WaveStepsCredit(int64_t steps);
 
 // A node linked into bucket (current + cost) mod 4,096.
 WaveNode* wavePush(int32_t cost);

@@ -180,7 +180,7 @@ void WholeRoundStart(int64_t closingSteps, bool laterClosing) {
         WatchClosingSweep();
     else
         s_watch = ClosingWatch{};
-    s_roundStartSteps = WaveStepsTotal();
+    s_roundStartSteps = WavePopCount();
     s_firstRoundSteps = 0;
     g_loop.closingRound = closingSteps > 0 ? 1 : 0;
     s_closingStartSteps = WaveStepsTotal();
@@ -205,8 +205,8 @@ bool WholeRoundFurther() {
         if (!s_watch.finishRips) return false;
         s_watch.pastShare = true;
     }
-    if (g_loop.wholeRound == 1) s_firstRoundSteps = WaveStepsTotal() - s_roundStartSteps;
-    s_roundStartSteps = WaveStepsTotal();
+    if (g_loop.wholeRound == 1) s_firstRoundSteps = WavePopCount() - s_roundStartSteps;
+    s_roundStartSteps = WavePopCount();
     ++g_loop.wholeRound;
     g_loop.roundStartComplete = complete;
     g_loop.hopsLeftRipped = 0;
@@ -220,6 +220,6 @@ bool WholeRoundFurther() {
 bool WholeRoundSpent() {
     if (ClosingSpent()) return true;
     if (g_loop.wholeRound < 2) return false;
-    return (WaveStepsTotal() - s_roundStartSteps) * 100 >
+    return (WavePopCount() - s_roundStartSteps) * 100 >
            s_firstRoundSteps * kWholeRoundEffortPercent;
 }
