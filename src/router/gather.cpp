@@ -57,6 +57,9 @@ enum : int32_t {
 };
 
 const Conn* s_shove[2] = {nullptr, nullptr};
+// Set while a link is tested: segments keep off the square-cornered
+// widening of square and rectangular pad pieces (NearSquarePiece).
+bool s_squareCorners = false;
 
 struct Probe {
     int32_t x1, y1, x2, y2;
@@ -146,6 +149,35 @@ bool TouchesShove(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, 
     return false;
 }
 
+// Whether a segment probe of half width `extra` comes nearer than the
+// spacing to a square or rectangular piece of the pin standing at a quarter
+// turn, measured as the rule check measures it: the piece widened by the
+// spacing with square corners. A slanted segment past such a corner that
+// keeps the spacing in true distance is refused there all the same.
+bool NearSquarePiece(int32_t comp, int32_t pin, int32_t layer, int32_t x1, int32_t y1, int32_t x2,
+                     int32_t y2, int32_t extra, int32_t spacing) {
+    Component rec;
+    CompReadJournal(comp, &rec);
+    PlacedPin pp;
+    SymPinGet(&rec, pin, &pp);
+    if (pp.thru < 1 || pp.thru > ThruCount()) return false;
+    const ThruLayer* tl = ThruPadRef(pp.thru, layer);
+    const int32_t angle = int32_t(tl->rotation) + rec.angle;
+    for (int32_t k = 0; k < tl->shapeCount && k < kThruShapes; ++k) {
+        const PadShape& shape = tl->shape[k];
+        if (shape.code == kPadUndef) break;
+        if (shape.code != kPadSquare && shape.code != kPadRect) continue;
+        PlacedShape ps;
+        bool turned = false;
+        PadShapePlace(pp.x, pp.y, &shape, angle, &ps, &turned);
+        if (turned) continue;
+        if (SegBoxDist(x1, y1, x2, y2, ps.minX - spacing, ps.minY - spacing, ps.maxX + spacing,
+                       ps.maxY + spacing) < extra)
+            return true;
+    }
+    return false;
+}
+
 void Transpose(int32_t transposed, int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2) {
     if (!transposed) return;
     std::swap(*x1, *y1);
@@ -193,9 +225,15 @@ int32_t GatherTestPad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ki
         }
     }
     const int32_t d = PadSegDist(o.index, o.link, layer, x1, y1, x2, y2);
-    return int64_t(d) < int64_t(extra) + LayerSpacingByKind(layer, kProbePad, nullptr, kind)
-               ? kTouchPad
-               : kTouchNone;
+    const int32_t spacing = LayerSpacingByKind(layer, kProbePad, nullptr, kind);
+    if (int64_t(d) < int64_t(extra) + spacing) return kTouchPad;
+    // The square-cornered widening reaches past the true distance by at
+    // most 0.42 of the spacing, at a corner.
+    if (!s_squareCorners || kind != kProbeSeg ||
+        int64_t(d) >= int64_t(extra) + spacing + spacing / 2)
+        return kTouchNone;
+    return NearSquarePiece(o.index, o.link, layer, x1, y1, x2, y2, extra, spacing) ? kTouchPad
+                                                                                   : kTouchNone;
 }
 
 int32_t GatherTestConn(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, int32_t layer,
@@ -471,6 +509,15 @@ int32_t GatherIsEmpty(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ki
     }
     ScratchPop(list);
     return result;
+}
+
+int32_t GatherLinkIsEmpty(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
+                          int32_t layer, int32_t extra, int32_t entry, int32_t transposed) {
+    struct Scope {
+        Scope() { s_squareCorners = true; }
+        ~Scope() { s_squareCorners = false; }
+    } scope;
+    return GatherIsEmpty(x1, y1, x2, y2, kind, layer, extra, entry, transposed);
 }
 
 bool GatherViaPadsEmpty(int32_t x, int32_t y, int32_t via, int32_t entry,

@@ -57,6 +57,12 @@ void GatherSegBlockerSides(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32
                            ObjList* below, int32_t* freeBelow, ObjList* above, int32_t* freeAbove);
 int32_t GatherIsEmpty(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, int32_t layer,
                       int32_t extra, int32_t entry, int32_t transposed);
+// GatherIsEmpty for a link the shove lays between two points: a segment
+// keeps off square and rectangular pad pieces as the rule check measures
+// them, widened by the spacing with square corners, so that a slanted link
+// past a pad's corner is not laid only to be refused by the check.
+int32_t GatherLinkIsEmpty(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
+                          int32_t layer, int32_t extra, int32_t entry, int32_t transposed);
 // The pads of via type `via` at (x, y) are empty (GatherIsEmpty, not
 // counting `entry`) on every map layer that `counts` takes and where the
 // via has a pad.

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "db/altjournal.h"
+#include "db/symbols.h"
+#include "db/thru.h"
 #include "router/gather.h"
 #include "router/maze.h"
 #include "router/mzgrid.h"
@@ -376,6 +378,39 @@ TEST_F(GatherTest, PadsMarkedLatestAreMeasuredWhereTheyStood) {
     EXPECT_EQ(GatherTestPad(12000, 30000, 18000, 30000, kProbeSeg, 1, 300, p1, 0, 0), kTouchPad);
     EXPECT_EQ(GatherTestPad(12000, 36000, 18000, 36000, kProbeSeg, 1, 300, p1, 0, 0), kTouchNone);
     AltPop(false);
+}
+
+// A link past the corner of a square pad of another net: the rule check
+// widens the square by the spacing with square corners, so a slanted link
+// 1,000 from the corner (more than 300 + 600 in true distance) is refused
+// beside a square pad and laid beside a round one; other probes measure the
+// true distance.
+TEST_F(GatherTest, LinksKeepOffASquarePadsWidenedCorner) {
+    ASSERT_EQ(MapAll(), 1);
+    // Slanted probes x + y = c across the diagonal beyond U1.1's corner
+    // (16,800, 31,800).
+    auto link = [&](int32_t c) {
+        return GatherLinkIsEmpty(c - 32007, 32007, c - 33007, 33007, kProbeSeg, 1, 300, eA, 0);
+    };
+    auto plain = [&](int32_t c) {
+        return GatherIsEmpty(c - 32007, 32007, c - 33007, 33007, kProbeSeg, 1, 300, eA, 0);
+    };
+    EXPECT_EQ(link(50014), 1); // the round pad, 1,000 away
+    PlacedPin pin;
+    CompPinXY(1, 1, &pin);
+    ThruCode t;
+    ThruGet(pin.thru, &t);
+    t.layer[1].shape[0].code = uint8_t(kPadSquare);
+    for (int32_t& e : t.layer[1].shape[0].ext)
+        e = 1800;
+    {
+        DbTrustedScope trusted;
+        ThruPut(pin.thru, &t);
+    }
+    EXPECT_EQ(link(50014), 0);  // 151 from the widened corner
+    EXPECT_EQ(plain(50014), 1); // 1,000 from the copper
+    EXPECT_EQ(link(50368), 1);  // 401 from the widened corner
+    EXPECT_EQ(plain(49800), 0); // 848 from the copper, nearer than 300 + 600
 }
 
 TEST_F(GatherTest, TheMazeShadowFollowsMappingAndUnmapping) {
