@@ -56,6 +56,7 @@ struct Phase {
     int64_t runSteps = 0; // the wavefront steps the run spent before the takes
     bool open = false;
     bool strong = false; // the second round: the stronger form
+    bool links = false;  // the third round: the stronger form with checked links
     Take take;
     int32_t kept = 0, rejected = 0;
 } s;
@@ -214,19 +215,32 @@ void CloseTake() {
 }
 
 // A round begins: the connections open now are its takes, and it has the
-// takes' steps of its own.
-void StartRound(bool strong) {
+// takes' steps of its own. The third round takes first the connections
+// whose last installation the rule check refused: its steps are spent on
+// them before they run out.
+void StartRound(bool strong, bool links) {
     s.strong = strong;
-    s.share = s.runSteps * (strong ? kTxnStrongEffortPercent : kTxnEffortPercent) / 100;
+    s.links = links;
+    const int32_t percent = links    ? kTxnLinksEffortPercent
+                            : strong ? kTxnStrongEffortPercent
+                                     : kTxnEffortPercent;
+    s.share = s.runSteps * percent / 100;
     s.startSteps = WaveStepsTotal();
     s.takes.clear();
     s.next = 0;
     for (int32_t c = 1; c <= ConnCount(); ++c)
         if (Open(ConnRef(c))) s.takes.push_back(c);
+    if (links)
+        std::stable_partition(s.takes.begin(), s.takes.end(), [](int32_t c) {
+            return RouteCauseOf(c) == RouteCause::kCheckFailed;
+        });
     RipRetryClear();
     if (g_verbose)
         DebugPrint("routeLoop: %d takes%s, %lld steps", int(s.takes.size()),
-                   strong ? " of the stronger form" : "", static_cast<long long>(s.share));
+                   links    ? " with checked links"
+                   : strong ? " of the stronger form"
+                            : "",
+                   static_cast<long long>(s.share));
 }
 
 bool PhaseSpent() {
@@ -241,7 +255,7 @@ void TxnPhaseStart(int64_t runSteps) {
     s.rejectAll = rejectAll;
     s.active = true;
     s.runSteps = std::max<int64_t>(runSteps, 0);
-    StartRound(false);
+    StartRound(false, false);
 }
 
 void TxnPhaseEnd() {
@@ -280,8 +294,8 @@ int32_t TxnPhaseNext() {
             OpenTake(conn);
             return conn;
         }
-        if (s.strong) return 0;
-        StartRound(true);
+        if (s.links) return 0;
+        StartRound(true, s.strong);
     }
 }
 
@@ -301,6 +315,10 @@ bool TxnPhaseTakesConn(int32_t conn) {
 
 bool TxnPhaseStrong() {
     return s.active && s.open && s.strong;
+}
+
+bool TxnPhaseCheckedLinks() {
+    return s.active && s.open && s.links;
 }
 
 int32_t TxnPhaseKept() {

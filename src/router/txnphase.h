@@ -9,18 +9,27 @@
 // cause, the re-try queue and the loop's counts, and the window is loaded
 // again, so the next take starts from the copper the take began with. The
 // takes cannot leave fewer connections complete than the sweeps reached.
-// The takes come in two rounds. The second round gives every connection
+// The takes come in three rounds. The second round gives every connection
 // still open after the first a take of a stronger form: before it routes,
 // the segments of the kTxnRipMax nearest other nets' connections within
 // kTxnRipReachGrids routing grids of its gaps' ends become gaps (those
 // connections are routed again in the take), the pad gaps its copper
 // cannot pass are marked in the maze, and the connections the take ripped
 // route with the take's form too. The first round is the form alone, so
-// that a take it keeps is never lost to the stronger one. The first round
-// spends at most kTxnEffortPercent of the wavefront steps the run spent
-// before the takes, a take at most 1/kTxnTakeShare of that; the second round
-// kTxnStrongEffortPercent, a take 1/kTxnStrongTakeShare of that. So that the
-// round's steps reach more of its takes, a take's own connection may spend
+// that a take it keeps is never lost to the stronger one. The third round
+// gives every connection still open (first those whose last installation
+// the rule check refused) a take of the stronger form in which
+// the shove lays its links between stitch points clear of square and
+// rectangular pads as the rule check measures them (GatherLinkIsEmpty): a
+// slanted link past a pad's corner is refused at once and the shove goes
+// round it, where the rounds before laid it and the check refused the
+// whole installation. It comes last: the sweeps and the rounds before keep
+// the links the true distance allows, many of which the rule check
+// passes, so that no take they keep is lost to it. The first round spends at most kTxnEffortPercent
+// of the wavefront steps the run spent before the takes, a take at most 1/kTxnTakeShare of that;
+// the second round kTxnStrongEffortPercent, a take 1/kTxnStrongTakeShare of that; the third
+// kTxnLinksEffortPercent, its takes shared as the second's. So that the round's steps reach more of
+// its takes, a take's own connection may spend
 // only the round's steps left shared among the takes left (this one too),
 // though never less than 1/kTxnOwnLeastPart of a take's; once it is let go,
 // routed or not, the take goes on with the connections it ripped.
@@ -32,6 +41,7 @@ enum : int32_t {
     kTxnTakeShare = 4,           // a take may spend 1/kTxnTakeShare of the takes' steps
     kTxnStrongEffortPercent = 2, // the same for the second round ...
     kTxnStrongTakeShare = 2,     // ... whose takes rip and route more
+    kTxnLinksEffortPercent = 1,  // the same for the third round
     kTxnOwnLeastPart = 2,        // a take's own connection may spend at least 1/this of its steps
     kTxnHopCostPercent = 50,     // the take's price of crossing a track, of the pass's
     kTxnRipMax = 6,              // the stronger form rips this many connections at the gaps' ends
@@ -52,16 +62,20 @@ bool TxnPhaseActive();
 // With no connection in hand: the next connection to route, a connection
 // the open take ripped or else (the open take closed, kept or put back) the
 // connection of the next take, the second round's once the first round's
-// are done or its steps spent; 0 when no take of either is left.
+// are done or its steps spent, and the third's after those; 0 when no take
+// of any is left.
 int32_t TxnPhaseNext();
 // True when the open take has spent its steps (its own connection, while in
 // hand, its share): the connection in hand is let go and the take closes.
 bool TxnPhaseTakeSpent();
 // True when conn is the open take's own connection (its installation takes
-// the stronger form), or in the second round one the take ripped.
+// the stronger form), or in the second or third round one the take ripped.
 bool TxnPhaseTakesConn(int32_t conn);
-// True while a take of the second round is open.
+// True while a take of the second or the third round is open.
 bool TxnPhaseStrong();
+// True while a take of the third round is open: the shove's links keep off
+// pads as the rule check measures them.
+bool TxnPhaseCheckedLinks();
 // The takes kept and put back so far in the run.
 int32_t TxnPhaseKept();
 int32_t TxnPhaseRejected();

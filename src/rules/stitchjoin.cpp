@@ -13,6 +13,7 @@
 #include "router/costs.h"
 #include "router/gather.h"
 #include "router/mzgrid.h"
+#include "router/txnphase.h"
 #include "router/viamap.h"
 #include "rules/clearcore.h"
 #include "rules/ruleadapt.h"
@@ -21,7 +22,12 @@
 
 namespace {
 
+// In a take with checked links the link keeps off square and rectangular
+// pads as the rule check measures them.
 bool LinkFree(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (TxnPhaseCheckedLinks())
+        return GatherLinkIsEmpty(x1, y1, x2, y2, kClearKindSeg, g_stitch.layer, g_stitch.half,
+                                 ClearEntry(), g_stitch.transposed) != 0;
     return GatherIsEmpty(x1, y1, x2, y2, kClearKindSeg, g_stitch.layer, g_stitch.half, ClearEntry(),
                          g_stitch.transposed) != 0;
 }

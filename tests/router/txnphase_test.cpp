@@ -2,8 +2,9 @@
 // begin; a take's ripped connections come before the next take; a take
 // that leaves no more connections complete is put back record for record
 // (with the noted causes), one that gains is kept; the connections still
-// open after the first round get a second round of the stronger form; a
-// take's own connection has its share of the round's steps left.
+// open after the first round get a second round of the stronger form, and
+// those still open after it a third whose links are checked; a take's own
+// connection has its share of the round's steps left.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -128,10 +129,12 @@ TEST_F(TxnPhaseTest, ATakeThatGainsNothingIsPutBackAndOneThatGainsIsKept) {
     EXPECT_NE(Bytes(2), before[1]);
 }
 
-// The second round's take rips the routed segments near its gap's ends
-// before it routes; the connection ripped so is taken up in the take with
-// the take's form, and everything is put back when nothing was gained.
-TEST_F(TxnPhaseTest, TheSecondRoundRipsWhatLiesAtTheGapEndsFirst) {
+// A take of the second or third round rips the routed segments near its
+// gap's ends before it routes; the connection ripped so is taken up in the
+// take with the take's form, and everything is put back when nothing was
+// gained. The third round checks its links and takes first the connection
+// whose installation the rule check refused.
+TEST_F(TxnPhaseTest, TheStrongerRoundsRipWhatLiesAtTheGapEndsFirst) {
     // U5.2-U6.1 routed round the others and back along y 16,000, 1,000
     // from U1.2 (21,000, 15,000) and U2.1 (39,000, 15,000): within four
     // grids (6,000) of connection 1's ends, far from connection 2's.
@@ -150,6 +153,7 @@ TEST_F(TxnPhaseTest, TheSecondRoundRipsWhatLiesAtTheGapEndsFirst) {
     ConnPut(3, &rec);
     ASSERT_EQ(DesignCompleteCount(), 1);
     const std::vector<uint8_t> routed = Bytes(3);
+    RouteCauseNote(2, RouteCause::kCheckFailed);
 
     TxnPhaseStart(1000000);
     ASSERT_EQ(TxnPhaseNext(), 1);
@@ -173,7 +177,22 @@ TEST_F(TxnPhaseTest, TheSecondRoundRipsWhatLiesAtTheGapEndsFirst) {
     ASSERT_EQ(TxnPhaseNext(), 2);
     EXPECT_EQ(Bytes(3), routed);
     EXPECT_EQ(DesignCompleteCount(), 1);
+    EXPECT_FALSE(TxnPhaseCheckedLinks());
+
+    // The third round: the stronger form again, its links checked as the
+    // rule check measures pads, the connection the check refused first;
+    // then no take is left.
+    ASSERT_EQ(TxnPhaseNext(), 2);
+    EXPECT_TRUE(TxnPhaseStrong());
+    EXPECT_TRUE(TxnPhaseCheckedLinks());
+    EXPECT_EQ(Bytes(3), routed);
+    ASSERT_EQ(TxnPhaseNext(), 1);
+    EXPECT_TRUE(TxnPhaseCheckedLinks());
+    EXPECT_NE(Bytes(3), routed);
+    ASSERT_EQ(TxnPhaseNext(), 3);
     EXPECT_EQ(TxnPhaseNext(), 0);
+    EXPECT_EQ(Bytes(3), routed);
+    EXPECT_FALSE(TxnPhaseCheckedLinks());
 }
 
 TEST_F(TxnPhaseTest, EveryTakeIsPutBackWhenAskedAndTheStepsBoundTheTakes) {
