@@ -13,26 +13,27 @@
 // still open after the first a take of a stronger form: before it routes,
 // the segments of the kTxnRipMax nearest other nets' connections within
 // kTxnRipReachGrids routing grids of its gaps' ends become gaps (those
-// connections are routed again in the take), the pad gaps its copper
-// cannot pass are marked in the maze, and the connections the take ripped
-// route with the take's form too. The first round is the form alone, so
-// that a take it keeps is never lost to the stronger one. The third round
-// gives every connection still open (first those whose last installation
-// the rule check refused) a take of the stronger form in which
-// the shove lays its links between stitch points clear of square and
-// rectangular pads as the rule check measures them (GatherLinkIsEmpty): a
-// slanted link past a pad's corner is refused at once and the shove goes
-// round it, where the rounds before laid it and the check refused the
-// whole installation. It comes last: the sweeps and the rounds before keep
-// the links the true distance allows, many of which the rule check
-// passes, so that no take they keep is lost to it. The first round spends at most kTxnEffortPercent
-// of the wavefront steps the run spent before the takes, a take at most 1/kTxnTakeShare of that;
-// the second round kTxnStrongEffortPercent, a take 1/kTxnStrongTakeShare of that; the third
-// kTxnLinksEffortPercent, its takes shared as the second's. So that the round's steps reach more of
-// its takes, a take's own connection may spend
-// only the round's steps left shared among the takes left (this one too),
-// though never less than 1/kTxnOwnLeastPart of a take's; once it is let go,
-// routed or not, the take goes on with the connections it ripped.
+// connections are routed again in the take), the pad gaps its copper cannot
+// pass are marked in the maze, and the connections the take ripped route
+// with the take's form too. The first round is the form alone, so that a
+// take it keeps is never lost to the stronger one. The third round gives
+// every connection still open (first those whose last installation the rule
+// check refused) a take of the stronger form in which the shove lays its
+// links between stitch points clear of square and rectangular pads as the
+// rule check measures them (GatherLinkIsEmpty): a slanted link past a pad's
+// corner is refused at once and the shove goes round it, where the rounds
+// before laid it and the check refused the whole installation. It comes
+// last: the sweeps and the rounds before keep the links the true distance
+// allows, many of which the rule check passes, so that no take they keep is
+// lost to it. The first round spends at most kTxnEffortPercent of the
+// wavefront steps the run spent before the takes, a take at most
+// 1/kTxnTakeShare of that; the second round kTxnStrongEffortPercent, a take
+// 1/kTxnStrongTakeShare of that; the third kTxnLinksEffortPercent, its
+// takes shared as the second's. So that the round's steps reach more of its
+// takes, a take's own connection may spend only the round's steps left
+// shared among the takes left (this one too), though never less than
+// 1/kTxnOwnLeastPart of a take's; once it is let go, routed or not, the
+// take goes on with the connections it ripped.
 #pragma once
 #include <cstdint>
 
