@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "db/altjournal.h"
@@ -34,6 +35,9 @@ struct ViaMapState {
     // The temporary marks lifted for one connection (ViaTempLift), one byte
     // per map byte, empty when none are lifted.
     std::vector<uint8_t> lifted;
+    // PadInArray's answers by component, pin and layer since the map was
+    // last cleared (its pads are marked from the same placement).
+    std::unordered_map<uint64_t, bool> inArray;
 };
 ViaMapState s;
 
@@ -76,6 +80,7 @@ int32_t ViaMapTypes() {
 void ViaMapClear() {
     s.tempMarked = false;
     s.lifted.clear();
+    s.inArray.clear();
     for (uint8_t* row : s.rows)
         if (row) std::memset(row, 0, size_t(s.types) * size_t(s.rowBytes));
 }
@@ -192,7 +197,9 @@ int32_t ViaPadSizeOf(int32_t code, const int32_t ext[4]) {
     }
 }
 
-bool PadInArray(int32_t comp, int32_t pin, int32_t layer) {
+namespace {
+
+bool PadInArrayOf(int32_t comp, int32_t pin, int32_t layer) {
     PlacedPin placed;
     PlacedPad pad;
     CompPinPadGet(comp, pin, layer, &placed, &pad);
@@ -230,6 +237,20 @@ bool PadInArray(int32_t comp, int32_t pin, int32_t layer) {
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool PadInArray(int32_t comp, int32_t pin, int32_t layer) {
+    // Each of the component's other pins is placed to answer, and a seed's
+    // exits and the rule checks ask again for the same pads many times: the
+    // answers are kept while the via map holds its marks.
+    if (s.rows.empty()) return PadInArrayOf(comp, pin, layer);
+    const uint64_t key =
+        uint64_t(uint32_t(comp)) << 40 | uint64_t(uint32_t(pin)) << 8 | uint8_t(layer);
+    const auto [at, added] = s.inArray.try_emplace(key, false);
+    if (added) at->second = PadInArrayOf(comp, pin, layer);
+    return at->second;
 }
 
 bool ViaJudgedByCopper(const Conn* c, int32_t i) {
