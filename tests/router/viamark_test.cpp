@@ -2,6 +2,7 @@
 // via's reach (point by point), corridors between pads in one row or
 // column, via types without pads, the abort poll, and the layer changes of
 // a connection; the map's view for loops answering as ViaMapGet.
+#include "db/comps.h"
 #include "db/shellsvc.h"
 #include "headless/ascio.h"
 #include "router/costs.h"
@@ -262,6 +263,18 @@ TEST_F(PadArrayTest, OnlyAPadAmidLikePadsWithRoomBetweenIsInAnArray) {
     for (const auto& c : cases)
         EXPECT_EQ(PadInArray(c.comp, c.pin, c.layer), c.in)
             << "U" << c.comp << "." << c.pin << " L" << c.layer;
+}
+
+TEST_F(PadArrayTest, AnAnswerFollowsThePlacementOnceTheViaMapIsCleared) {
+    ASSERT_GT(ViaMapTypes(), 0); // the map holds its marks: the answers are kept
+    ASSERT_TRUE(PadInArray(1, 5, 1));
+    // U1 takes the symbol whose middle left pin has another padstack.
+    Component u1;
+    CompGet(1, &u1);
+    u1.symbol = 6;
+    CompPut(1, &u1);
+    ViaMapClear();
+    EXPECT_FALSE(PadInArray(1, 5, 1));
 }
 
 TEST_F(PadArrayTest, AViaOffTheHalfGridBesideAnArrayPadIsJudgedByItsCopper) {
