@@ -30,6 +30,7 @@ enum : int32_t {
     kPushTableBytes = 16108, // one table's allocation
     kPushStitchDepth = 5,    // in stitch mode a push is refused with this many nested
     kPushPasses = 20,        // segment passes of one PushConn, per grid cell of a pitch
+    kPushLastPasses = 100,   // ... in the last sweep's further windows and the last takes
     kPushAbortPoll = 20,     // PushConn calls between two polls of the abort key
     kPushTableType = 11,     // the record type a push table carries (a connection)
     kHopMax = 3,             // hops 1..3 of the goal's hop table

@@ -14,6 +14,8 @@
 #include "router/mzgrid.h"
 #include "router/objtable.h"
 #include "router/pushwork.h"
+#include "router/txnphase.h"
+#include "router/windowrevisit.h"
 
 namespace {
 
@@ -35,7 +37,13 @@ int32_t PushViaStep() {
 }
 
 int32_t PushPassLimit() {
-    return kPushPasses * std::max(g_mzGrid.fineness, 1);
+    // A push that needs more passes than the sweeps grant can still end in
+    // legal copper (a long stair of short segments beside the line moves one
+    // segment a pass); most that run that long loop at a gap's end. Where
+    // only the connections still open are taken up (the last sweep's
+    // further windows and the run's last takes) a push may run that far.
+    const bool lastTries = (RevisitLastSweep() && RevisitWalkDone()) || TxnPhaseActive();
+    return (lastTries ? kPushLastPasses : kPushPasses) * std::max(g_mzGrid.fineness, 1);
 }
 
 bool PushRoomFor(const Conn* record, int32_t k) {

@@ -21,7 +21,8 @@ int32_t PushStep();
 int32_t PushViaStep();
 // The segment passes one PushConn may take: kPushPasses per grid cell of a
 // track pitch, so that a push reaches as far on a grid finer than the pitch,
-// where every pass moves a segment by a smaller step.
+// where every pass moves a segment by a smaller step; kPushLastPasses in
+// the last sweep's further windows and in the run's last takes.
 int32_t PushPassLimit();
 // 1 when k more corners fit the record without passing the insertion limit.
 bool PushRoomFor(const Conn* record, int32_t k);

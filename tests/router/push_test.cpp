@@ -20,6 +20,7 @@
 #include "router/mzgrid.h"
 #include "router/push.h"
 #include "router/pushwork.h"
+#include "router/windowrevisit.h"
 
 namespace {
 
@@ -556,6 +557,34 @@ TEST_F(PushTest, ACrossingSegmentIsGivenUpAfterTwentyPassesPerCellOfAPitch) {
             << fineness;
         Restart();
     }
+    g_mzGrid.fineness = was;
+}
+
+TEST_F(PushTest, TheLastSweepsFurtherWindowsLetAPushRunLonger) {
+    // Only once the last sweep's walk is over (its further windows take up
+    // the connections still open) does a push get the longer limit; the
+    // segment that never clears still ends there.
+    const int32_t was = g_mzGrid.fineness;
+    struct Case {
+        bool last, walkDone;
+        int32_t fineness, passes;
+    };
+    for (const Case& c : std::vector<Case>{{false, false, 1, 20},
+                                           {true, false, 1, 20},
+                                           {false, true, 1, 20},
+                                           {true, true, 1, 100},
+                                           {true, true, 2, 200}}) {
+        RevisitReset(c.last);
+        if (c.walkDone) RevisitWalkComplete();
+        g_mzGrid.fineness = c.fineness;
+        EXPECT_EQ(PushPassLimit(), c.passes) << c.last << c.walkDone << c.fineness;
+    }
+    Add({{ox - 3000, oy + 600, 1}, {ox + 300, oy + 600, 0}, {ox + 9000, oy + 600, 0}});
+    ASSERT_EQ(MapAll(), 1);
+    const Corners before = CornersOf(conn);
+    EXPECT_EQ(Push(), entry);
+    EXPECT_EQ(CornersOf(conn), before);
+    RevisitReset(false);
     g_mzGrid.fineness = was;
 }
 
