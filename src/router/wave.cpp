@@ -44,7 +44,7 @@ enum : ErrCode {
 
 enum : int32_t {
     kBitmapWords = kWaveBuckets / 64,
-    kRunShift = 8,
+    kRunShift = 7,
     kPassFast = 0x0400, // pass flag of a FAST pass
     kPassLast = 4,
     // Via-map bits that keep a via off a point.
@@ -53,7 +53,7 @@ enum : int32_t {
 static_assert((kWaveBuckets & kWaveBucketMask) == 0);
 static_assert(kWaveChunksPerRun == 1 << kRunShift);
 
-// A piece of one bucket's stack (128 bytes): the bucket's last-queued node
+// A piece of one bucket's stack (256 bytes): the bucket's last-queued node
 // is the top node of its top piece, and every piece below the top is full.
 struct WaveChunk {
     WaveChunk* below; // the piece under this one, null at the bottom
@@ -61,7 +61,7 @@ struct WaveChunk {
     uint32_t spare;
     WaveNode node[kWaveChunkNodes];
 };
-static_assert(sizeof(WaveChunk) == 128);
+static_assert(sizeof(WaveChunk) == 256);
 
 struct WaveQueue {
     bool ready = false;
@@ -264,11 +264,13 @@ struct LayerSteps {
 // The layer context of the expansion: per database layer its maze index,
 // cost tables, the vias it may change by and the offsets of its maze layer
 // in a maze row and in a via-block row, with the maze's row tables.
+struct RunLayer {
+    const LayerRec* rec = nullptr;
+    int32_t cellBase = 0, viaBase = 0;
+};
 struct RunContext {
-    const LayerRec* rec[kLayerSlots] = {};
+    RunLayer layer[kLayerSlots];
     int32_t maze[kLayerSlots] = {};
-    int32_t cellBase[kLayerSlots] = {};
-    int32_t viaBase[kLayerSlots] = {};
     LayerSteps vias[kLayerSlots];
     uint8_t* const* rows = nullptr;
     uint8_t* const* via = nullptr;
@@ -290,10 +292,8 @@ void BuildContext(RunContext* c) {
     c->via = g_maze.via;
     c->viaMap = ViaMapViewOf();
     for (int32_t l = 1; l <= layers; ++l) {
-        c->rec[l] = LayerRecOf(l);
         c->maze[l] = g_maze.mazeIndex[l];
-        c->cellBase[l] = CellBase(c->maze[l]);
-        c->viaBase[l] = ViaBase(c->maze[l]);
+        c->layer[l] = {LayerRecOf(l), CellBase(c->maze[l]), ViaBase(c->maze[l])};
         c->vias[l].count = 0;
         if (!c->maze[l]) continue;
         for (int32_t i = 1; i <= layers; ++i) {
@@ -399,9 +399,17 @@ inline int32_t StepCost(const LayerView& v, const LayerRec* r, int32_t cx, uint8
 struct Cursor {
     WaveChunk* const* tops;
     int32_t current, entries, nodeCount;
+    // The goal's cost bound, and the most a move may cost from the current
+    // bucket (it changes only where the bucket does).
+    int32_t costLimit, room;
     bool cut = false; // a move was left out over the cost bound
 
-    Cursor() : tops(q.tops), current(q.current), entries(q.entries), nodeCount(q.nodeCount) {}
+    explicit Cursor(int32_t limit)
+        : tops(q.tops), current(q.current), entries(q.entries), nodeCount(q.nodeCount),
+          costLimit(limit), room(RoomAt(current)) {}
+    int32_t RoomAt(int32_t bucket) const {
+        return std::min<int32_t>(costLimit - bucket, kWaveCostMax);
+    }
     void Save() const {
         q.current = current;
         q.entries = entries;
@@ -427,6 +435,7 @@ struct Cursor {
                 return false;
             }
             current += off;
+            room = RoomAt(current);
             b = current & kWaveBucketMask;
             k = tops[b];
         }
@@ -447,7 +456,7 @@ struct Cursor {
             return;
         }
         WaveChunk* k = tops[(current + cost) & kWaveBucketMask];
-        if (k && k->count < kWaveChunkNodes && entries < nodeCount) {
+        if (k && k->count < kWaveChunkNodes && entries < nodeCount) [[likely]] {
             std::memcpy(&k->node[k->count++], &w, sizeof w);
             ++entries;
             return;
@@ -586,8 +595,7 @@ template <Routine R> int32_t Expand(int32_t budget) {
     uint64_t w = 0; // the word of the last node taken
     uint8_t* const* const allRows = ctx.rows;
     uint8_t* const* const viaRows = ctx.via;
-    Cursor c;
-    const int32_t costLimit = g.costLimit; // (the maze's stores would read it again)
+    Cursor c(g.costLimit); // (the maze's stores would read the bound again)
     // The expansion begins with the first node taken: the seed table stops
     // here rather than at every node taken. (Where no node is taken after
     // all, the table stops early, which changes no answer: the scan that
@@ -613,7 +621,7 @@ template <Routine R> int32_t Expand(int32_t budget) {
                 g.meetDir[0] = g.meetDir[1] = 0;
                 return 1;
             }
-            p = allRows[int16_t(w >> 16)] + ctx.cellBase[uint8_t(w >> kWordLayerShift)] +
+            p = allRows[int16_t(w >> 16)] + ctx.layer[uint8_t(w >> kWordLayerShift)].cellBase +
                 int16_t(w);
             const uint8_t* sideTable =
                 cls[0] + (uint8_t(w >> kWordDirShift) & kDirSide) * kClassTableStride;
@@ -628,7 +636,8 @@ template <Routine R> int32_t Expand(int32_t budget) {
         const int32_t layer = uint8_t(w >> kWordLayerShift), dir = uint8_t(w >> kWordDirShift);
         const int32_t side = dir & kDirSide;
         const uint8_t* table = cls[0] + side * kClassTableStride;
-        const int32_t cellBase = ctx.cellBase[layer];
+        const RunLayer& info = ctx.layer[layer];
+        const int32_t cellBase = info.cellBase;
         uint8_t* const* const rows = allRows + y;
         switch (cellClass) {
         case kClassFree: // the node's moves write only here
@@ -658,23 +667,24 @@ template <Routine R> int32_t Expand(int32_t budget) {
                        x, y, dir, int(*p));
             ErrReport(R == Routine::kFast ? kErrFastRunCell : kErrWaveRunCell, x);
         }
-        const int32_t room = std::min<int32_t>(costLimit - c.current, kWaveCostMax);
+        const int32_t room = c.room;
         const int32_t vias = uint8_t(w >> kWordViasShift);
-        const int32_t viaBase = ctx.viaBase[layer];
+        const int32_t viaBase = info.viaBase;
         uint8_t* const* const vr = viaRows + (y >> 1);
         // The node's view is made where its parities are known: each kind
         // of node reads only some of the rows, and made there the view
         // need not load the others.
         const auto nodeAt = [&] {
-            return NodeAt{
-                {{rows[-2] + cellBase, rows[-1] + cellBase, rows[0] + cellBase, rows[1] + cellBase,
-                  rows[2] + cellBase},
-                 vr, viaBase},
-                ctx.rec[layer],
-                table,
-                (w & ~(kWordDirBits | kWordSpareBits)) | (uint64_t(side) << kWordDirShift),
-                x,
-                room};
+            return NodeAt{{{rows[-2] + cellBase, rows[-1] + cellBase, rows[0] + cellBase,
+                            rows[1] + cellBase, rows[2] + cellBase},
+                           vr,
+                           viaBase},
+                          info.rec,
+                          table,
+                          (w & ~(kWordDirBits | kWordSpareBits)) |
+                              (uint64_t(side) << kWordDirShift),
+                          x,
+                          room};
         };
         // The node's parities fix those of every cell its moves reach.
         switch ((x & 1) | (y & 1) << 1) {

@@ -1,9 +1,9 @@
 // The wavefront queue and its two expansion routines. The queue is a
 // bucket queue of 4,096 cost buckets, each a stack of 8-byte nodes kept in
-// pieces of 14, over a fixed set of pieces made when the router opens
+// pieces of 30, over a fixed set of pieces made when the router opens
 // (nothing is allocated while routing: with as many nodes queued as the
 // queue holds, a push steals a queued node instead). The pieces sit in runs
-// of 256 from the first zone and link by address; a bitmap of the
+// of 128 from the first zone and link by address; a bitmap of the
 // non-empty buckets finds the next one in a few word tests. FastRun and
 // WaveRun mark every cell a wavefront enters with the move that entered it
 // and stop at the first cell one side reaches after the other side marked
@@ -18,8 +18,8 @@ enum : int32_t {
     kWaveBucketMask = kWaveBuckets - 1,
     kWaveCostMax = 4095, // a single step's cost and the room are limited to this
     kWaveNodesMin = 2000,
-    kWaveChunkNodes = 14,    // nodes of one piece of a bucket's stack
-    kWaveChunksPerRun = 256, // pieces of one pool piece
+    kWaveChunkNodes = 30,    // nodes of one piece of a bucket's stack
+    kWaveChunksPerRun = 128, // pieces of one pool piece
     kWaveStealStride = 37,
     kWaveAbortPoll = 2048, // the abort key is polled when the budget is a multiple of this
     kWaveViasLimited = 2,  // via allowance of a seed with limitVias
