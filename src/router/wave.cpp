@@ -141,9 +141,11 @@ inline WaveChunk* TakeChunk() {
     return Chunk(q.freshChunk++);
 }
 
-// Releases the top piece of bucket b, which the last node has left (out of
-// the line of the node taking, which seldom empties a piece).
-void DropTop(int32_t b) {
+// Releases the top piece of the bucket of index i (wrapped here), which the
+// last node has left (out of the line of the node taking, which seldom
+// empties a piece).
+void DropTop(int32_t i) {
+    const int32_t b = i & kWaveBucketMask;
     WaveChunk* k = q.tops[b];
     q.tops[b] = k->below;
     k->below = q.freeChunk;
@@ -442,7 +444,7 @@ struct Cursor {
         --entries;
         const uint32_t left = --k->count;
         std::memcpy(out, &k->node[left], sizeof *out);
-        if (left == 0) DropTop(b);
+        if (left == 0) DropTop(current);
         return true;
     }
 
@@ -582,6 +584,55 @@ inline void EndTaken(int64_t count, uint64_t w) {
     if (count) g_waveCur = {n.x, n.y, n.layer, n.dir, n.vias};
 }
 
+// The vias a full point's node of word w may take, on its maze row.
+[[gnu::always_inline]] inline void ViaMoves(Cursor& c, const RunContext& ctx, const uint8_t* row,
+                                            const uint8_t* classes, uint64_t w) {
+    const int32_t vias = uint8_t(w >> kWordViasShift);
+    if (vias <= 0) return;
+    const int32_t x = int16_t(w), y = int16_t(w >> 16);
+    const int32_t layer = uint8_t(w >> kWordLayerShift);
+    const int32_t side = uint8_t(w >> kWordDirShift) & kDirSide;
+    const uint8_t* table = classes + side * kClassTableStride;
+    const int32_t m = ctx.maze[layer];
+    const LayerSteps& steps = ctx.vias[layer];
+    const uint8_t* point = ctx.viaMap.Point(x, y); // the same for every via
+    for (int32_t k = 0; k < steps.count; ++k) {
+        const ViaStep& v = steps.step[k];
+        // (A type the map lacks goes to ViaMapGet, which reports it.)
+        const int32_t bits = v.type > ctx.viaMap.types ? ViaMapGet(x, y, v.type)
+                             : point                   ? point[(v.type - 1) * ctx.viaMap.rowBytes]
+                                                       : 0;
+        if (bits & kViaAllowSeen) continue;
+        if (table[row[v.cellBase + x]] > kClassFree) continue;
+        c.Offer(v.cost, c.room, WordOf(x, y, v.layer, side | m, vias - 1));
+    }
+}
+
+// Notes where the two sides met: the node of word w reached a cell of the
+// other side, whose byte is cell.
+[[gnu::cold, gnu::noinline]] void NoteMeet(MzGoal* g, uint64_t w, uint8_t cell) {
+    const WaveNode n = NodeOf(w);
+    if (n.dir & kDirSide) {
+        g->meetDir[0] = n.dir;
+        g->meetDir[1] = uint8_t(cell & kCellLow6);
+    } else {
+        g->meetDir[0] = uint8_t(cell & kCellLow6);
+        g->meetDir[1] = n.dir;
+    }
+    g->meetX = n.x;
+    g->meetY = n.y;
+    g->meetLayer = n.layer;
+}
+
+// Reports a node taken on a cell its side may not enter.
+template <Routine R> [[noreturn, gnu::cold, gnu::noinline]] void BadCell(uint64_t w, uint8_t cell) {
+    const WaveNode n = NodeOf(w);
+    DebugPrint(R == Routine::kFast ? "FastRun: [%d,%d] dir=%02x, status=%02x"
+                                   : "WaveRun: [%d,%d] dir=%02x, status=%02x",
+               int(n.x), int(n.y), int(n.dir), int(cell));
+    ErrReport(R == Routine::kFast ? kErrFastRunCell : kErrWaveRunCell, n.x);
+}
+
 template <Routine R> int32_t Expand(int32_t budget) {
     MzGoal& g = *Goal();
     g.meetDir[0] = g.meetDir[1] = 0;
@@ -632,43 +683,27 @@ template <Routine R> int32_t Expand(int32_t budget) {
         // the compiler keeps those of the loop above and stores them aside
         // on every node passed over.
         asm("" : "+r"(w));
+        if (cellClass != kClassFree) {
+            c.Save();
+            EndTaken(start - budget, w);
+            if (cellClass == kClassMeet) {
+                NoteMeet(&g, w, *p);
+                return 1;
+            }
+            BadCell<R>(w, *p);
+        }
+        // The node's moves write only here.
+        written.Take(w);
+        const int32_t dir = uint8_t(w >> kWordDirShift);
+        *p = uint8_t((*p & kCellMarks) | dir);
         const int32_t x = int16_t(w), y = int16_t(w >> 16);
-        const int32_t layer = uint8_t(w >> kWordLayerShift), dir = uint8_t(w >> kWordDirShift);
+        const int32_t layer = uint8_t(w >> kWordLayerShift);
         const int32_t side = dir & kDirSide;
         const uint8_t* table = cls[0] + side * kClassTableStride;
         const RunLayer& info = ctx.layer[layer];
         const int32_t cellBase = info.cellBase;
         uint8_t* const* const rows = allRows + y;
-        switch (cellClass) {
-        case kClassFree: // the node's moves write only here
-            written.Take(w);
-            *p = uint8_t((*p & kCellMarks) | dir);
-            break;
-        case kClassMeet:
-            c.Save();
-            if (side) {
-                g.meetDir[0] = uint8_t(dir);
-                g.meetDir[1] = uint8_t(*p & kCellLow6);
-            } else {
-                g.meetDir[0] = uint8_t(*p & kCellLow6);
-                g.meetDir[1] = uint8_t(dir);
-            }
-            g.meetX = int16_t(x);
-            g.meetY = int16_t(y);
-            g.meetLayer = int16_t(layer);
-            EndTaken(start - budget, w);
-            return 1;
-        default:
-            c.Save();
-            EndTaken(start - budget, w);
-            start = budget;
-            DebugPrint(R == Routine::kFast ? "FastRun: [%d,%d] dir=%02x, status=%02x"
-                                           : "WaveRun: [%d,%d] dir=%02x, status=%02x",
-                       x, y, dir, int(*p));
-            ErrReport(R == Routine::kFast ? kErrFastRunCell : kErrWaveRunCell, x);
-        }
         const int32_t room = c.room;
-        const int32_t vias = uint8_t(w >> kWordViasShift);
         const int32_t viaBase = info.viaBase;
         uint8_t* const* const vr = viaRows + (y >> 1);
         // The node's view is made where its parities are known: each kind
@@ -687,14 +722,15 @@ template <Routine R> int32_t Expand(int32_t budget) {
                           room};
         };
         // The node's parities fix those of every cell its moves reach.
-        switch ((x & 1) | (y & 1) << 1) {
-        case 1:
+        // (x's low bit is the word's bit 0, y's its bit 16.)
+        switch (uint32_t(w) & 0x10001) {
+        case 0x00001:
             HalfCellMoves<R, true, false>(c, nodeAt());
             continue;
-        case 2:
+        case 0x10000:
             HalfCellMoves<R, false, true>(c, nodeAt());
             continue;
-        case 3:
+        case 0x10001:
             if (R == Routine::kWave) HalfCellMoves<R, true, true>(c, nodeAt());
             continue;
         default:
@@ -705,20 +741,10 @@ template <Routine R> int32_t Expand(int32_t budget) {
         FullPointMove<R, kMoves[1]>(c, at);
         FullPointMove<R, kMoves[2]>(c, at);
         FullPointMove<R, kMoves[3]>(c, at);
-        if (vias <= 0) continue;
-        const int32_t m = ctx.maze[layer];
-        const LayerSteps& steps = ctx.vias[layer];
-        const uint8_t* point = ctx.viaMap.Point(x, y); // the same for every via
-        for (int32_t k = 0; k < steps.count; ++k) {
-            const ViaStep& v = steps.step[k];
-            // (A type the map lacks goes to ViaMapGet, which reports it.)
-            const int32_t bits = v.type > ctx.viaMap.types ? ViaMapGet(x, y, v.type)
-                                 : point                   ? point[(v.type - 1) * ctx.viaMap.rowBytes]
-                                                           : 0;
-            if (bits & kViaAllowSeen) continue;
-            if (table[rows[0][v.cellBase + x]] > kClassFree) continue;
-            c.Offer(v.cost, room, WordOf(x, y, v.layer, side | m, vias - 1));
-        }
+        // The vias read the node's fields from its word afresh: kept from
+        // above, they would be stored aside for every node.
+        asm("" : "+r"(w));
+        ViaMoves(c, ctx, allRows[int16_t(w >> 16)], cls[0], w);
     }
 }
 
