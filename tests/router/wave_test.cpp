@@ -375,6 +375,33 @@ TEST_F(WaveTest, BoundCutToldFromClosedIn) {
     }
 }
 
+// The room a move may cost shrinks as the wavefront takes nodes of later
+// buckets: along x (4 a cell on layer 1) a full point 2k cells off costs 8k,
+// and the bound L lets the wave reach 2 floor(L / 8) cells either way, with
+// the half cell beyond marked and the point beyond that left free.
+TEST_F(WaveTest, RoomShrinksAsTheBucketsGoOn) {
+    Open();
+    MzGoal& g = *Goal();
+    g.viasAllowed = 0;
+    for (int32_t limit : {7, 8, 23, 24, 40}) {
+        for (int32_t fast = 0; fast < 2; ++fast) {
+            MazeReset(1, 1);
+            WaveReset();
+            g.costLimit = limit;
+            waveAddSeed(30, 20, 1, 0x34, 0, 0);
+            EXPECT_EQ(fast ? FastRun(1000000) : WaveRun(1000000), 1) << limit;
+            EXPECT_TRUE(WaveBoundCut()) << limit;
+            const int32_t reach = 2 * (limit / 8);
+            for (int32_t way : {1, -1}) {
+                const int32_t x = 30 + way * reach;
+                EXPECT_NE(MazeGet(x, 20, 1), 0) << limit << " fast " << fast << " way " << way;
+                EXPECT_NE(MazeGet(x + way, 20, 1), 0) << limit << " fast " << fast;
+                EXPECT_EQ(MazeGet(x + 2 * way, 20, 1), 0) << limit << " fast " << fast;
+            }
+        }
+    }
+}
+
 TEST_F(WaveTest, ViaAllowanceFallsPerLayerChange) {
     Open();
     MzGoal& g = *Goal();
