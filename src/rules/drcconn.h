@@ -52,6 +52,26 @@ int32_t DrcConnVsArc(const Conn* conn, int32_t first, int32_t last, const ArcSpe
 int32_t DrcConnVsPadShape(const Conn* conn, int32_t first, int32_t last, int32_t x1, int32_t y1,
                           int32_t x2, int32_t y2, int32_t comp, int32_t pin, int32_t layer);
 int32_t DrcConnVsConn(const Conn* conn, int32_t first, int32_t last, int32_t other);
+// The reach of a whole record's copper as the sub-checks above measure it:
+// the box of its corners widened by its widest segment's half width plus
+// the segment spacing and by its largest via pad (offset and extent) plus
+// the via spacing. A record with an arc has none (an arc bulges past its
+// corners).
+struct DrcCopperReach {
+    bool known = false;
+    int64_t lo[2] = {0, 0}, hi[2] = {0, 0}; // the corners' box
+    int64_t half = 0;                       // the widest segment's half width
+    int64_t via = 0;                        // the largest via pad's offset and extent
+    int64_t margin = 0;                     // the widening at the spacing class in force
+};
+DrcCopperReach DrcCopperReachOf(const Conn* conn);
+// Takes the widening at the spacing class now in force.
+void DrcCopperReachClass(DrcCopperReach* r);
+// True when the reach stays clear of the box x1..x2, y1..y2 widened by h:
+// DrcConnVsSeg (with h) and DrcConnVsBox (with 0) of the whole record
+// against it pass without measuring anything.
+bool DrcCopperApart(const DrcCopperReach& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                    int32_t h);
 int32_t DrcConnVsPad(const Conn* conn, int32_t first, int32_t last, int32_t pad);
 int32_t DrcConnVsObstacle(const Conn* conn, int32_t first, int32_t last, int32_t obs);
 int32_t DrcViaInObstacle(const Conn* conn, int32_t corner, int32_t obs, int32_t owner);

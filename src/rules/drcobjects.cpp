@@ -59,11 +59,17 @@ bool LeaveAlike(const ConnEnd& a, const ConnEnd& b) {
 
 // The via of corner c measured against the other record's corners j0..j1
 // on the layer: round pads as a point of their radius, the others by box.
-int32_t ViaAgainst(const Conn* other, int32_t j0, int32_t j1, const Crn& c, int32_t layer) {
-    if (PadIsRound(ViaPadCode(c.via, layer)))
-        return DrcConnVsSeg(other, j0, j1, c.x, c.y, c.x, c.y, layer, ViaPadRadius(c.via, layer));
+// A reach that is not known measures every via.
+int32_t ViaAgainst(const Conn* other, int32_t j0, int32_t j1, const Crn& c, int32_t layer,
+                   const DrcCopperReach& reach = DrcCopperReach{}) {
+    if (PadIsRound(ViaPadCode(c.via, layer))) {
+        const int32_t r = ViaPadRadius(c.via, layer);
+        if (DrcCopperApart(reach, c.x, c.y, c.x, c.y, r)) return 1;
+        return DrcConnVsSeg(other, j0, j1, c.x, c.y, c.x, c.y, layer, r);
+    }
     int32_t b[4];
     ViaPadBox(c.via, layer, c.x, c.y, b);
+    if (DrcCopperApart(reach, b[0], b[1], b[2], b[3], 0)) return 1;
     return DrcConnVsBox(other, j0, j1, b[0], b[1], b[2], b[3], layer);
 }
 
@@ -150,16 +156,26 @@ int32_t DrcConnVsConn(const Conn* conn, int32_t first, int32_t last, int32_t oth
     if (f > l) return 1;
     const int32_t on = other->head.count;
     if (on < 1) return 1;
+    // The other record's reach lets the copper of the range that stays
+    // clear of it pass unmeasured; a range of one piece of copper is
+    // measured at once.
+    int32_t pieces = l - f;
+    for (int32_t i = f; i <= l && pieces < 2; ++i)
+        if (conn->crn[i].via) ++pieces;
+    DrcCopperReach reach;
+    if (pieces >= 2) reach = DrcCopperReachOf(other.get());
     DrcSpacingClass = 2;
+    DrcCopperReachClass(&reach);
     for (int32_t i = f; i <= l; ++i) {
         const Crn& c = conn->crn[i];
         if (!c.via) continue;
         for (int32_t ly = 1; ly <= LayerCount(); ++ly) {
             if (!LayerActive(ly) || !ViaPadCode(c.via, ly)) continue;
-            if (!ViaAgainst(other.get(), 0, on - 1, c, ly)) return 0;
+            if (!ViaAgainst(other.get(), 0, on - 1, c, ly, reach)) return 0;
         }
     }
     DrcSpacingClass = 0;
+    DrcCopperReachClass(&reach);
     for (int32_t i = f; i < l; ++i) {
         const Crn &a = conn->crn[i], &b = conn->crn[i + 1];
         if (!a.layer) continue;
@@ -167,10 +183,15 @@ int32_t DrcConnVsConn(const Conn* conn, int32_t first, int32_t last, int32_t oth
         if (DrcIsArc(conn, i)) {
             ArcSpec arc;
             ConnArcGet(i, conn, &arc);
-            if (!DrcConnVsArc(other.get(), 0, on - 1, &arc, a.layer, half)) return 0;
+            int32_t ab[4];
+            ArcBox(&arc, &ab[0], &ab[1], &ab[2], &ab[3]);
+            if (!DrcCopperApart(reach, ab[0], ab[1], ab[2], ab[3], half) &&
+                !DrcConnVsArc(other.get(), 0, on - 1, &arc, a.layer, half))
+                return 0;
             ++i;
             continue;
         }
+        if (DrcCopperApart(reach, a.x, a.y, b.x, b.y, half)) continue;
         if (!DrcConnVsSeg(other.get(), 0, on - 1, a.x, a.y, b.x, b.y, a.layer, half)) return 0;
     }
     return 1;

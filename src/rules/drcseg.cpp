@@ -6,10 +6,13 @@
 // measured by their boxes. Each end of a segment takes its outcode with the
 // segment's own clearance.
 #include <algorithm>
+#include <cstdlib>
 
+#include "db/layers.h"
 #include "db/paddist.h"
 #include "router/connnorm.h"
 #include "router/layertab.h"
+#include "router/viamap.h"
 #include "rules/drcconn.h"
 #include "rules/drcerror.h"
 #include "rules/seggeom.h"
@@ -63,9 +66,12 @@ int32_t WalkVias(const Conn* conn, int32_t first, int32_t last, int32_t layer, T
     for (int32_t i = first; i <= last; ++i) {
         const Crn& c = conn->crn[i];
         if (!c.via) continue;
-        const int32_t code = ViaPadCode(c.via, layer);
-        if (code == kPadUndef) continue;
-        if (!test(i, c, code, ViaPadRadius(c.via, layer))) return 0;
+        // ViaPadCode and ViaPadRadius of the one shape they both read.
+        const PadShape* pad = ViaPadFirst(c.via, layer);
+        if (!pad || pad->code == kPadUndef) continue;
+        const int32_t e0 = pad->ext[0], e1 = pad->ext[1], e2 = pad->ext[2], e3 = pad->ext[3];
+        const int32_t radius = std::max(std::max(e0, e1), std::max(e2, e3));
+        if (!test(i, c, int32_t(pad->code), radius)) return 0;
     }
     return 1;
 }
@@ -77,11 +83,14 @@ int32_t WalkVias(const Conn* conn, int32_t first, int32_t last, int32_t layer, T
 template <typename Test>
 int32_t WalkSegments(const Conn* conn, int32_t first, int32_t last, const int32_t box[4],
                      int32_t layer, int32_t s, Test test) {
+    const int64_t unit = WidthUnit(); // HalfWidth's, read once
     for (int32_t i = first; i < last; ++i) {
         const Crn &a = conn->crn[i], &b = conn->crn[i + 1];
-        const int32_t half = HalfWidth(a);
+        const bool arc = (b.flags & kCrnArc) && DrcIsArc(conn, i);
+        if (!arc && a.layer != layer) continue;
+        const int32_t half = int32_t(int64_t(a.width) * unit / 2);
         const int32_t w = half + s;
-        if (DrcIsArc(conn, i)) {
+        if (arc) {
             if (a.layer == layer) {
                 int32_t ab[4];
                 ArcBoxOf(conn, i, ab);
@@ -90,7 +99,6 @@ int32_t WalkSegments(const Conn* conn, int32_t first, int32_t last, const int32_
             ++i;
             continue;
         }
-        if (a.layer != layer) continue;
         const int32_t oa = DrcOutcode(a.x, a.y, w, box[0], box[1], box[2], box[3]);
         const int32_t ob = DrcOutcode(b.x, b.y, w, box[0], box[1], box[2], box[3]);
         if (oa & ob) continue;
@@ -116,6 +124,68 @@ bool DrcIsArc(const Conn* conn, int32_t i) {
     const Crn *s = &conn->crn[i], *c = &conn->crn[i + 1], *e = &conn->crn[i + 2];
     return (c->flags & kCrnArc) && (s->flags & kCrnLocked) && (c->flags & kCrnLocked) &&
            (e->flags & kCrnLocked);
+}
+
+DrcCopperReach DrcCopperReachOf(const Conn* conn) {
+    DrcCopperReach r;
+    const int32_t n = conn->head.count;
+    if (n < 1) return r;
+    const int32_t layers = LayerCount();
+    int32_t widest = 0, lastVia = 0;
+    int32_t x0 = conn->crn[0].x, x1 = x0, y0 = conn->crn[0].y, y1 = y0;
+    for (int32_t i = 0; i < n; ++i) {
+        const Crn& c = conn->crn[i];
+        if (i < n - 1) {
+            if ((conn->crn[i + 1].flags & kCrnArc) && DrcIsArc(conn, i)) return r;
+            widest = std::max(widest, int32_t(c.width));
+        }
+        const int32_t cx = c.x, cy = c.y; // packed corners: by value
+        x0 = std::min(x0, cx);
+        x1 = std::max(x1, cx);
+        y0 = std::min(y0, cy);
+        y1 = std::max(y1, cy);
+        // The vias of one record are mostly of one type: each run of a
+        // type is measured once.
+        if (!c.via || c.via == lastVia) continue;
+        lastVia = c.via;
+        for (int32_t l = 1; l <= layers; ++l) {
+            const PadShape* p = ViaPadFirst(c.via, l);
+            if (!p) continue;
+            const int64_t off = std::max(std::abs(int64_t(p->x)), std::abs(int64_t(p->y)));
+            const int32_t e0 = p->ext[0], e1 = p->ext[1], e2 = p->ext[2], e3 = p->ext[3];
+            const int64_t ext = std::max(std::max(e0, e1), std::max(e2, e3));
+            r.via = std::max(r.via, off + ext);
+        }
+    }
+    r.lo[0] = x0;
+    r.hi[0] = x1;
+    r.lo[1] = y0;
+    r.hi[1] = y1;
+    Crn widestCorner{};
+    widestCorner.width = uint16_t(widest);
+    r.half = HalfWidth(widestCorner);
+    r.known = true;
+    return r;
+}
+
+void DrcCopperReachClass(DrcCopperReach* r) {
+    if (!r->known) return;
+    int32_t segSpacing = 0, viaSpacing = 0;
+    for (int32_t l = 1; l <= LayerCount(); ++l) {
+        segSpacing = std::max(segSpacing, Spacing(l, kKindSeg));
+        viaSpacing = std::max(viaSpacing, Spacing(l, kKindVia));
+    }
+    // Two units more: no rounding of a distance brings the copper back
+    // within the reach.
+    r->margin = std::max(r->half + segSpacing, r->via + viaSpacing) + 2;
+}
+
+bool DrcCopperApart(const DrcCopperReach& r, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                    int32_t h) {
+    if (!r.known) return false;
+    const int64_t w = std::max<int64_t>(h, 0) + r.margin;
+    return r.hi[0] < int64_t(std::min(x1, x2)) - w || r.lo[0] > int64_t(std::max(x1, x2)) + w ||
+           r.hi[1] < int64_t(std::min(y1, y2)) - w || r.lo[1] > int64_t(std::max(y1, y2)) + w;
 }
 
 int32_t DrcConnVsSeg(const Conn* conn, int32_t first, int32_t last, int32_t x1, int32_t y1,

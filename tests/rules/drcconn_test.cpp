@@ -160,6 +160,68 @@ TEST_F(DrcConnTest, ViaSpacingIsMeasuredFromThePad) {
     }
 }
 
+// A range of several pieces passes the copper of another connection whose
+// whole reach stays clear of a piece without measuring it: the reach must
+// take in the other's widest segment and its via pads, and the range's own
+// vias are measured too. One unit inside fails, exactly at the spacing
+// passes.
+TEST_F(DrcConnTest, CopperBeyondAnotherConnectionsReachIsPassedOnlyWhereItCannotMeet) {
+    const int32_t wide = 40 * WidthUnit() / 2; // B's half width in the first case
+    const struct {
+        const char* what;
+        bool viaEnd; // A ends at (27,000, 36,000) in a via whose layer 2 only B meets
+        int32_t bWidth;
+        std::vector<CrnSpec> (*b)(int32_t gap, int32_t half, int32_t wide);
+        int32_t kind; // what the check finds one unit inside
+    } cases[] = {
+        {"a wide segment below A's first piece", false, 40,
+         [](int32_t gap, int32_t half, int32_t wide) {
+             const int32_t y = 30000 - half - gap - wide;
+             return std::vector<CrnSpec>{{22000, y, 1}, {26000, y, 0}};
+         },
+         kErrKindRouteSpacing},
+        {"a via above A's first piece", false, 10,
+         [](int32_t gap, int32_t half, int32_t) {
+             const int32_t y = 30000 + half + 300 + gap;
+             return std::vector<CrnSpec>{{24000, y + 6000, 2}, {24000, y, 0, 1}};
+         },
+         kErrKindViaSpacing},
+        {"a segment on layer 2 above A's via", true, 10,
+         [](int32_t gap, int32_t half, int32_t) {
+             const int32_t y = 36000 + 300 + gap + half;
+             return std::vector<CrnSpec>{{25000, y, 2}, {29000, y, 0}};
+         },
+         kErrKindRouteSpacing},
+    };
+    for (const auto& c : cases)
+        for (int32_t gap : {599, 600}) {
+            SCOPED_TRACE(std::string(c.what) + (gap == 600 ? " at" : " inside"));
+            ObjTableInit();
+            while (MarkerCount() > 0)
+                MarkerDelete(MarkerCount());
+            a = c.viaEnd
+                    ? StoreConn(1, {{21000, 30000, 1}, {27000, 30000, 1}, {27000, 36000, 0, 1}})
+                    : StoreConn(1, {{21000, 30000, 1},
+                                    {27000, 30000, 1},
+                                    {27000, 36000, 1},
+                                    {33000, 36000, 0}});
+            const std::vector<CrnSpec> spec = c.b(gap, half, wide);
+            Conn k = ConnOf(2, {spec[0], spec[1]}, c.bWidth);
+            b = ConnAdd();
+            {
+                DbTrustedScope trusted;
+                ConnPut(b, &k);
+            }
+            eA = AddConn(a);
+            eB = AddConn(b);
+            ASSERT_EQ(MapAll(), 1);
+            EXPECT_EQ(Check(eA, a, kDrcRecord), gap == 600 ? 1 : 0);
+            const std::vector<ErrorMarker> m = Markers();
+            ASSERT_EQ(m.size(), gap == 600 ? 0u : 1u);
+            if (gap == 599) EXPECT_EQ(m[0].type, c.kind);
+        }
+}
+
 TEST_F(DrcConnTest, SameNetCopperPassesUnlessTheNetTestsItself) {
     a = StoreConn(1, {{21000, 30000, 1}, {33000, 30000, 0}});
     b = StoreConn(1, {{21000, 30100, 1}, {33000, 30100, 0}});
