@@ -69,9 +69,7 @@ int32_t WalkVias(const Conn* conn, int32_t first, int32_t last, int32_t layer, T
         // ViaPadCode and ViaPadRadius of the one shape they both read.
         const PadShape* pad = ViaPadFirst(c.via, layer);
         if (!pad || pad->code == kPadUndef) continue;
-        const int32_t e0 = pad->ext[0], e1 = pad->ext[1], e2 = pad->ext[2], e3 = pad->ext[3];
-        const int32_t radius = std::max(std::max(e0, e1), std::max(e2, e3));
-        if (!test(i, c, int32_t(pad->code), radius)) return 0;
+        if (!test(i, c, int32_t(pad->code), PadShapeRadius(*pad))) return 0;
     }
     return 1;
 }
@@ -152,9 +150,7 @@ DrcCopperReach DrcCopperReachOf(const Conn* conn) {
             const PadShape* p = ViaPadFirst(c.via, l);
             if (!p) continue;
             const int64_t off = std::max(std::abs(int64_t(p->x)), std::abs(int64_t(p->y)));
-            const int32_t e0 = p->ext[0], e1 = p->ext[1], e2 = p->ext[2], e3 = p->ext[3];
-            const int64_t ext = std::max(std::max(e0, e1), std::max(e2, e3));
-            r.via = std::max(r.via, off + ext);
+            r.via = std::max(r.via, off + PadShapeRadius(*p));
         }
     }
     r.lo[0] = x0;

@@ -3,6 +3,7 @@
 // answers exactly what the service under it answers; nothing here keeps
 // state of its own beyond the words declared at the end.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "db/dbheader.h"
@@ -46,8 +47,13 @@ inline bool PadIsRound(int32_t code) {
 }
 // A via type's pad on the layer: its first shape's code (0 without pad).
 int32_t ViaPadCode(int32_t viaType, int32_t layer);
-// The largest of the first shape's four extents (0 without pad): the
-// radius or half size every clearance of a via pad is measured with.
+// The largest of a pad shape's four extents: the radius or half size every
+// clearance of a via pad is measured with.
+inline int32_t PadShapeRadius(const PadShape& s) {
+    return std::max(std::max(int32_t(s.ext[0]), int32_t(s.ext[1])),
+                    std::max(int32_t(s.ext[2]), int32_t(s.ext[3])));
+}
+// PadShapeRadius of the via type's first shape on the layer (0 without pad).
 int32_t ViaPadRadius(int32_t viaType, int32_t layer);
 // The via pad's box at (x, y): the first shape's offset and extents.
 void ViaPadBox(int32_t viaType, int32_t layer, int32_t x, int32_t y, int32_t box[4]);

@@ -22,8 +22,7 @@ int32_t ViaPadCode(int32_t viaType, int32_t layer) {
 
 int32_t ViaPadRadius(int32_t viaType, int32_t layer) {
     const PadShape* s = ViaPadFirst(viaType, layer);
-    if (!s) return 0;
-    return std::max(std::max(s->ext[0], s->ext[1]), std::max(s->ext[2], s->ext[3]));
+    return s ? PadShapeRadius(*s) : 0;
 }
 
 void ViaPadBox(int32_t viaType, int32_t layer, int32_t x, int32_t y, int32_t box[4]) {

@@ -218,7 +218,9 @@ TEST_F(DrcConnTest, CopperBeyondAnotherConnectionsReachIsPassedOnlyWhereItCannot
             EXPECT_EQ(Check(eA, a, kDrcRecord), gap == 600 ? 1 : 0);
             const std::vector<ErrorMarker> m = Markers();
             ASSERT_EQ(m.size(), gap == 600 ? 0u : 1u);
-            if (gap == 599) EXPECT_EQ(m[0].type, c.kind);
+            if (gap == 599) {
+                EXPECT_EQ(m[0].type, c.kind);
+            }
         }
 }
 
