@@ -294,7 +294,7 @@ int32_t mzPickNearestGap(int32_t x, int32_t y, int32_t net) {
     return result;
 }
 
-void PickTestReset() {
+void PickRunStart() {
     s_lastPicked = 0;
     s_nextReads = 0;
 }

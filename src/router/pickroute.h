@@ -64,5 +64,6 @@ int32_t pickEnd(int32_t x, int32_t y);
 // The goal width of MzGoal's gap in the connection.
 int32_t adjustWidth(const Conn* record);
 
-// Test-only: forgets the last connection mzPickNext picked.
-void PickTestReset();
+// A run starts from the start: mzPickNext forgets the connection it picked
+// last and reads from the first connection again.
+void PickRunStart();

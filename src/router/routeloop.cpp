@@ -28,6 +28,7 @@
 #include "router/objvalidate.h"
 #include "router/passflags.h"
 #include "router/pickroute.h"
+#include "router/pitchrun.h"
 #include "router/rankroutes.h"
 #include "router/ripretry.h"
 #include "router/routecause.h"
@@ -213,6 +214,9 @@ void StopRun() {
     // A last take open when the run stops closes now: kept if it gained,
     // else put back, so a stopped run leaves no half-made take behind.
     TxnPhaseEnd();
+    // A run stopped on a coarser grid keeps the most complete routing of
+    // the grids it ran on, on the design's own grids.
+    if (g.state == kGoalSweepWindows || g.state == kGoalWholeBoard) PitchRunStop();
     PrepCost(0);
     if (g.state == kGoalOneConn) {
         if (g_verbose) DebugPrint("routeChoice: LET-GO check 1");

@@ -19,6 +19,8 @@
 #include "router/loopcommon.h"
 #include "router/loopstate.h"
 #include "router/passflags.h"
+#include "router/pickroute.h"
+#include "router/pitchrun.h"
 #include "router/ripretry.h"
 #include "router/routecause.h"
 #include "router/routeloop.h"
@@ -227,14 +229,13 @@ bool SweepWalksLast(int32_t n) {
     return last;
 }
 
-int32_t SweepRunCommand(int32_t command) {
-    if (command != kCmdStartSweepRouter && command != kCmdResumeSweepRouter) return 0;
-    if (!DbHdr().valid) {
-        UrMsgNote(kMsgNoDatabase);
-        return 0;
-    }
-    // A run starts with no installation refused on balance: what an earlier
-    // run refused (perhaps on another design) allows nothing in this one.
+namespace {
+
+// A run starts, or starts again on a coarser grid (pitchrun.h): nothing
+// of the run before it carries over. It starts with no installation
+// refused on balance: what an earlier run refused (perhaps on another
+// design) allows nothing in this one.
+void RunStart() {
     RipRetryForgetRefusals();
     RevisitRunStart();
     s_closingSweeps = 0;
@@ -242,12 +243,27 @@ int32_t SweepRunCommand(int32_t command) {
     s_takesSweep = false;
     TxnPhaseForget();
     s_runStartSteps = WaveStepsTotal();
+}
+
+} // namespace
+
+int32_t SweepRunCommand(int32_t command) {
+    if (command != kCmdStartSweepRouter && command != kCmdResumeSweepRouter) return 0;
+    if (!DbHdr().valid) {
+        UrMsgNote(kMsgNoDatabase);
+        return 0;
+    }
+    RunStart();
     if (command == kCmdStartSweepRouter || DbHdr().value212[0] == kSweepNotStarted) {
         // A run from the start knows nothing of what an earlier run (perhaps
         // on another design) noted about its connections: the further
         // windows take up only connections this run has tried.
         RouteCausesClear();
+        PickRunStart();
+        PitchRunStart();
         autoBoard();
+    } else {
+        PitchRunForget();
     }
     autoResume();
     return 1;
@@ -314,6 +330,7 @@ void autoResume() {
             autoResumeStep();
         } else {
             LoopSetQuiet(false);
+            PitchRunStop();
             DbGetHeader(&h);
             h.sweep = 0;
             DbPutHeader(&h);
@@ -326,6 +343,18 @@ void autoResume() {
         autoResume();
         return;
     }
+    // On a grid finer than the track pitch the run goes on once more on a
+    // coarser grid, from where it started.
+    if (PitchRunNext()) {
+        g_loop.closingRound = 0;
+        RunStart();
+        RouteCausesClear();
+        PickRunStart();
+        autoBoard();
+        autoResume();
+        return;
+    }
+    DbGetHeader(&h);
     EndRun(&h);
 }
 

@@ -35,7 +35,9 @@ int32_t SweepRunCommand(int32_t command);
 // window's origin, the current sweep's direction copies refreshed.
 void autoBoard();
 // The next sweep of the run; when every sweep is done and connections are
-// left open, the closing sweeps (wholeround.h); then the end of the run.
+// left open, the closing sweeps (wholeround.h); then, on a grid finer than
+// the track pitch, the run again on a coarser grid (pitchrun.h); then the
+// end of the run.
 void autoResume();
 // True when no sweep after `n` that will run walks windows: the run's last
 // windowed sweep, whose walk further windows over the gaps left open

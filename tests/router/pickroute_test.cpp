@@ -19,7 +19,7 @@ class PickTest : public GoalConnTest {
     void SetUp() override {
         GoalConnTest::SetUp();
         Open();
-        PickTestReset();
+        PickRunStart();
         for (int32_t l = 0; l < g_layerRecCount; ++l)
             g_layerRecs[l].shown = 1;
         DbHdr().extMinX = 0;
@@ -195,7 +195,7 @@ TEST_F(PickTest, ARoundTakesUpEveryConnectionWithAGapInTurn) {
         mzPickNext();
         next.push_back(Goal()->conn);
     }
-    PickTestReset();
+    PickRunStart();
     for (int32_t k = 0; k < 5; ++k) {
         mzPickNextInRound();
         round.push_back(Goal()->conn);

@@ -52,7 +52,7 @@ class EditTest : public ShellTest {
     void SetUp() override {
         ShellTest::SetUp();
         RouterTestReset();
-        PickTestReset();
+        PickRunStart();
         ViewZoomTestReset();
         EditStateReset();
         RulesInstall();

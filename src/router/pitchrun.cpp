@@ -1,0 +1,199 @@
+// The run's grids (pitchrun.h): the image of the design the run started
+// from, the image of the most complete routing so far, and the design's own
+// grids while the run is on a coarser one.
+#include "router/pitchrun.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "db/altjournal.h"
+#include "db/conns.h"
+#include "db/db.h"
+#include "db/dbheader.h"
+#include "db/dblog.h"
+#include "db/markers.h"
+#include "db/sweeps.h"
+#include "router/completion.h"
+#include "router/objvalidate.h"
+#include "router/routecause.h"
+#include "router/wholeround.h"
+#include "router/windowcells.h"
+
+namespace {
+
+// What a run changes in the design: the connection records (with their
+// noted causes), the error markers and the sweeps' pass states.
+struct Image {
+    DbHeader header{}; // the run's state in it: its sweep, origins and window
+    int32_t complete = -1;
+    int32_t routeGrid = 0;
+    std::vector<std::vector<uint8_t>> records; // per connection index (0 unused)
+    std::vector<uint8_t> causes;
+    std::vector<ErrorMarker> markers;
+    std::vector<Sweep> sweeps;
+};
+
+struct State {
+    bool active = false;
+    int32_t runs = 0;                         // runs ended since the start
+    int32_t ownRouteGrid = 0, ownViaGrid = 0; // the design's own grids
+    Image start, best;
+} s;
+
+size_t RecordBytes(const Conn* c) {
+    return sizeof(ConnHead) + size_t(std::max<int32_t>(c->head.count, 0)) * sizeof(Crn);
+}
+
+void Take(Image* image) {
+    DbGetHeader(&image->header);
+    image->complete = DesignCompleteCount();
+    image->routeGrid = DbHdr().routeGrid;
+    image->records.assign(size_t(ConnCount()) + 1, {});
+    image->causes.assign(size_t(ConnCount()) + 1, 0);
+    for (int32_t c = 1; c <= ConnCount(); ++c) {
+        const Conn* r = ConnRef(c);
+        image->causes[size_t(c)] = uint8_t(RouteCauseOf(c));
+        if (!r) continue;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(r);
+        image->records[size_t(c)].assign(bytes, bytes + RecordBytes(r));
+    }
+    image->markers.resize(size_t(MarkerCount()));
+    for (int32_t n = 1; n <= MarkerCount(); ++n)
+        MarkerGet(n, &image->markers[size_t(n - 1)]);
+    image->sweeps.clear();
+    for (int32_t n = 0; n < kSweepCount; ++n)
+        image->sweeps.push_back(*SweepSlot(n));
+}
+
+bool MarkersAsIn(const Image& image) {
+    if (size_t(MarkerCount()) != image.markers.size()) return false;
+    ErrorMarker m;
+    for (int32_t n = 1; n <= MarkerCount(); ++n) {
+        MarkerGet(n, &m);
+        if (std::memcmp(&m, &image.markers[size_t(n - 1)], sizeof m) != 0) return false;
+    }
+    return true;
+}
+
+// Puts the design's records back as the image has them. The connection
+// table keeps its count through a run: a record the image lacks stays.
+void PutBack(const Image& image) {
+    auto record = std::make_unique<Conn>();
+    bool changed = false;
+    for (int32_t c = 1; c <= ConnCount() && size_t(c) < image.records.size(); ++c) {
+        const std::vector<uint8_t>& was = image.records[size_t(c)];
+        const Conn* now = ConnRef(c);
+        RouteCauseNote(c, RouteCause(image.causes[size_t(c)]));
+        if (!now || was.empty()) continue;
+        if (RecordBytes(now) == was.size() && std::memcmp(now, was.data(), was.size()) == 0)
+            continue;
+        std::memset(record.get(), 0, sizeof(Conn));
+        std::memcpy(record.get(), was.data(), was.size());
+        ConnPut(c, record.get());
+        changed = true;
+    }
+    if (!MarkersAsIn(image)) {
+        while (MarkerCount() > 0)
+            MarkerDelete(MarkerCount());
+        for (const ErrorMarker& m : image.markers) {
+            const int32_t n = MarkerAdd();
+            if (n == 0) break;
+            MarkerPut(n, &m);
+        }
+        changed = true;
+    }
+    for (int32_t n = 0; n < kSweepCount && size_t(n) < image.sweeps.size(); ++n)
+        *SweepSlot(n) = image.sweeps[size_t(n)];
+    if (!changed) return;
+    urObjInvalidate();
+    // The undo journal holds edits of a routing the design no longer has.
+    if (AltDepth() == 0) {
+        AltPush();
+        AltPop(false);
+    }
+}
+
+void SetGrids(int32_t routeGrid, int32_t viaGrid) {
+    DbHeader h;
+    DbGetHeader(&h);
+    h.routeGrid = routeGrid;
+    h.fourthGrid = viaGrid;
+    DbPutHeader(&h);
+}
+
+// The most complete routing stays, the finest grid's of equals (best is
+// replaced only by a routing that completes more), on the design's own
+// grids.
+void Finish() {
+    if (s.best.complete > DesignCompleteCount() ||
+        (s.best.complete == DesignCompleteCount() && s.best.routeGrid != DbHdr().routeGrid)) {
+        PutBack(s.best);
+        if (g_verbose)
+            DebugPrint("pitchRun: the routing on grid %d kept (%d complete)", int(s.best.routeGrid),
+                       int(s.best.complete));
+    }
+    SetGrids(s.ownRouteGrid, s.ownViaGrid);
+    s = State{};
+}
+
+// Twice the grid, or 0 when it would not fit the header's grid rules.
+int32_t Doubled(int32_t grid) {
+    if (grid <= 0 || grid > INT32_MAX / 2) return 0;
+    return grid * 2;
+}
+
+} // namespace
+
+void PitchRunStart() {
+    s = State{};
+    if (GridFineness() <= 1) return;
+    s.active = true;
+    s.ownRouteGrid = DbHdr().routeGrid;
+    s.ownViaGrid = DbHdr().fourthGrid;
+    Take(&s.start);
+}
+
+void PitchRunForget() {
+    s = State{};
+}
+
+bool PitchRunNext() {
+    if (!s.active) return false;
+    ++s.runs;
+    const int32_t complete = DesignCompleteCount();
+    if (complete > s.best.complete) Take(&s.best);
+    DbHeader h;
+    DbGetHeader(&h);
+    h.routeGrid = Doubled(h.routeGrid);
+    h.fourthGrid = h.fourthGrid > 0 ? Doubled(h.fourthGrid) : 0;
+    const bool further = WholeRoundRemaining() > 0 && GridFineness() > 1 &&
+                         s.runs < kPitchRunsMax && h.routeGrid > 0 &&
+                         (DbHdr().fourthGrid == 0 || h.fourthGrid > 0) && DbGridsCombine(&h);
+    if (!further) {
+        Finish();
+        return false;
+    }
+    if (g_verbose)
+        DebugPrint("pitchRun: %d complete on grid %d; routing again on grid %d", int(complete),
+                   int(DbHdr().routeGrid), int(h.routeGrid));
+    PutBack(s.start);
+    // The header as the run found it (its window and origins), on the
+    // coarser grids.
+    DbHeader start = s.start.header;
+    start.routeGrid = h.routeGrid;
+    start.fourthGrid = h.fourthGrid;
+    DbPutHeader(&start);
+    return true;
+}
+
+void PitchRunStop() {
+    if (!s.active) return;
+    if (DesignCompleteCount() > s.best.complete) Take(&s.best);
+    Finish();
+}
+
+bool PitchRunCoarser() {
+    return s.active && DbHdr().routeGrid != s.ownRouteGrid;
+}
