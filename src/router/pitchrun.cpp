@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "db/altjournal.h"
@@ -16,6 +15,7 @@
 #include "db/markers.h"
 #include "db/sweeps.h"
 #include "router/completion.h"
+#include "router/connimage.h"
 #include "router/objvalidate.h"
 #include "router/routecause.h"
 #include "router/wholeround.h"
@@ -29,8 +29,7 @@ struct Image {
     DbHeader header{}; // the run's state in it: its sweep, origins and window
     int32_t complete = -1;
     int32_t routeGrid = 0;
-    std::vector<std::vector<uint8_t>> records; // per connection index (0 unused)
-    std::vector<uint8_t> causes;
+    ConnImages conns;
     std::vector<ErrorMarker> markers;
     std::vector<Sweep> sweeps;
 };
@@ -42,23 +41,11 @@ struct State {
     Image start, best;
 } s;
 
-size_t RecordBytes(const Conn* c) {
-    return sizeof(ConnHead) + size_t(std::max<int32_t>(c->head.count, 0)) * sizeof(Crn);
-}
-
 void Take(Image* image) {
     DbGetHeader(&image->header);
     image->complete = DesignCompleteCount();
     image->routeGrid = DbHdr().routeGrid;
-    image->records.assign(size_t(ConnCount()) + 1, {});
-    image->causes.assign(size_t(ConnCount()) + 1, 0);
-    for (int32_t c = 1; c <= ConnCount(); ++c) {
-        const Conn* r = ConnRef(c);
-        image->causes[size_t(c)] = uint8_t(RouteCauseOf(c));
-        if (!r) continue;
-        const auto* bytes = reinterpret_cast<const uint8_t*>(r);
-        image->records[size_t(c)].assign(bytes, bytes + RecordBytes(r));
-    }
+    ConnImagesTake(&image->conns);
     image->markers.resize(size_t(MarkerCount()));
     for (int32_t n = 1; n <= MarkerCount(); ++n)
         MarkerGet(n, &image->markers[size_t(n - 1)]);
@@ -77,23 +64,9 @@ bool MarkersAsIn(const Image& image) {
     return true;
 }
 
-// Puts the design's records back as the image has them. The connection
-// table keeps its count through a run: a record the image lacks stays.
+// Puts the design's records back as the image has them.
 void PutBack(const Image& image) {
-    auto record = std::make_unique<Conn>();
-    bool changed = false;
-    for (int32_t c = 1; c <= ConnCount() && size_t(c) < image.records.size(); ++c) {
-        const std::vector<uint8_t>& was = image.records[size_t(c)];
-        const Conn* now = ConnRef(c);
-        RouteCauseNote(c, RouteCause(image.causes[size_t(c)]));
-        if (!now || was.empty()) continue;
-        if (RecordBytes(now) == was.size() && std::memcmp(now, was.data(), was.size()) == 0)
-            continue;
-        std::memset(record.get(), 0, sizeof(Conn));
-        std::memcpy(record.get(), was.data(), was.size());
-        ConnPut(c, record.get());
-        changed = true;
-    }
+    bool changed = ConnImagesPutBack(image.conns);
     if (!MarkersAsIn(image)) {
         while (MarkerCount() > 0)
             MarkerDelete(MarkerCount());

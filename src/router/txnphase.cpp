@@ -15,6 +15,7 @@
 #include "db/dblog.h"
 #include "db/geom.h"
 #include "router/completion.h"
+#include "router/connimage.h"
 #include "router/connnorm.h"
 #include "router/loopstate.h"
 #include "router/objvalidate.h"
@@ -30,11 +31,6 @@ bool Open(const Conn* c) {
            ConnHasGap(c);
 }
 
-// The bytes of a stored record: the head and its corners.
-size_t RecordBytes(const Conn* c) {
-    return sizeof(ConnHead) + size_t(std::max<int32_t>(c->head.count, 0)) * sizeof(Crn);
-}
-
 struct Take {
     int32_t conn = 0;
     int32_t completeBefore = 0;
@@ -42,8 +38,7 @@ struct Take {
     int64_t ownShare = 0; // the steps its own connection may spend before it is let go
     bool ownDone = false; // its own connection was let go (routed or not)
     int16_t routedCount = 0, attemptCount = 0;
-    std::vector<std::vector<uint8_t>> records; // per connection index (0 unused)
-    std::vector<uint8_t> causes;
+    ConnImages images;           // the records and noted causes as the take found them
     std::vector<int32_t> ripped; // the connections the take ripped, taken up again in it
 };
 
@@ -113,7 +108,7 @@ void RipNearGapEnds(int32_t conn) {
         const int32_t v = entry.second;
         const Conn* r = ConnRef(v);
         std::memset(record.get(), 0, sizeof(Conn));
-        std::memcpy(record.get(), r, RecordBytes(r));
+        std::memcpy(record.get(), r, ConnRecordBytes(r));
         bool pinned = false, changed = false;
         for (int32_t i = 0; i + 1 < record->head.count; ++i) {
             Crn &a = record->crn[i], &b = record->crn[i + 1];
@@ -151,16 +146,7 @@ void OpenTake(int32_t conn) {
         t.routedCount = g->routedCount;
         t.attemptCount = g->attemptCount;
     }
-    const int32_t n = ConnCount();
-    t.records.assign(size_t(n + 1), {});
-    t.causes.assign(size_t(n + 1), 0);
-    for (int32_t c = 1; c <= n; ++c) {
-        t.causes[size_t(c)] = uint8_t(RouteCauseOf(c));
-        const Conn* r = ConnRef(c);
-        if (!r) continue;
-        const auto* bytes = reinterpret_cast<const uint8_t*>(r);
-        t.records[size_t(c)].assign(bytes, bytes + RecordBytes(r));
-    }
+    ConnImagesTake(&t.images);
     // The take's rips wait for their re-try in it alone.
     RipRetryClear();
     if (s.strong) RipNearGapEnds(conn);
@@ -171,21 +157,7 @@ void OpenTake(int32_t conn) {
 // objects and maps are loaded again from the records.
 void PutBack() {
     Take& t = s.take;
-    auto record = std::make_unique<Conn>();
-    bool changed = false;
-    for (int32_t c = 1; c <= ConnCount() && size_t(c) < t.records.size(); ++c) {
-        const std::vector<uint8_t>& was = t.records[size_t(c)];
-        const Conn* now = ConnRef(c);
-        if (!now || was.empty()) continue;
-        if (RecordBytes(now) == was.size() && std::memcmp(now, was.data(), was.size()) == 0)
-            continue;
-        std::memset(record.get(), 0, sizeof(Conn));
-        std::memcpy(record.get(), was.data(), was.size());
-        ConnPut(c, record.get());
-        changed = true;
-    }
-    for (int32_t c = 1; c <= ConnCount() && size_t(c) < t.causes.size(); ++c)
-        RouteCauseNote(c, RouteCause(t.causes[size_t(c)]));
+    const bool changed = ConnImagesPutBack(t.images);
     if (MzGoal* g = Goal()) {
         g->routedCount = t.routedCount;
         g->attemptCount = t.attemptCount;
