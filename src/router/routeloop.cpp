@@ -214,8 +214,10 @@ void StopRun() {
     // A last take open when the run stops closes now: kept if it gained,
     // else put back, so a stopped run leaves no half-made take behind.
     TxnPhaseEnd();
-    // A run stopped on a coarser grid keeps the most complete routing of
-    // the grids it ran on, on the design's own grids.
+    // The grids a fine round halved are the run's own again; a run stopped
+    // on a coarser grid keeps the most complete routing of the grids it ran
+    // on, on the design's own grids.
+    SweepRunRestoreGrid();
     if (g.state == kGoalSweepWindows || g.state == kGoalWholeBoard) PitchRunStop();
     PrepCost(0);
     if (g.state == kGoalOneConn) {

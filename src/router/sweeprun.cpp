@@ -37,6 +37,18 @@ namespace {
 
 bool s_finalSweep = false; // the closing sweep open is the run's final one
 bool s_takesSweep = false; // the sweep open routes the run's last takes (txnphase.h)
+// The run's fine round (sweeprun.h): open, and the grids it halved.
+bool s_fineSweep = false;
+int32_t s_ownRouteGrid = 0;
+int32_t s_ownViaGrid = 0;
+
+// The fine round's grids halved back in the header: the run's own again.
+void RestoreOwnGrid(DbHeader* h) {
+    if (!s_fineSweep) return;
+    h->routeGrid = s_ownRouteGrid;
+    h->fourthGrid = s_ownViaGrid;
+    s_fineSweep = false;
+}
 
 enum : uint8_t {
     kDirCodeMask = 0x1F,
@@ -83,6 +95,7 @@ void EndRun(DbHeader* h) {
     s_finalSweep = false;
     s_takesSweep = false;
     TxnPhaseEnd();
+    RestoreOwnGrid(h);
     h->sweep = 0;
     h->centreX = h->value212[0];
     h->centreY = h->value212[1];
@@ -143,6 +156,13 @@ int32_t LastWholeSweep(int32_t below, bool fresh = false) {
     return last;
 }
 
+// The sweep's enabled maze passes are to run again.
+void OpenMazePasses(Sweep* s) {
+    for (int32_t p = kPassOfSweepFirst; p <= kPassLast; ++p)
+        if ((s->passFlags[p] & kPassEnable) && (s->passFlags[p] & kPassMaze))
+            s->passFlags[p] = uint16_t(s->passFlags[p] & ~kPassDone);
+}
+
 // Opens the maze passes of a whole-board sweep again and makes it the
 // current sweep: the closing sweep. The first is the run's last
 // whole-board sweep; when it made connections complete and left others
@@ -158,11 +178,31 @@ int32_t LastWholeSweep(int32_t below, bool fresh = false) {
 // moved) that the connections they passed over can now take.
 // When the final closing sweep too leaves connections open, the last
 // whole-board sweep is opened once more for the run's last takes
-// (txnphase.h); nothing follows them.
+// (txnphase.h); when they too leave connections open, once more for the
+// fine round (sweeprun.h) on half the grids; nothing follows it.
 // False when the run has no closing sweep left to open (none gained, no
 // whole-board sweep, or no connection left open).
 bool OpenClosingSweep(DbHeader* h) {
-    if (s_takesSweep || WholeRoundRemaining() == 0) return false;
+    if (WholeRoundRemaining() == 0) return false;
+    if (s_takesSweep) {
+        if (s_fineSweep || h->routeGrid / 2 < kFineGridLeast) return false;
+        const int32_t n = LastWholeSweep(kSweepLast + 1);
+        if (n == 0) return false;
+        s_ownRouteGrid = h->routeGrid;
+        s_ownViaGrid = h->fourthGrid;
+        h->routeGrid = s_ownRouteGrid / 2;
+        h->fourthGrid = s_ownViaGrid / 2;
+        s_fineSweep = true;
+        if (g_verbose)
+            DebugPrint("autoResume: fine round in sweep %d on grid %d", int(n), int(h->routeGrid));
+        h->sweep = uint8_t(n);
+        DbPutHeader(h);
+        Sweep s;
+        SweepGet(&s);
+        OpenMazePasses(&s);
+        SweepPut(&s);
+        return true;
+    }
     const bool first = s_closingSweeps == 0;
     int32_t n = 0;
     if (first) s_closedLayerSets = 0;
@@ -189,9 +229,7 @@ bool OpenClosingSweep(DbHeader* h) {
     SweepGet(&s);
     if (!LayerSetClosed(LayerSet(s)) && s_closedLayerSets <= kSweepLast)
         s_closedLayers[s_closedLayerSets++] = LayerSet(s);
-    for (int32_t p = kPassOfSweepFirst; p <= kPassLast; ++p)
-        if ((s.passFlags[p] & kPassEnable) && (s.passFlags[p] & kPassMaze))
-            s.passFlags[p] = uint16_t(s.passFlags[p] & ~kPassDone);
+    OpenMazePasses(&s);
     SweepPut(&s);
     if (g_verbose)
         DebugPrint(s_takesSweep   ? "autoResume: last takes in sweep %d"
@@ -202,6 +240,14 @@ bool OpenClosingSweep(DbHeader* h) {
 }
 
 } // namespace
+
+void SweepRunRestoreGrid() {
+    if (!s_fineSweep) return;
+    DbHeader h;
+    DbGetHeader(&h);
+    RestoreOwnGrid(&h);
+    DbPutHeader(&h);
+}
 
 bool LaterClosingSweep() {
     return s_closingSweeps > 1;
@@ -238,6 +284,7 @@ namespace {
 void RunStart() {
     RipRetryForgetRefusals();
     RevisitRunStart();
+    SweepRunRestoreGrid();
     s_closingSweeps = 0;
     s_finalSweep = false;
     s_takesSweep = false;
@@ -330,6 +377,7 @@ void autoResume() {
             autoResumeStep();
         } else {
             LoopSetQuiet(false);
+            SweepRunRestoreGrid();
             PitchRunStop();
             DbGetHeader(&h);
             h.sweep = 0;
@@ -344,7 +392,9 @@ void autoResume() {
         return;
     }
     // On a grid finer than the track pitch the run goes on once more on a
-    // coarser grid, from where it started.
+    // coarser grid, from where it started (the fine round's grids are the
+    // run's own again first).
+    SweepRunRestoreGrid();
     if (PitchRunNext()) {
         g_loop.closingRound = 0;
         RunStart();
@@ -377,5 +427,6 @@ void autoResumeStep() {
     const int32_t parts = s_finalSweep ? 1 : s_closingSweeps;
     WholeRoundStart(parts > 0 ? std::max<int64_t>(runSteps / parts, 1) : 0,
                     LaterClosingSweep() && !s_takesSweep);
-    if (s_takesSweep) TxnPhaseStart(runSteps);
+    if (s_takesSweep)
+        TxnPhaseStart(s_fineSweep ? runSteps / kFineEffortPart : runSteps, s_fineSweep);
 }

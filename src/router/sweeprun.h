@@ -19,7 +19,20 @@ enum : int32_t {
     kSweepDirWhole = 16,    // direction byte: the whole board at once
     kClosingSweepsMax = 2,  // closing sweeps of a run (wholeround.h)
     kSweepNotStarted = 2147483647,
+    kFineGridLeast = 2,  // the fine round's routing grid is this at least
+    kFineEffortPart = 3, // its takes reckon with 1/this of the run's steps
 };
+
+// The run's fine round. When the run's last takes (txnphase.h) leave
+// connections open, the last whole-board sweep is opened once more on half
+// the routing grid and half the via grid (the header's routeGrid and
+// fourthGrid), unless half the routing grid is below kFineGridLeast: a
+// finer grid offers leads between the coarse grid's points that no take on
+// the coarse grid can find. Its takes are one round of the first form
+// (kTxnFineRounds), reckoned on 1/kFineEffortPart of the wavefront steps the
+// run spent before them, so that the round adds little to the run's time.
+// The header has the run's own grids again however the run ends: at its end,
+// when it is stopped (SweepRunRestoreGrid) and when a new run starts.
 
 enum : ErrCode {
     kErrSweepDir = 50137,        // detail 390
@@ -52,5 +65,8 @@ bool LaterClosingSweep();
 // sweeps ends with connections still open, the last whole-board sweep is
 // opened once more for them.
 bool FinalClosingSweep();
+// The run stopped: the grids its fine round halved are the run's own again
+// in the header (nothing while no fine round is open).
+void SweepRunRestoreGrid();
 // The hand-over of the opened sweep to the route loop.
 void autoResumeStep();

@@ -50,6 +50,7 @@ struct Phase {
     int64_t startSteps = 0, share = 0;
     int64_t runSteps = 0; // the wavefront steps the run spent before the takes
     bool open = false;
+    bool fine = false;   // the run's fine round: kTxnFineRounds rounds
     bool strong = false; // the second round: the stronger form
     bool links = false;  // the third round: the stronger form with checked links
     Take take;
@@ -221,9 +222,10 @@ bool PhaseSpent() {
 
 } // namespace
 
-void TxnPhaseStart(int64_t runSteps) {
+void TxnPhaseStart(int64_t runSteps, bool fine) {
     const bool rejectAll = s.rejectAll;
     s = Phase{};
+    s.fine = fine;
     s.rejectAll = rejectAll;
     s.active = true;
     s.runSteps = std::max<int64_t>(runSteps, 0);
@@ -267,6 +269,7 @@ int32_t TxnPhaseNext() {
             return conn;
         }
         if (s.links) return 0;
+        if (s.fine && (s.strong ? 2 : 1) >= kTxnFineRounds) return 0;
         StartRound(true, s.strong);
     }
 }

@@ -47,11 +47,13 @@ enum : int32_t {
     kTxnHopCostPercent = 50,     // the take's price of crossing a track, of the pass's
     kTxnRipMax = 6,              // the stronger form rips this many connections at the gaps' ends
     kTxnRipReachGrids = 4,       // ... those whose copper comes this many routing grids near
+    kTxnFineRounds = 1,          // the fine round's takes (sweeprun.h): the first round only
 };
 
 // The takes begin: the connections open now are the first round's takes;
-// runSteps: the wavefront steps the run spent before them.
-void TxnPhaseStart(int64_t runSteps);
+// runSteps: the wavefront steps the run spent before them. With fine the
+// takes are the run's fine round (sweeprun.h): kTxnFineRounds rounds.
+void TxnPhaseStart(int64_t runSteps, bool fine = false);
 // The takes are over (or the run ended): nothing is open.
 void TxnPhaseEnd();
 // A run starts: what an earlier run left (one that ended in an internal

@@ -17,6 +17,7 @@
 #include "router/ripretry.h"
 #include "router/routeloop.h"
 #include "router/sweeprun.h"
+#include "router/txnphase.h"
 #include "router/uralloc.h"
 #include "router/wholeround.h"
 #include "support/fatal.h"
@@ -39,6 +40,7 @@ class SweepRunTest : public UrOpenTest {
     }
     void TearDown() override {
         if (ToolEventHook) ToolEventHook(kCmdLetGo);
+        TxnPhaseRejectAll(false);
         UrClose();
         DebugSetTraceReceiver(nullptr);
         g_verbose = 0;
@@ -306,6 +308,60 @@ TEST_F(SweepRunTest, TheFinalClosingSweepTakesUpItsRippedConnectionsPastItsShare
         EXPECT_EQ(TracedStart("routeLoop: 1 takes"), c.open == 1) << c.sweep;
         EXPECT_EQ(Traced("autoResume: last takes in sweep 5"), c.open == 1) << c.sweep;
         EXPECT_EQ(DbHdr().sweep, 0);
+        if (ToolEventHook) ToolEventHook(kCmdLetGo);
+    }
+}
+
+// When the last takes leave a connection open, the fine round routes on
+// half the routing and via grids; however the run ends during it (its end,
+// a stop, a new run) the header has the run's own grids again.
+TEST_F(SweepRunTest, TheFineRoundGivesBackTheGridsHoweverTheRunEnds) {
+    std::string body;
+    for (int32_t i = 2; i <= 4; ++i) {
+        const std::string y = std::to_string(15000 + 15000 * i), a = std::to_string(2 * i - 1),
+                          b = std::to_string(2 * i);
+        body += "*COMP U" + a + " [15000, " + y + "] Symbol=1\r\n*COMP U" + b + " [39000, " + y +
+                "] Symbol=1\r\n*Net  \"N" + std::to_string(i) +
+                "\" W:10 MIN:10 ZID:10 WT:50\r\n   U" + a + ".2 U" + b + ".1\r\n";
+    }
+    const uint16_t done = kPassEnable | kPassDone | kPassMaze;
+    enum class End { kEnded, kStopped, kNewRun };
+    for (const End end : {End::kEnded, End::kStopped, End::kNewRun}) {
+        LoadBoard(std::string(kBoard) + body, "*LAYER 2\r\n*GRID 1500\r\n*VGRID 3000\r\n");
+        ASSERT_EQ(ConnCount(), 4);
+        ASSERT_EQ(DbHdr().routeGrid, 1500);
+        ASSERT_EQ(DbHdr().fourthGrid, 3000);
+        for (int32_t n = 1; n <= kSweepLast; ++n) {
+            Sweep& s = *SweepSlot(n);
+            s.primary = n == 2 || n == 3 || n == 5 ? kSweepDirWhole : 1;
+            for (int32_t p = 1; p <= kPassLast; ++p)
+                s.passFlags[p] = p == 1 ? done : 0;
+        }
+        // The run before the closing sweeps spent no steps: the closing
+        // sweeps route one connection each; the takes put back what they
+        // route, so that the fine round opens for the last.
+        TxnPhaseRejectAll(true);
+        OpenTraces().clear();
+        Trace(true);
+        ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
+        const std::string fine = "autoResume: fine round in sweep 5 on grid 750";
+        while (!Traced(fine)) {
+            if (IdleTaskProc task = HeadlessIdleTask()) {
+                task();
+                continue;
+            }
+            const int32_t command = HeadlessNextCommand();
+            ASSERT_NE(command, 0) << "the run ended before its fine round";
+            if (command == kCmdResumeSweepRouter) autoResume();
+        }
+        EXPECT_EQ(DbHdr().routeGrid, 750);
+        EXPECT_EQ(DbHdr().fourthGrid, 1500);
+        if (end == End::kEnded) Drive();
+        if (end == End::kStopped) ToolEventHook(kCmdLetGo);
+        if (end == End::kNewRun) ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
+        EXPECT_EQ(DbHdr().routeGrid, 1500) << int(end);
+        EXPECT_EQ(DbHdr().fourthGrid, 3000) << int(end);
+        if (end == End::kEnded) EXPECT_EQ(DbHdr().sweep, 0);
         if (ToolEventHook) ToolEventHook(kCmdLetGo);
     }
 }
