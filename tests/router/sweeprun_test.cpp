@@ -60,6 +60,19 @@ class SweepRunTest : public UrOpenTest {
             n += c == "SystemBeep()";
         return n;
     }
+    // Three more pairs of parts above the board's own, U3 to U8 in rows of
+    // 15,000, each pair joined by a net of its own (N2 to N4).
+    static std::string ThreeMorePairs() {
+        std::string body;
+        for (int32_t i = 2; i <= 4; ++i) {
+            const std::string y = std::to_string(15000 + 15000 * i), a = std::to_string(2 * i - 1),
+                              b = std::to_string(2 * i);
+            body += "*COMP U" + a + " [15000, " + y + "] Symbol=1\r\n*COMP U" + b + " [39000, " +
+                    y + "] Symbol=1\r\n*Net  \"N" + std::to_string(i) +
+                    "\" W:10 MIN:10 ZID:10 WT:50\r\n   U" + a + ".2 U" + b + ".1\r\n";
+        }
+        return body;
+    }
     static int32_t FirstOpenSweep() {
         for (int32_t n = 1; n <= kSweepLast; ++n)
             for (int32_t p = 1; p <= kPassLast; ++p)
@@ -257,14 +270,7 @@ TEST_F(SweepRunTest, AClosingSweepThatGainsIsFollowedByTheWholeBoardSweepBeforeI
 // its re-try (ripped by the connection in hand) is still taken up when the
 // sweep's share is spent, and only in the final one.
 TEST_F(SweepRunTest, TheFinalClosingSweepTakesUpItsRippedConnectionsPastItsShare) {
-    std::string body;
-    for (int32_t i = 2; i <= 4; ++i) {
-        const std::string y = std::to_string(15000 + 15000 * i), a = std::to_string(2 * i - 1),
-                          b = std::to_string(2 * i);
-        body += "*COMP U" + a + " [15000, " + y + "] Symbol=1\r\n*COMP U" + b + " [39000, " + y +
-                "] Symbol=1\r\n*Net  \"N" + std::to_string(i) +
-                "\" W:10 MIN:10 ZID:10 WT:50\r\n   U" + a + ".2 U" + b + ".1\r\n";
-    }
+    const std::string body = ThreeMorePairs();
     const uint16_t done = kPassEnable | kPassDone | kPassMaze;
     struct Case {
         const char* sweep; // the closing sweep whose first connection's take notes a re-try
@@ -316,14 +322,7 @@ TEST_F(SweepRunTest, TheFinalClosingSweepTakesUpItsRippedConnectionsPastItsShare
 // half the routing and via grids; however the run ends during it (its end,
 // a stop, a new run) the header has the run's own grids again.
 TEST_F(SweepRunTest, TheFineRoundGivesBackTheGridsHoweverTheRunEnds) {
-    std::string body;
-    for (int32_t i = 2; i <= 4; ++i) {
-        const std::string y = std::to_string(15000 + 15000 * i), a = std::to_string(2 * i - 1),
-                          b = std::to_string(2 * i);
-        body += "*COMP U" + a + " [15000, " + y + "] Symbol=1\r\n*COMP U" + b + " [39000, " + y +
-                "] Symbol=1\r\n*Net  \"N" + std::to_string(i) +
-                "\" W:10 MIN:10 ZID:10 WT:50\r\n   U" + a + ".2 U" + b + ".1\r\n";
-    }
+    const std::string body = ThreeMorePairs();
     const uint16_t done = kPassEnable | kPassDone | kPassMaze;
     enum class End { kEnded, kStopped, kNewRun };
     for (const End end : {End::kEnded, End::kStopped, End::kNewRun}) {
