@@ -153,10 +153,14 @@ bool PitchRunNext() {
                    int(DbHdr().routeGrid), int(h.routeGrid));
     PutBack(s.start);
     // The header as the run found it (its window and origins), on the
-    // coarser grids.
+    // coarser grids; what tells of the session (the design modified, the
+    // time used, the record ids handed out) goes on as it is.
     DbHeader start = s.start.header;
     start.routeGrid = h.routeGrid;
     start.fourthGrid = h.fourthGrid;
+    start.modified = h.modified;
+    start.timeUsed = h.timeUsed;
+    start.recordId = h.recordId;
     DbPutHeader(&start);
     return true;
 }
