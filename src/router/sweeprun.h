@@ -29,8 +29,9 @@ enum : int32_t {
 // fourthGrid), unless half the routing grid is below kFineGridLeast: a
 // finer grid offers leads between the coarse grid's points that no take on
 // the coarse grid can find. Its takes are one round of the first form
-// (kTxnFineRounds), reckoned on 1/kFineEffortPart of the wavefront steps the
-// run spent before them, so that the round adds little to the run's time.
+// (kTxnFineRounds), the shortest gaps first, reckoned on 1/kFineEffortPart
+// of the wavefront steps the run spent before them, so that the round adds
+// little to the run's time.
 // The header has the run's own grids again however the run ends: at its end,
 // when it is stopped (SweepRunRestoreGrid) and when a new run starts.
 

@@ -4,6 +4,7 @@
 #include "router/txnphase.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -78,6 +79,16 @@ std::vector<std::pair<int32_t, int32_t>> GapEnds(const Conn* c) {
                 ends.push_back({int32_t(k.x), int32_t(k.y)});
         }
     return ends;
+}
+
+// The summed lengths (along x and y) of the connection's gaps.
+int64_t GapLength(const Conn* c) {
+    const auto ends = GapEnds(c);
+    int64_t length = 0;
+    for (size_t i = 0; i + 1 < ends.size(); i += 2)
+        length += std::llabs(int64_t(ends[i].first) - ends[i + 1].first) +
+                  std::llabs(int64_t(ends[i].second) - ends[i + 1].second);
+    return length;
 }
 
 // A take of the stronger form starts with room at its connection's gap
@@ -190,7 +201,9 @@ void CloseTake() {
 // A round begins: the connections open now are its takes, and it has the
 // takes' steps of its own. The third round takes first the connections
 // whose last installation the rule check refused: its steps are spent on
-// them before they run out.
+// them before they run out. The fine round takes the shortest gaps first:
+// its steps reach only some of its takes, and a short gap's take is the
+// cheapest and the likeliest to find a lead between the coarse grid's points.
 void StartRound(bool strong, bool links) {
     s.strong = strong;
     s.links = links;
@@ -207,6 +220,15 @@ void StartRound(bool strong, bool links) {
         std::stable_partition(s.takes.begin(), s.takes.end(), [](int32_t c) {
             return RouteCauseOf(c) == RouteCause::kCheckFailed;
         });
+    if (s.fine) {
+        std::vector<std::pair<int64_t, int32_t>> byLength; // (gap length, connection)
+        for (const int32_t c : s.takes)
+            byLength.emplace_back(GapLength(ConnRef(c)), c);
+        std::stable_sort(byLength.begin(), byLength.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < byLength.size(); ++i)
+            s.takes[i] = byLength[i].second;
+    }
     RipRetryClear();
     if (g_verbose)
         DebugPrint("routeLoop: %d takes%s, %lld steps", int(s.takes.size()),

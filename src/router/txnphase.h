@@ -52,7 +52,8 @@ enum : int32_t {
 
 // The takes begin: the connections open now are the first round's takes;
 // runSteps: the wavefront steps the run spent before them. With fine the
-// takes are the run's fine round (sweeprun.h): kTxnFineRounds rounds.
+// takes are the run's fine round (sweeprun.h): kTxnFineRounds rounds, each
+// taking the connections with the shortest gaps first.
 void TxnPhaseStart(int64_t runSteps, bool fine = false);
 // The takes are over (or the run ended): nothing is open.
 void TxnPhaseEnd();

@@ -289,4 +289,24 @@ TEST_F(TxnPhaseTest, EveryTakeOfARoundHasItsShareOfTheStepsLeft) {
     EXPECT_EQ(TxnPhaseRejected(), 7);
 }
 
+// The fine round takes the shortest gaps first, in connection order among
+// equal ones, and is one round of the first form; the last takes keep
+// connection order.
+TEST_F(TxnPhaseTest, TheFineRoundTakesTheShortestGapsFirst) {
+    Route(2, false); // half its gap left
+    for (const bool fine : {false, true}) {
+        TxnPhaseStart(1000000, fine);
+        std::vector<int32_t> order;
+        for (int32_t conn = TxnPhaseNext(); conn != 0 && !TxnPhaseStrong() && order.size() < 4;
+             conn = TxnPhaseNext())
+            order.push_back(conn);
+        const std::vector<int32_t> expected =
+            fine ? std::vector<int32_t>{2, 1, 3} : std::vector<int32_t>{1, 2, 3};
+        EXPECT_EQ(order, expected) << fine;
+        EXPECT_EQ(TxnPhaseRejected(), 3);
+        EXPECT_EQ(TxnPhaseNext() == 0, fine) << fine;
+        TxnPhaseEnd();
+    }
+}
+
 } // namespace
