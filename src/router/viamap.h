@@ -110,6 +110,13 @@ bool ViaJudgedByCopper(const Conn* c, int32_t i);
 // end of connection c: the via map's keep-off there stands only for the
 // pads the connection's own via leads to or from.
 bool ViaReachEndsOnly(int32_t x, int32_t y, int32_t t, const Conn* c);
+// ViaReachEndsOnly that also passes the pads of the connection's net that
+// stand in no row of their component's pins (a lone pad, a passive's pad,
+// an exposed centre pad): a via of the net may well stand beside them,
+// while a via beside a pin row takes the way out of the row's other pins.
+// With `joined`, only such pads whose connections are all complete (pads
+// that need no way out any more).
+bool ViaReachNetOnly(int32_t x, int32_t y, int32_t t, const Conn* c, bool joined);
 // True when the connection of object entry `entry` has a via of type t at
 // (x, y) in its stored copper: the via was laid by an earlier step or run.
 bool ViaLaid(int32_t entry, int32_t x, int32_t y, int32_t t);
@@ -122,8 +129,14 @@ bool ViaLaid(int32_t entry, int32_t x, int32_t y, int32_t t);
 // preference, and the router places a new via there only in the run's last
 // windowed sweep (windowrevisit.h): a gap still open then has no later
 // windowed sweep, and a via that escapes a fine-pitch pad often finds no
-// site beyond the keep-off of the pad it escapes.
-bool ViaEndsReachAllowed(int32_t entry, int32_t x, int32_t y, int32_t t, const Conn* c);
+// site beyond the keep-off of the pad it escapes. The keep-off there may
+// also stand for other pads of the net (ViaReachNetOnly): for the via
+// clearing's walk (`clearing`) and a laid via, pads in no pin row; for the
+// search's own via sites, only such pads that need no way out any more.
+// On a grid finer than the track pitch (GridFineness) a via not yet laid
+// comes near its own ends' pads alone.
+bool ViaEndsReachAllowed(int32_t entry, int32_t x, int32_t y, int32_t t, const Conn* c,
+                         bool clearing = false);
 
 // Gives every layer change of corners first..last a via; 1 when every
 // change has one, 0 when a pair has none or an end's pin misses its layer.

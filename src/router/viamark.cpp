@@ -10,10 +10,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "db/altjournal.h"
 #include "db/comps.h"
 #include "db/conns.h"
 #include "db/shellsvc.h"
+#include "db/symbols.h"
 #include "db/thru.h"
+#include "router/completion.h"
 #include "router/gather.h"
 #include "router/layertab.h"
 #include "router/maze.h"
@@ -22,6 +25,7 @@
 #include "router/objtable.h"
 #include "router/padexit.h"
 #include "router/viamap.h"
+#include "router/windowcells.h"
 #include "router/windowrevisit.h"
 
 namespace {
@@ -221,7 +225,63 @@ int32_t ViaMapBlockAreas() {
     return result;
 }
 
-bool ViaReachEndsOnly(int32_t x, int32_t y, int32_t t, const Conn* c) {
+namespace {
+
+// True when the pin's pad on the layer stands in a row of its component's
+// pins: a pin of the component on both sides of it in its row or in its
+// column, at most kArrayPitchPads pad sizes away.
+bool PadInRow(int32_t comp, int32_t pin, int32_t layer) {
+    PlacedPin placed;
+    PlacedPad pad;
+    CompPinPadGet(comp, pin, layer, &placed, &pad);
+    if (pad.count == 0) return false;
+    const int32_t x = placed.x, y = placed.y;
+    int32_t a = 0, b = 0;
+    for (int32_t k = 0; k < pad.count; ++k) {
+        const PlacedShape& sh = pad.shape[k];
+        a = std::max({a, x - sh.minX, sh.maxX - x});
+        b = std::max({b, y - sh.minY, sh.maxY - y});
+    }
+    Component r{};
+    AltSave(kRecComponent, comp, &r);
+    if (r.symbol < 1 || r.symbol > SymCount()) return false;
+    const int64_t reach = int64_t(kArrayPitchPads) * 2 * std::max(a, b);
+    bool side[4] = {}; // left, right, below, above
+    for (int32_t p = SymPinCount(r.symbol); p >= 1; --p) {
+        if (p == pin) continue;
+        PlacedPin q;
+        CompPinXY(comp, p, &q);
+        const int64_t dx = int64_t(q.x) - x, dy = int64_t(q.y) - y;
+        if (std::abs(dy) <= b && dx != 0 && std::abs(dx) <= reach) side[dx < 0 ? 0 : 1] = true;
+        if (std::abs(dx) <= a && dy != 0 && std::abs(dy) <= reach) side[dy < 0 ? 2 : 3] = true;
+    }
+    return (side[0] && side[1]) || (side[2] && side[3]);
+}
+
+// True when every connection of the net that ends at pin (comp, pin) is
+// complete: the pad needs no way out any more.
+bool PadJoined(int32_t net, int32_t comp, int32_t pin) {
+    for (int32_t k = NetConnFirst(net); k; k = NetConnNext(k)) {
+        const Conn* r = ConnRef(k);
+        if (r &&
+            ((r->head.fromComp == comp && r->head.fromPin == pin) ||
+             (r->head.toComp == comp && r->head.toPin == pin)) &&
+            !ConnComplete(r))
+            return false;
+    }
+    return true;
+}
+
+// Which pads of a connection's net a via may come within reach of.
+enum class NetPads {
+    kEnds,   // the pins at the connection's ends only
+    kNoRow,  // also the net's pads in no row of their component's pins
+    kJoined, // kNoRow whose connections are all complete
+};
+
+// True when every pad within a via's reach at (x, y) is a pad of connection
+// c's net that `which` lets the via come near.
+bool ReachClearBut(int32_t x, int32_t y, int32_t t, const Conn* c, NetPads which) {
     if (c->head.net <= 0) return false;
     ObjList list;
     for (int32_t l = 1; l <= MapLayerCount(); ++l) {
@@ -245,7 +305,9 @@ bool ViaReachEndsOnly(int32_t x, int32_t y, int32_t t, const Conn* c) {
             if ((uint16_t(placed.word) & kPinNoViaMark) || pad.count == 0) continue;
             if (o.net == c->head.net &&
                 ((o.index == c->head.fromComp && o.link == c->head.fromPin) ||
-                 (o.index == c->head.toComp && o.link == c->head.toPin)))
+                 (o.index == c->head.toComp && o.link == c->head.toPin) ||
+                 (which != NetPads::kEnds && !PadInRow(o.index, o.link, l) &&
+                  (which == NetPads::kNoRow || PadJoined(o.net, o.index, o.link)))))
                 continue;
             for (int32_t j = 0; j < pad.count; ++j) {
                 const PlacedShape& sh = pad.shape[j];
@@ -263,6 +325,16 @@ bool ViaReachEndsOnly(int32_t x, int32_t y, int32_t t, const Conn* c) {
     return true;
 }
 
+} // namespace
+
+bool ViaReachEndsOnly(int32_t x, int32_t y, int32_t t, const Conn* c) {
+    return ReachClearBut(x, y, t, c, NetPads::kEnds);
+}
+
+bool ViaReachNetOnly(int32_t x, int32_t y, int32_t t, const Conn* c, bool joined) {
+    return ReachClearBut(x, y, t, c, joined ? NetPads::kJoined : NetPads::kNoRow);
+}
+
 bool ViaLaid(int32_t entry, int32_t x, int32_t y, int32_t t) {
     if (entry < 1 || entry > ObjCount() || ObjEntry(entry)->type != kObjConn) return false;
     const Conn* stored = ConnRef(ObjEntry(entry)->index);
@@ -274,6 +346,13 @@ bool ViaLaid(int32_t entry, int32_t x, int32_t y, int32_t t) {
     return false;
 }
 
-bool ViaEndsReachAllowed(int32_t entry, int32_t x, int32_t y, int32_t t, const Conn* c) {
-    return (RevisitLastSweep() || ViaLaid(entry, x, y, t)) && ViaReachEndsOnly(x, y, t, c);
+bool ViaEndsReachAllowed(int32_t entry, int32_t x, int32_t y, int32_t t, const Conn* c,
+                         bool clearing) {
+    const bool laid = ViaLaid(entry, x, y, t);
+    if (!RevisitLastSweep() && !laid) return false;
+    if (ViaReachEndsOnly(x, y, t, c)) return true;
+    // On a grid finer than the track pitch the search has via sites enough
+    // between the pads: the other pads of the net keep their reach there.
+    if (!laid && GridFineness() > 1) return false;
+    return ViaReachNetOnly(x, y, t, c, !clearing && !laid);
 }

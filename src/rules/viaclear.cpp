@@ -182,7 +182,7 @@ int32_t viaTryPlace(int32_t x, int32_t y, int32_t via, int32_t depth, int32_t ma
     if (!sides && OnViaSite(x, y) &&
         (!(map & kViaBlocked) || (s.byCopper && x == s.copperX && y == s.copperY) ||
          (!(map & (kViaOnPad | kViaEdgeReach)) &&
-          ViaEndsReachAllowed(ClearEntry(), x, y, via, s.path)))) {
+          ViaEndsReachAllowed(ClearEntry(), x, y, via, s.path, true)))) {
         s.result->head.count = 1;
         s.result->crn[0] = ClearCorner(x, y, s.endLayer, s.endWidth, s.flags, via);
         *cell = kVisitedPlaced;

@@ -3,6 +3,8 @@
 // column, via types without pads, the abort poll, and the layer changes of
 // a connection; the map's view for loops answering as ViaMapGet.
 #include "db/comps.h"
+#include "db/conns.h"
+#include "db/db.h"
 #include "db/shellsvc.h"
 #include "headless/ascio.h"
 #include "router/costs.h"
@@ -308,7 +310,7 @@ TEST_F(PadArrayTest, AViaOffTheHalfGridBesideAnArrayPadIsJudgedByItsCopper) {
     }
 }
 
-TEST_F(PadArrayTest, AViaMayComeNearThePadsItsConnectionEndsAtOnly) {
+TEST_F(PadArrayTest, AViaMayComeNearItsEndsAndItsNetsPadsInNoPinRow) {
     // The reach the via map keeps a via of type 1 off a pad by: its pad
     // and the via-to-pad clearance (row 2, column 1 of the layer's block).
     const int32_t reach = ViaPadSize(1, 1) + LayerSpacing(1, 1, nullptr, 2);
@@ -323,22 +325,45 @@ TEST_F(PadArrayTest, AViaMayComeNearThePadsItsConnectionEndsAtOnly) {
     };
     setNet(4, 5, 1);
     setNet(3, 5, 1);
-    // U4.5 at (15,000, 45,000), a ball of radius 1,000; U3.5 at (45,000,
-    // 15,000), a tile that meets U3.6 at x 46,500.
+    setNet(1, 2, 1);
+    // U4.5 at (15,000, 45,000), a ball of radius 1,000 with no pin within
+    // three pad sizes; U1.2 at (30,100, 34,100), a ball amid U1.1 and U1.3
+    // 4,000 away; U3.5 at (45,000, 15,000), a tile that meets U3.6 at x
+    // 46,500.
+    const int32_t besideU45 = 15900 + reach, aboveU12 = 35000 + reach;
     const struct {
         const char* what;
-        int32_t comp, pin, x, y;
-        bool only;
+        int32_t comp, pin, net, x, y;
+        bool openAtU45; // a connection of net 1 still open at U4.5
+        bool endsOnly, noRow, joined;
     } cases[] = {
-        {"beside its own end", 4, 5, 15900 + reach, 45000, true},
-        {"beside a pad that is not its end", 4, 4, 15900 + reach, 45000, false},
-        {"over the joint of its own end and the next tile", 3, 5, 46500, 16900, false},
+        {"beside its own end", 4, 5, 1, besideU45, 45000, false, true, true, true},
+        {"beside its net's pad in no pin row", 4, 4, 1, besideU45, 45000, false, false, true, true},
+        {"the same with that pad's connection open", 4, 4, 1, besideU45, 45000, true, false, true,
+         false},
+        {"beside its net's pad in a pin row", 4, 4, 1, 30100, aboveU12, false, false, false, false},
+        {"beside a pad of another net", 4, 4, 3, besideU45, 45000, false, false, false, false},
+        {"over the joint of its own end and the next tile", 3, 5, 1, 46500, 16900, false, false,
+         false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Conn k = ConnOf(1, {{c.x, c.y, 2}, {45000, 45000, 0}});
+        if (c.openAtU45) {
+            Conn open = ConnOf(1, {{15000, 45000, 1}, {20000, 45000, 0}, {45000, 45000, 0}});
+            open.head.fromComp = 4;
+            open.head.fromPin = 5;
+            const int32_t n = ConnAdd();
+            {
+                DbTrustedScope trusted;
+                ConnPut(n, &open);
+            }
+            NetConnRebuild();
+        }
+        Conn k = ConnOf(c.net, {{c.x, c.y, 2}, {45000, 45000, 0}});
         k.head.fromComp = int16_t(c.comp);
         k.head.fromPin = int16_t(c.pin);
-        EXPECT_EQ(ViaReachEndsOnly(c.x, c.y, 1, &k), c.only);
+        EXPECT_EQ(ViaReachEndsOnly(c.x, c.y, 1, &k), c.endsOnly);
+        EXPECT_EQ(ViaReachNetOnly(c.x, c.y, 1, &k, false), c.noRow);
+        EXPECT_EQ(ViaReachNetOnly(c.x, c.y, 1, &k, true), c.joined);
     }
 }
