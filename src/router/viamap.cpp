@@ -197,23 +197,32 @@ int32_t ViaPadSizeOf(int32_t code, const int32_t ext[4]) {
     }
 }
 
-namespace {
-
-bool PadInArrayOf(int32_t comp, int32_t pin, int32_t layer) {
+bool PinPadExtent(int32_t comp, int32_t pin, int32_t layer, PadExtent* out) {
     PlacedPin placed;
     PlacedPad pad;
     CompPinPadGet(comp, pin, layer, &placed, &pad);
     if (pad.count == 0) return false;
-    const int32_t x = placed.x, y = placed.y;
-    int32_t a = 0, b = 0;
+    out->x = placed.x;
+    out->y = placed.y;
+    out->thru = placed.thru;
+    out->a = out->b = 0;
     for (int32_t k = 0; k < pad.count; ++k) {
         const PlacedShape& s = pad.shape[k];
-        a = std::max({a, x - s.minX, s.maxX - x});
-        b = std::max({b, y - s.minY, s.maxY - y});
+        out->a = std::max({out->a, out->x - s.minX, s.maxX - out->x});
+        out->b = std::max({out->b, out->y - s.minY, s.maxY - out->y});
     }
     Component r{};
     AltSave(kRecComponent, comp, &r);
-    if (r.symbol < 1 || r.symbol > SymCount()) return false;
+    out->symbol = r.symbol;
+    return r.symbol >= 1 && r.symbol <= SymCount();
+}
+
+namespace {
+
+bool PadInArrayOf(int32_t comp, int32_t pin, int32_t layer) {
+    PadExtent e;
+    if (!PinPadExtent(comp, pin, layer, &e)) return false;
+    const int32_t x = e.x, y = e.y, a = e.a, b = e.b;
     // The nearest pin on each side (left, right, below, above) and its
     // padstack.
     const int64_t reach = int64_t(kArrayPitchPads) * 2 * std::max(a, b);
@@ -222,7 +231,7 @@ bool PadInArrayOf(int32_t comp, int32_t pin, int32_t layer) {
     auto note = [&](int32_t side, int64_t d, int32_t t) {
         if (d < nearest[side]) nearest[side] = d, thru[side] = t;
     };
-    for (int32_t p = SymPinCount(r.symbol); p >= 1; --p) {
+    for (int32_t p = SymPinCount(e.symbol); p >= 1; --p) {
         if (p == pin) continue;
         PlacedPin q;
         CompPinXY(comp, p, &q);
@@ -232,7 +241,7 @@ bool PadInArrayOf(int32_t comp, int32_t pin, int32_t layer) {
     }
     for (int32_t side = 0; side < 4; ++side) {
         const int64_t size = 2 * int64_t(side < 2 ? a : b);
-        if (nearest[side] > reach || thru[side] != placed.thru ||
+        if (nearest[side] > reach || thru[side] != e.thru ||
             nearest[side] * 100 < size * kArrayPitchMinPercent)
             return false;
     }

@@ -117,6 +117,14 @@ bool ViaReachEndsOnly(int32_t x, int32_t y, int32_t t, const Conn* c);
 // With `joined`, only such pads whose connections are all complete (pads
 // that need no way out any more).
 bool ViaReachNetOnly(int32_t x, int32_t y, int32_t t, const Conn* c, bool joined);
+// A pin's pad on a layer: its centre, its half extents across (a) and up
+// (b), its padstack and its component's symbol.
+struct PadExtent {
+    int32_t x, y, a, b, thru, symbol;
+};
+// Fills e for pin (comp, pin) on the layer; false where the pin has no pad
+// there or its component no valid symbol.
+bool PinPadExtent(int32_t comp, int32_t pin, int32_t layer, PadExtent* e);
 // True when the connection of object entry `entry` has a via of type t at
 // (x, y) in its stored copper: the via was laid by an earlier step or run.
 bool ViaLaid(int32_t entry, int32_t x, int32_t y, int32_t t);

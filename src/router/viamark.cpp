@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "db/altjournal.h"
 #include "db/comps.h"
 #include "db/conns.h"
 #include "db/shellsvc.h"
@@ -231,23 +230,12 @@ namespace {
 // pins: a pin of the component on both sides of it in its row or in its
 // column, at most kArrayPitchPads pad sizes away.
 bool PadInRow(int32_t comp, int32_t pin, int32_t layer) {
-    PlacedPin placed;
-    PlacedPad pad;
-    CompPinPadGet(comp, pin, layer, &placed, &pad);
-    if (pad.count == 0) return false;
-    const int32_t x = placed.x, y = placed.y;
-    int32_t a = 0, b = 0;
-    for (int32_t k = 0; k < pad.count; ++k) {
-        const PlacedShape& sh = pad.shape[k];
-        a = std::max({a, x - sh.minX, sh.maxX - x});
-        b = std::max({b, y - sh.minY, sh.maxY - y});
-    }
-    Component r{};
-    AltSave(kRecComponent, comp, &r);
-    if (r.symbol < 1 || r.symbol > SymCount()) return false;
+    PadExtent e;
+    if (!PinPadExtent(comp, pin, layer, &e)) return false;
+    const int32_t x = e.x, y = e.y, a = e.a, b = e.b;
     const int64_t reach = int64_t(kArrayPitchPads) * 2 * std::max(a, b);
     bool side[4] = {}; // left, right, below, above
-    for (int32_t p = SymPinCount(r.symbol); p >= 1; --p) {
+    for (int32_t p = SymPinCount(e.symbol); p >= 1; --p) {
         if (p == pin) continue;
         PlacedPin q;
         CompPinXY(comp, p, &q);
