@@ -13,6 +13,8 @@
 #include "router/objmap.h"
 #include "router/padexit.h"
 #include "router/viamap.h"
+#include "router/windowcells.h"
+#include "router/windowrevisit.h"
 #include "prepfixture.h"
 
 namespace {
@@ -365,5 +367,20 @@ TEST_F(PadArrayTest, AViaMayComeNearItsEndsAndItsNetsPadsInNoPinRow) {
         EXPECT_EQ(ViaReachEndsOnly(c.x, c.y, 1, &k), c.endsOnly);
         EXPECT_EQ(ViaReachNetOnly(c.x, c.y, 1, &k, false), c.noRow);
         EXPECT_EQ(ViaReachNetOnly(c.x, c.y, 1, &k, true), c.joined);
+        // Only the run's last windowed sweep places a via there: the
+        // clearing's walk by the row rule, the search by the joined one, and
+        // on a grid finer than the track pitch both by the ends alone.
+        RevisitReset(false);
+        EXPECT_FALSE(ViaEndsReachAllowed(0, c.x, c.y, 1, &k, true));
+        RevisitReset(true);
+        EXPECT_EQ(ViaEndsReachAllowed(0, c.x, c.y, 1, &k, true), c.endsOnly || c.noRow);
+        EXPECT_EQ(ViaEndsReachAllowed(0, c.x, c.y, 1, &k, false), c.endsOnly || c.joined);
+        const int32_t grid = DbHdr().routeGrid;
+        DbHdr().routeGrid = 1;
+        ASSERT_GT(GridFineness(), 1);
+        EXPECT_EQ(ViaEndsReachAllowed(0, c.x, c.y, 1, &k, true), c.endsOnly);
+        EXPECT_EQ(ViaEndsReachAllowed(0, c.x, c.y, 1, &k, false), c.endsOnly);
+        DbHdr().routeGrid = grid;
+        RevisitReset(false);
     }
 }
