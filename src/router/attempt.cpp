@@ -39,6 +39,7 @@
 #include "router/viamap.h"
 #include "router/wave.h"
 #include "router/wholeround.h"
+#include "router/windowcells.h"
 #include "router/windowrevisit.h"
 
 namespace {
@@ -393,10 +394,15 @@ int32_t prepAttempt() {
         return 0;
     }
     // A last take of the stronger form finds the pad gaps its copper cannot
-    // pass marked before its first search.
+    // pass marked before its first search. A track wider than the design's
+    // narrowest, for which the grid and the pad marks are set, finds them
+    // marked in every take, for its own searches alone.
+    LiftConnPadGaps();
+    const int32_t halfWidth = int32_t(int64_t(g.goalWidth) * DbHdr().connGrid / 2);
     if (TxnPhaseStrong() && TxnPhaseTakesConn(g.conn) && g.objIndex > 0)
-        MarkNarrowPadGaps(ObjEntry(g.objIndex)->net,
-                          int32_t(int64_t(g.goalWidth) * DbHdr().connGrid / 2));
+        MarkNarrowPadGaps(ObjEntry(g.objIndex)->net, halfWidth);
+    else if (g.objIndex > 0 && g.goalWidth > DesignTrackWidth())
+        MarkConnPadGaps(ObjEntry(g.objIndex)->net, halfWidth);
     const int32_t pass = std::clamp<int32_t>(g.pass, 0, 4);
     g.viasAllowed = CurSweep().via[pass] < 100 ? 1 : 0;
     g.hopCount = 0;

@@ -25,6 +25,7 @@
 #include "router/objmap.h"
 #include "router/objtable.h"
 #include "router/objvalidate.h"
+#include "router/padgaps.h"
 #include "router/passflags.h"
 #include "router/path.h"
 #include "router/prep.h"
@@ -155,6 +156,9 @@ int32_t Reroute(int32_t entry, int32_t connIndex, int32_t gi) {
     g.hopRouting = 1;
     g.ripFail = 0;
     g.useNearest = 0; // the hop's connection is re-routed whole or not at all
+    // The pad gaps marked for the connection in hand are its own: the hop's
+    // connection searches without them.
+    const bool gapsAside = SetAsideConnPadGaps();
     const int32_t pass = std::clamp<int32_t>(g.pass, 0, kPassLast);
     g.viasAllowed =
         CurSweep().via[pass] < kViaCostFull && CurSweep().retry[pass] <= kRetryViasLimit ? 1 : 0;
@@ -218,6 +222,7 @@ int32_t Reroute(int32_t entry, int32_t connIndex, int32_t gi) {
     }
     ScratchPop(work);
     g = saved;
+    if (gapsAside) RestoreConnPadGaps();
     return ok;
 }
 

@@ -23,6 +23,7 @@
 #include "router/mzgrid.h"
 #include "router/mzinit.h"
 #include "router/objtable.h"
+#include "router/padgaps.h"
 #include "router/viamap.h"
 
 namespace {
@@ -329,6 +330,7 @@ int32_t MapAll() {
     DebugSink("MapAll: Starting");
     Geometry();
     if (MazeActive()) MazeBorder();
+    ForgetConnPadGaps();
     ViaMapClear();
     SpillReset();
     const int32_t cols = s.nx + 1;

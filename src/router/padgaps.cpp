@@ -28,6 +28,15 @@
 
 namespace {
 
+// A cell the connection's marks changed and its code before them.
+struct KeptCell {
+    int16_t x, y;
+    uint8_t mazeIndex, code;
+};
+std::vector<KeptCell> g_kept;
+bool g_keeping = false;
+int32_t g_keptNet = 0, g_keptHalfWidth = 0; // the marks' connection
+
 // A pad on one layer: its object entry and the box of its pieces.
 struct PadBox {
     int32_t entry;
@@ -70,6 +79,7 @@ void MarkCell(int32_t mx, int32_t my, int32_t mazeIndex) {
     uint8_t* cell = MazeCellPtr(mx, my, mazeIndex);
     const uint8_t now = *cell & kCellCodeMask;
     if (now == kCellTempMark || now == kCellBlocked || now == kCellBorder) return;
+    if (g_keeping) g_kept.push_back({int16_t(mx), int16_t(my), uint8_t(mazeIndex), now});
     *cell = uint8_t((*cell & ~kCellCodeMask) | kCellTempMark);
 }
 
@@ -127,4 +137,38 @@ void MarkNarrowPadGaps(int32_t net, int32_t halfWidth) {
                 MarkGap(pads[i], pads[j], true, layer, m, need);
             }
     }
+}
+
+void MarkConnPadGaps(int32_t net, int32_t halfWidth) {
+    LiftConnPadGaps();
+    g_keptNet = net;
+    g_keptHalfWidth = halfWidth;
+    g_keeping = true;
+    MarkNarrowPadGaps(net, halfWidth);
+    g_keeping = false;
+}
+
+void LiftConnPadGaps() {
+    if (g_maze.rows)
+        for (const KeptCell& k : g_kept) {
+            if (k.x >= g_mzGrid.w || k.y >= g_mzGrid.r || k.mazeIndex > g_maze.layers) continue;
+            if ((MazeCellRead(k.x, k.y, k.mazeIndex) & kCellCodeMask) != kCellTempMark) continue;
+            uint8_t* cell = MazeCellPtr(k.x, k.y, k.mazeIndex);
+            *cell = uint8_t((*cell & ~kCellCodeMask) | k.code);
+        }
+    g_kept.clear();
+}
+
+void ForgetConnPadGaps() {
+    g_kept.clear();
+}
+
+bool SetAsideConnPadGaps() {
+    if (g_kept.empty()) return false;
+    LiftConnPadGaps();
+    return true;
+}
+
+void RestoreConnPadGaps() {
+    MarkConnPadGaps(g_keptNet, g_keptHalfWidth);
 }

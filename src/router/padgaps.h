@@ -6,3 +6,16 @@
 // other than net (0: every pad) that a track of halfWidth with its pad
 // clearance cannot pass, with the temporary mark.
 void MarkNarrowPadGaps(int32_t net, int32_t halfWidth);
+
+// The same marks for one connection's search alone: each cell marked is
+// kept, and LiftConnPadGaps gives the cells that still hold the mark back
+// their former code, so that the connections routed after it find the gaps
+// their own copper passes open.
+void MarkConnPadGaps(int32_t net, int32_t halfWidth);
+void LiftConnPadGaps();
+// Lifts the connection's marks for the re-route of another connection
+// (true when there were marks), and marks them again after it.
+bool SetAsideConnPadGaps();
+void RestoreConnPadGaps();
+// The maze was built anew: the kept cells are no longer the marks'.
+void ForgetConnPadGaps();

@@ -21,12 +21,17 @@ enum : int32_t {
 
 } // namespace
 
-int64_t DesignTrackPitch() {
+int64_t DesignTrackWidth() {
     int64_t width = 0;
     for (int32_t n = 1; n <= NetCount(); ++n) {
         const int64_t w = NetRef(n)->width;
         if (w > 0 && (width == 0 || w < width)) width = w;
     }
+    return width;
+}
+
+int64_t DesignTrackPitch() {
+    const int64_t width = DesignTrackWidth();
     int64_t clearance = -1;
     const int32_t layers = std::min<int32_t>(LayerCount(), kMaxLayers);
     for (int32_t l = 1; l <= layers; ++l) {

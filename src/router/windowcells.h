@@ -22,6 +22,8 @@ struct WindowCells {
 // net (connection-grid units) plus the smallest track clearance of a
 // routing layer; 0 when the design has no net width or no routing layer.
 int64_t DesignTrackPitch();
+// The narrowest net width (in connection units; 0 when no net has one).
+int64_t DesignTrackWidth();
 
 // How many cells of the routing grid one track pitch spans, rounded up;
 // 1 on the pitch or a coarser grid. Marks that stand for a board distance

@@ -2,7 +2,8 @@
 // width cannot pass with its pad clearance (600) get the temporary mark,
 // measured exactly against the pads' shapes; a wide enough gap, the cells
 // beyond the stretch where the pads face each other, and a gap beside a
-// pad of the connection's own net stay as they were.
+// pad of the connection's own net stay as they were. The marks made for
+// one connection alone are lifted after it.
 #include "prepfixture.h"
 #include "router/maze.h"
 #include "router/mzgrid.h"
@@ -55,6 +56,29 @@ TEST_F(PadGapsTest, APadOfTheConnectionsOwnNetMarksNothing) {
     MarkNarrowPadGaps(2, 1000);
     EXPECT_FALSE(Marked(18000, 30000));
     EXPECT_TRUE(Marked(39000, 41250));
+}
+
+TEST_F(PadGapsTest, AConnectionsOwnMarksAreLiftedAndTheCellsMarkedBeforeStay) {
+    // the DIP gap marked before (a stronger take's marks) is no cell of the
+    // connection's: lifting its marks gives back the squares' gap alone
+    MarkNarrowPadGaps(0, 300);
+    MarkConnPadGaps(0, 1000);
+    EXPECT_TRUE(Marked(18000, 30000));
+    EXPECT_TRUE(Marked(39000, 41250));
+    EXPECT_TRUE(SetAsideConnPadGaps());
+    EXPECT_FALSE(Marked(18000, 30000));
+    RestoreConnPadGaps();
+    EXPECT_TRUE(Marked(18000, 30000));
+    LiftConnPadGaps();
+    EXPECT_FALSE(Marked(18000, 30000));
+    EXPECT_TRUE(Marked(39000, 41250));
+    EXPECT_FALSE(SetAsideConnPadGaps()); // nothing kept: nothing to set aside
+    // a cell that took another code since keeps it
+    MarkConnPadGaps(0, 1000);
+    MazeSet(MzX(18000), MzY(30000), 1, kCellBlocked);
+    LiftConnPadGaps();
+    EXPECT_EQ(MazeGet(MzX(18000), MzY(30000), 1) & kCellCodeMask, kCellBlocked);
+    EXPECT_FALSE(Marked(18750, 30000));
 }
 
 } // namespace
