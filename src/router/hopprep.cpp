@@ -14,6 +14,7 @@
 
 #include "db/altjournal.h"
 #include "db/conns.h"
+#include "db/dbheader.h"
 #include "db/pool.h"
 #include "db/shellsvc.h"
 #include "router/completion.h"
@@ -35,6 +36,7 @@
 #include "router/urstate.h"
 #include "router/wave.h"
 #include "router/wholeround.h"
+#include "router/windowcells.h"
 
 namespace {
 
@@ -157,7 +159,7 @@ int32_t Reroute(int32_t entry, int32_t connIndex, int32_t gi) {
     g.ripFail = 0;
     g.useNearest = 0; // the hop's connection is re-routed whole or not at all
     // The pad gaps marked for the connection in hand are its own: the hop's
-    // connection searches without them.
+    // connection searches without them, with its own when it is wide.
     const bool gapsAside = SetAsideConnPadGaps();
     const int32_t pass = std::clamp<int32_t>(g.pass, 0, kPassLast);
     g.viasAllowed =
@@ -165,7 +167,10 @@ int32_t Reroute(int32_t entry, int32_t connIndex, int32_t gi) {
     MazeReset(0, 1);
     auto* work = static_cast<Conn*>(ScratchPush());
     int32_t ok = 0;
-    if (!PrepConn(work)) {
+    const bool ready = PrepConn(work) != 0;
+    if (ready && entry > 0 && g.goalWidth > DesignTrackWidth())
+        MarkConnPadGaps(ObjEntry(entry)->net, int32_t(int64_t(g.goalWidth) * DbHdr().connGrid / 2));
+    if (!ready) {
         // Traced in verbose mode; fatal only where failed expectations are
         // (the debug flag), so a traced run routes as an ordinary one does.
         if (g_verbose) {
@@ -222,6 +227,7 @@ int32_t Reroute(int32_t entry, int32_t connIndex, int32_t gi) {
     }
     ScratchPop(work);
     g = saved;
+    LiftConnPadGaps();
     if (gapsAside) RestoreConnPadGaps();
     return ok;
 }

@@ -13,6 +13,7 @@
 #include "router/padgaps.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "db/comps.h"
@@ -36,6 +37,8 @@ struct KeptCell {
 std::vector<KeptCell> g_kept;
 bool g_keeping = false;
 int32_t g_keptNet = 0, g_keptHalfWidth = 0; // the marks' connection
+// The marks' connections set aside for re-routes, innermost last.
+std::vector<std::pair<int32_t, int32_t>> g_aside;
 
 // A pad on one layer: its object entry and the box of its pieces.
 struct PadBox {
@@ -161,14 +164,19 @@ void LiftConnPadGaps() {
 
 void ForgetConnPadGaps() {
     g_kept.clear();
+    g_aside.clear();
 }
 
 bool SetAsideConnPadGaps() {
     if (g_kept.empty()) return false;
+    g_aside.emplace_back(g_keptNet, g_keptHalfWidth);
     LiftConnPadGaps();
     return true;
 }
 
 void RestoreConnPadGaps() {
-    MarkConnPadGaps(g_keptNet, g_keptHalfWidth);
+    if (g_aside.empty()) return;
+    const auto [net, halfWidth] = g_aside.back();
+    g_aside.pop_back();
+    MarkConnPadGaps(net, halfWidth);
 }

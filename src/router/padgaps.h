@@ -14,7 +14,8 @@ void MarkNarrowPadGaps(int32_t net, int32_t halfWidth);
 void MarkConnPadGaps(int32_t net, int32_t halfWidth);
 void LiftConnPadGaps();
 // Lifts the connection's marks for the re-route of another connection
-// (true when there were marks), and marks them again after it.
+// (true when there were marks), and marks them again after it; a re-route
+// marks (and lifts) its own connection's between the two.
 bool SetAsideConnPadGaps();
 void RestoreConnPadGaps();
 // The maze was built anew: the kept cells are no longer the marks'.

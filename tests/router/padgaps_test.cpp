@@ -65,8 +65,14 @@ TEST_F(PadGapsTest, AConnectionsOwnMarksAreLiftedAndTheCellsMarkedBeforeStay) {
     MarkConnPadGaps(0, 1000);
     EXPECT_TRUE(Marked(18000, 30000));
     EXPECT_TRUE(Marked(39000, 41250));
+    // a re-route sets them aside and marks its own connection's (narrower:
+    // the squares' gap stays open) and lifts them; the connection in hand
+    // gets its own marks back
     EXPECT_TRUE(SetAsideConnPadGaps());
     EXPECT_FALSE(Marked(18000, 30000));
+    MarkConnPadGaps(0, 300);
+    EXPECT_FALSE(Marked(18000, 30000));
+    LiftConnPadGaps();
     RestoreConnPadGaps();
     EXPECT_TRUE(Marked(18000, 30000));
     LiftConnPadGaps();
