@@ -39,7 +39,6 @@
 #include "router/viamap.h"
 #include "router/wave.h"
 #include "router/wholeround.h"
-#include "router/windowcells.h"
 #include "router/windowrevisit.h"
 
 namespace {
@@ -401,8 +400,8 @@ int32_t prepAttempt() {
     const int32_t halfWidth = int32_t(int64_t(g.goalWidth) * DbHdr().connGrid / 2);
     if (TxnPhaseStrong() && TxnPhaseTakesConn(g.conn) && g.objIndex > 0)
         MarkNarrowPadGaps(ObjEntry(g.objIndex)->net, halfWidth);
-    else if (g.objIndex > 0 && g.goalWidth > DesignTrackWidth())
-        MarkConnPadGaps(ObjEntry(g.objIndex)->net, halfWidth);
+    else if (g.objIndex > 0)
+        MarkWideConnPadGaps(ObjEntry(g.objIndex)->net, g.goalWidth);
     const int32_t pass = std::clamp<int32_t>(g.pass, 0, 4);
     g.viasAllowed = CurSweep().via[pass] < 100 ? 1 : 0;
     g.hopCount = 0;

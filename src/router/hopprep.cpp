@@ -14,7 +14,6 @@
 
 #include "db/altjournal.h"
 #include "db/conns.h"
-#include "db/dbheader.h"
 #include "db/pool.h"
 #include "db/shellsvc.h"
 #include "router/completion.h"
@@ -36,7 +35,6 @@
 #include "router/urstate.h"
 #include "router/wave.h"
 #include "router/wholeround.h"
-#include "router/windowcells.h"
 
 namespace {
 
@@ -168,8 +166,7 @@ int32_t Reroute(int32_t entry, int32_t connIndex, int32_t gi) {
     auto* work = static_cast<Conn*>(ScratchPush());
     int32_t ok = 0;
     const bool ready = PrepConn(work) != 0;
-    if (ready && entry > 0 && g.goalWidth > DesignTrackWidth())
-        MarkConnPadGaps(ObjEntry(entry)->net, int32_t(int64_t(g.goalWidth) * DbHdr().connGrid / 2));
+    if (ready && entry > 0) MarkWideConnPadGaps(ObjEntry(entry)->net, g.goalWidth);
     if (!ready) {
         // Traced in verbose mode; fatal only where failed expectations are
         // (the debug flag), so a traced run routes as an ordinary one does.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "db/comps.h"
+#include "db/dbheader.h"
 #include "db/layers.h"
 #include "db/paddist.h"
 #include "db/thru.h"
@@ -26,6 +27,7 @@
 #include "router/mzgrid.h"
 #include "router/objtable.h"
 #include "router/padexit.h"
+#include "router/windowcells.h"
 
 namespace {
 
@@ -149,6 +151,11 @@ void MarkConnPadGaps(int32_t net, int32_t halfWidth) {
     g_keeping = true;
     MarkNarrowPadGaps(net, halfWidth);
     g_keeping = false;
+}
+
+void MarkWideConnPadGaps(int32_t net, int32_t goalWidth) {
+    if (goalWidth > DesignTrackWidth())
+        MarkConnPadGaps(net, int32_t(int64_t(goalWidth) * DbHdr().connGrid / 2));
 }
 
 void LiftConnPadGaps() {

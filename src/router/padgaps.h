@@ -12,6 +12,10 @@ void MarkNarrowPadGaps(int32_t net, int32_t halfWidth);
 // their former code, so that the connections routed after it find the gaps
 // their own copper passes open.
 void MarkConnPadGaps(int32_t net, int32_t halfWidth);
+// MarkConnPadGaps for a connection of net whose track (goalWidth, in
+// connection-grid units) is wider than the design's narrowest net, for
+// which the grid and the pad marks are set; nothing for any other.
+void MarkWideConnPadGaps(int32_t net, int32_t goalWidth);
 void LiftConnPadGaps();
 // Lifts the connection's marks for the re-route of another connection
 // (true when there were marks), and marks them again after it; a re-route
