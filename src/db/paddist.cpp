@@ -29,15 +29,7 @@ int32_t Max(int32_t a, int32_t b) {
     return a > b ? a : b;
 }
 
-// One pad piece as the distances see it.
-struct Piece {
-    uint8_t code;
-    bool turned;
-    int32_t cx, cy;                 // the shape's centre on the board
-    int32_t minX, minY, maxX, maxY; // its box on the board
-    // A turned piece in its own frame: centre, half sizes and angle.
-    int32_t mx, my, hw, hh, angle;
-};
+using Piece = PadPiece;
 
 // The pieces of the pin on the layer, up to the first without a shape.
 int32_t Pieces(int32_t c, int32_t pin, int32_t layer, Piece* out) {
@@ -247,6 +239,17 @@ template <typename F> int32_t Least(int32_t c, int32_t pin, int32_t layer, F mea
 
 int32_t PtPadDist(int32_t c, int32_t pin, int32_t layer, int32_t px, int32_t py) {
     return Least(c, pin, layer, [&](const Piece& p) { return PtPieceDist(p, px, py); });
+}
+
+void PadPiecesGet(int32_t c, int32_t pin, int32_t layer, PadPieces* out) {
+    out->count = Pieces(c, pin, layer, out->piece);
+}
+
+int32_t PtPiecesDist(const PadPieces& pieces, int32_t px, int32_t py) {
+    int32_t best = kDistNone;
+    for (int32_t i = 0; i < pieces.count; ++i)
+        best = Min(best, Max(PtPieceDist(pieces.piece[i], px, py), 0));
+    return best;
 }
 
 int32_t PadSegDist(int32_t c, int32_t pin, int32_t layer, int32_t x1, int32_t y1, int32_t x2,

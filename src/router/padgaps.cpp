@@ -57,9 +57,9 @@ bool PadBoxOn(int32_t entry, int32_t layer, PadBox* box) {
     return PlacedPadDefinedBox(pad, &box->minX, &box->minY, &box->maxX, &box->maxY);
 }
 
-int32_t PadDist(int32_t entry, int32_t layer, int32_t x, int32_t y) {
+void PadPiecesOf(int32_t entry, int32_t layer, PadPieces* out) {
     const MapObj& o = *ObjEntry(entry);
-    return PtPadDist(o.index, o.link, layer, x, y);
+    PadPiecesGet(o.index, o.link, layer, out);
 }
 
 // Floor division by the maze cell (half a grid).
@@ -101,12 +101,19 @@ void MarkGap(const PadBox& a, const PadBox& b, bool transposed, int32_t layer, i
     if (r0 > r1) return;
     const int32_t os = transposed ? g_mzGrid.oy : g_mzGrid.ox;
     const int32_t orun = transposed ? g_mzGrid.ox : g_mzGrid.oy;
-    for (int32_t mr = CellAbove(r0 - 1, orun); mr <= CellBelow(r1 + 1, orun); ++mr)
-        for (int32_t ms = CellAbove(s0, os); ms <= CellBelow(s1, os); ++ms) {
+    const int32_t rowLo = CellAbove(r0 - 1, orun), rowHi = CellBelow(r1 + 1, orun);
+    const int32_t acrossLo = CellAbove(s0, os), acrossHi = CellBelow(s1, os);
+    if (rowLo > rowHi || acrossLo > acrossHi) return;
+    // The two pads are placed once for every cell of the gap.
+    PadPieces pa, pb;
+    PadPiecesOf(a.entry, layer, &pa);
+    PadPiecesOf(b.entry, layer, &pb);
+    for (int32_t mr = rowLo; mr <= rowHi; ++mr)
+        for (int32_t ms = acrossLo; ms <= acrossHi; ++ms) {
             const int32_t mx = transposed ? mr : ms, my = transposed ? ms : mr;
             const int32_t x = MzWorldX(mx), y = MzWorldY(my);
-            const int32_t da = PadDist(a.entry, layer, x, y);
-            const int32_t db = PadDist(b.entry, layer, x, y);
+            const int32_t da = PtPiecesDist(pa, x, y);
+            const int32_t db = PtPiecesDist(pb, x, y);
             if (da > 0 && db > 0 && int64_t(da) + db < need) MarkCell(mx, my, mazeIndex);
         }
 }

@@ -77,6 +77,12 @@ TEST_F(PadDistTest, PointDistanceByShape) {
         int32_t comp = PadComp(c.shape, 1000, 1000);
         EXPECT_EQ(PtPadDist(comp, 1, 1, 1000 + c.px, 1000 + c.py), c.expected);
         EXPECT_EQ(PtPadDist(comp, 1, 2, 1000 + c.px, 1000 + c.py), kDistNone);
+        // The pieces placed once measure the same.
+        PadPieces on, off;
+        PadPiecesGet(comp, 1, 1, &on);
+        PadPiecesGet(comp, 1, 2, &off);
+        EXPECT_EQ(PtPiecesDist(on, 1000 + c.px, 1000 + c.py), c.expected);
+        EXPECT_EQ(PtPiecesDist(off, 1000 + c.px, 1000 + c.py), kDistNone);
     }
 }
 
@@ -94,6 +100,10 @@ TEST_F(PadDistTest, TurnedPiecesAreMeasuredInTheirOwnFrame) {
     // rectangle itself.
     EXPECT_EQ(PtPadDist(rect, 1, 1, 20, -20), 18);
     EXPECT_EQ(PtPadDist(rect, 1, 1, 10, 10), 0);
+    PadPieces placed;
+    PadPiecesGet(rect, 1, 1, &placed);
+    EXPECT_EQ(PtPiecesDist(placed, 20, -20), 18);
+    EXPECT_EQ(PtPiecesDist(placed, 10, 10), 0);
     EXPECT_EQ(PadSegDist(rect, 1, 1, 20, -20, 40, -40), 18);
     EXPECT_EQ(PadSegDist(rect, 1, 1, 20, -20, -20, 20), 0);
     EXPECT_EQ(PadBoxDist(rect, 1, 1, -2, -2, 2, 2), 0);     // inside the pad
