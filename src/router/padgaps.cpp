@@ -77,13 +77,20 @@ int32_t CellBelow(int32_t v, int32_t origin) {
     return CellFloor(int64_t(v) - 1 - origin);
 }
 
-void MarkCell(int32_t mx, int32_t my, int32_t mazeIndex) {
+// The cell a mark may go to: inside the maze's border and neither marked
+// nor blocked already; null otherwise.
+uint8_t* MarkableCell(int32_t mx, int32_t my, int32_t mazeIndex) {
     if (mx < kMazeBorder || mx > g_mzGrid.w - 1 - kMazeBorder || my < kMazeBorder ||
         my > g_mzGrid.r - 1 - kMazeBorder)
-        return;
+        return nullptr;
     uint8_t* cell = MazeCellPtr(mx, my, mazeIndex);
     const uint8_t now = *cell & kCellCodeMask;
-    if (now == kCellTempMark || now == kCellBlocked || now == kCellBorder) return;
+    if (now == kCellTempMark || now == kCellBlocked || now == kCellBorder) return nullptr;
+    return cell;
+}
+
+void MarkCell(uint8_t* cell, int32_t mx, int32_t my, int32_t mazeIndex) {
+    const uint8_t now = *cell & kCellCodeMask;
     if (g_keeping) g_kept.push_back({int16_t(mx), int16_t(my), uint8_t(mazeIndex), now});
     *cell = uint8_t((*cell & ~kCellCodeMask) | kCellTempMark);
 }
@@ -111,10 +118,15 @@ void MarkGap(const PadBox& a, const PadBox& b, bool transposed, int32_t layer, i
     for (int32_t mr = rowLo; mr <= rowHi; ++mr)
         for (int32_t ms = acrossLo; ms <= acrossHi; ++ms) {
             const int32_t mx = transposed ? mr : ms, my = transposed ? ms : mr;
+            // A cell that takes no mark is not measured, nor the second pad
+            // where the first already leaves no narrow gap.
+            uint8_t* cell = MarkableCell(mx, my, mazeIndex);
+            if (!cell) continue;
             const int32_t x = MzWorldX(mx), y = MzWorldY(my);
             const int32_t da = PtPiecesDist(pa, x, y);
+            if (da <= 0 || da >= need) continue;
             const int32_t db = PtPiecesDist(pb, x, y);
-            if (da > 0 && db > 0 && int64_t(da) + db < need) MarkCell(mx, my, mazeIndex);
+            if (db > 0 && int64_t(da) + db < need) MarkCell(cell, mx, my, mazeIndex);
         }
 }
 
