@@ -226,13 +226,18 @@ int32_t BoxPieceDist(const Piece& p, int32_t bx1, int32_t by1, int32_t bx2, int3
     ErrReport(kErrPadDistShape, p.code);
 }
 
-template <typename F> int32_t Least(int32_t c, int32_t pin, int32_t layer, F measure) {
-    Piece pieces[kThruShapes];
-    int32_t n = Pieces(c, pin, layer, pieces);
+// The least of the measures of the pieces, none below 0.
+template <typename F> int32_t LeastOf(const PadPieces& pieces, F measure) {
     int32_t best = kDistNone;
-    for (int32_t i = 0; i < n; ++i)
-        best = Min(best, Max(measure(pieces[i]), 0));
+    for (int32_t i = 0; i < pieces.count; ++i)
+        best = Min(best, Max(measure(pieces.piece[i]), 0));
     return best;
+}
+
+template <typename F> int32_t Least(int32_t c, int32_t pin, int32_t layer, F measure) {
+    PadPieces pieces;
+    PadPiecesGet(c, pin, layer, &pieces);
+    return LeastOf(pieces, measure);
 }
 
 } // namespace
@@ -246,10 +251,7 @@ void PadPiecesGet(int32_t c, int32_t pin, int32_t layer, PadPieces* out) {
 }
 
 int32_t PtPiecesDist(const PadPieces& pieces, int32_t px, int32_t py) {
-    int32_t best = kDistNone;
-    for (int32_t i = 0; i < pieces.count; ++i)
-        best = Min(best, Max(PtPieceDist(pieces.piece[i], px, py), 0));
-    return best;
+    return LeastOf(pieces, [&](const Piece& p) { return PtPieceDist(p, px, py); });
 }
 
 int32_t PadSegDist(int32_t c, int32_t pin, int32_t layer, int32_t x1, int32_t y1, int32_t x2,
