@@ -31,7 +31,7 @@ enum : int32_t {
 // the coarse grid can find. Its takes are one round of the first form
 // (kTxnFineRounds), the shortest gaps first, reckoned on 1/kFineEffortPart
 // of the wavefront steps the run spent before them, so that the round adds
-// little to the run's time.
+// little to the run's time, a take at most 1/kTxnFineTakeShare of those.
 // The header has the run's own grids again however the run ends: at its end,
 // when it is stopped (SweepRunRestoreGrid) and when a new run starts.
 

@@ -143,6 +143,11 @@ void RipNearGapEnds(int32_t conn) {
     if (ripped) urObjInvalidate();
 }
 
+// The part of its round's steps a take may spend.
+int32_t TakeShare() {
+    return s.strong ? kTxnStrongTakeShare : s.fine ? kTxnFineTakeShare : kTxnTakeShare;
+}
+
 void OpenTake(int32_t conn) {
     Take& t = s.take;
     t.conn = conn;
@@ -152,7 +157,7 @@ void OpenTake(int32_t conn) {
     // and never less than 1/kTxnOwnLeastPart of a take's share.
     const int64_t left = std::max<int64_t>(s.share - (t.startSteps - s.startSteps), 0);
     const int64_t takesLeft = std::max<int64_t>(int64_t(s.takes.size() - s.next) + 1, 1);
-    const int32_t part = s.strong ? kTxnStrongTakeShare : kTxnTakeShare;
+    const int32_t part = TakeShare();
     t.ownShare = std::max(left / takesLeft, s.share / (int64_t(part) * kTxnOwnLeastPart));
     if (const MzGoal* g = Goal()) {
         t.routedCount = g->routedCount;
@@ -298,7 +303,7 @@ int32_t TxnPhaseNext() {
 
 bool TxnPhaseTakeSpent() {
     if (!s.open) return false;
-    const int32_t part = s.strong ? kTxnStrongTakeShare : kTxnTakeShare;
+    const int32_t part = TakeShare();
     const int64_t spent = WaveStepsTotal() - s.take.startSteps;
     // The take's own connection, while in hand, has its share of the steps left.
     return spent * part > s.share || (!s.take.ownDone && spent > s.take.ownShare);

@@ -29,7 +29,10 @@
 // wavefront steps the run spent before the takes, a take at most
 // 1/kTxnTakeShare of that; the second round kTxnStrongEffortPercent, a take
 // 1/kTxnStrongTakeShare of that; the third kTxnLinksEffortPercent, its
-// takes shared as the second's. So that the round's steps reach more of its
+// takes shared as the second's. The fine round's takes (sweeprun.h) may
+// spend 1/kTxnFineTakeShare of its steps each: its steps reach only some
+// of them anyway, and a short gap's lead on the finer grid may lie past a
+// quarter of them. So that the round's steps reach more of its
 // takes, a take's own connection may spend only the round's steps left
 // shared among the takes left (this one too), though never less than
 // 1/kTxnOwnLeastPart of a take's; once it is let go, routed or not, the
@@ -48,6 +51,7 @@ enum : int32_t {
     kTxnRipMax = 6,              // the stronger form rips this many connections at the gaps' ends
     kTxnRipReachGrids = 4,       // ... those whose copper comes this many routing grids near
     kTxnFineRounds = 1,          // the fine round's takes (sweeprun.h): the first round only
+    kTxnFineTakeShare = 2,       // a fine round's take may spend 1/this of its steps
 };
 
 // The takes begin: the connections open now are the first round's takes;

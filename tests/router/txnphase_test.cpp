@@ -289,6 +289,45 @@ TEST_F(TxnPhaseTest, EveryTakeOfARoundHasItsShareOfTheStepsLeft) {
     EXPECT_EQ(TxnPhaseRejected(), 7);
 }
 
+// A fine round's take may spend half the round's steps, its own connection
+// at least a quarter: its few takes go deeper, and the round ends when its
+// steps are spent.
+TEST_F(TxnPhaseTest, AFineTakeMaySpendHalfTheRoundsSteps) {
+    LoadBoard(Board(8));
+    ASSERT_EQ(ConnCount(), 8);
+    Route(8, true); // seven takes, their gaps alike
+    SetBox(40, 30);
+    ASSERT_EQ(OpenMaze(27000, 45000), 1);
+    ASSERT_TRUE(WaveQueueReady());
+    const auto spend = [](int64_t steps) {
+        for (int64_t i = 0; i < steps; ++i) {
+            wavePush(0);
+            wavePop();
+        }
+    };
+    const auto spendAll = [&spend]() {
+        int64_t steps = 0;
+        for (; !TxnPhaseTakeSpent() && steps < 1000; ++steps)
+            spend(1);
+        return steps;
+    };
+    TxnPhaseStart(10000, true); // 300 steps, a take 150, its own at least 75
+    ASSERT_EQ(TxnPhaseNext(), 1);
+    EXPECT_EQ(spendAll(), 76);
+    // Routed, connection 2 rips connection 8: the take goes on up to 150 steps.
+    ASSERT_EQ(TxnPhaseNext(), 2);
+    spend(10);
+    Route(2, true);
+    Rip(8);
+    ASSERT_EQ(TxnPhaseNext(), 8);
+    EXPECT_EQ(spendAll(), 141);
+    ASSERT_EQ(TxnPhaseNext(), 3);
+    EXPECT_EQ(spendAll(), 76);
+    // The round's steps are spent: no take of any round is left.
+    EXPECT_EQ(TxnPhaseNext(), 0);
+    EXPECT_EQ(TxnPhaseRejected(), 3);
+}
+
 // The fine round takes the shortest gaps first, in connection order among
 // equal ones, and is one round of the first form; the last takes keep
 // connection order.
