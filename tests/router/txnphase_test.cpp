@@ -81,6 +81,29 @@ class TxnPhaseTest : public UrOpenTest {
         TxnPhaseRejectAll(false); // the switch outlives the fixture otherwise
         UrOpenTest::TearDown();
     }
+    // Eight connections, the last routed: seven takes, their gaps alike, on
+    // an open maze whose queue counts the steps.
+    void OpenSevenTakes() {
+        LoadBoard(Board(8));
+        ASSERT_EQ(ConnCount(), 8);
+        Route(8, true);
+        SetBox(40, 30);
+        ASSERT_EQ(OpenMaze(27000, 45000), 1);
+        ASSERT_TRUE(WaveQueueReady());
+    }
+    static void Spend(int64_t steps) {
+        for (int64_t i = 0; i < steps; ++i) {
+            wavePush(0);
+            wavePop();
+        }
+    }
+    // Steps until the take's connection in hand is let go.
+    static int64_t SpendAll() {
+        int64_t steps = 0;
+        for (; !TxnPhaseTakeSpent() && steps < 1000; ++steps)
+            Spend(1);
+        return steps;
+    }
 };
 
 TEST_F(TxnPhaseTest, ATakeThatGainsNothingIsPutBackAndOneThatGainsIsKept) {
@@ -248,41 +271,23 @@ TEST_F(TxnPhaseTest, AStoppedRunClosesItsTakeAndANewRunWritesNothingBack) {
 // take's share; once it is let go the take goes on with its ripped
 // connections up to the take's share of the round.
 TEST_F(TxnPhaseTest, EveryTakeOfARoundHasItsShareOfTheStepsLeft) {
-    LoadBoard(Board(8));
-    ASSERT_EQ(ConnCount(), 8);
-    Route(8, true); // seven takes
-    SetBox(40, 30);
-    ASSERT_EQ(OpenMaze(27000, 45000), 1);
-    ASSERT_TRUE(WaveQueueReady());
-    const auto spend = [](int64_t steps) {
-        for (int64_t i = 0; i < steps; ++i) {
-            wavePush(0);
-            wavePop();
-        }
-    };
-    // Steps until the take's connection in hand is let go.
-    const auto spendAll = [&spend]() {
-        int64_t steps = 0;
-        for (; !TxnPhaseTakeSpent() && steps < 1000; ++steps)
-            spend(1);
-        return steps;
-    };
+    OpenSevenTakes();
     TxnPhaseStart(10000); // 300 steps for the first round, a take 75, its own at least 37
     ASSERT_EQ(TxnPhaseNext(), 1);
-    EXPECT_EQ(spendAll(), 43); // 300 / 7
+    EXPECT_EQ(SpendAll(), 43); // 300 / 7
     // The second take's connection is routed and rips connection 8: the
     // take goes on past its connection's share (257 / 6) up to 75 steps.
     ASSERT_EQ(TxnPhaseNext(), 2);
-    spend(10);
+    Spend(10);
     Route(2, true);
     Rip(8);
     ASSERT_EQ(TxnPhaseNext(), 8);
-    EXPECT_EQ(spendAll(), 66);
+    EXPECT_EQ(SpendAll(), 66);
     // The steps left (181 for five) reach the other takes, each its least.
     for (int32_t conn = 3; conn <= 7; ++conn) {
         ASSERT_EQ(TxnPhaseNext(), conn);
         EXPECT_FALSE(TxnPhaseStrong());
-        EXPECT_EQ(spendAll(), 38) << conn;
+        EXPECT_EQ(SpendAll(), 38) << conn;
     }
     ASSERT_EQ(TxnPhaseNext(), 1);
     EXPECT_TRUE(TxnPhaseStrong());
@@ -293,36 +298,19 @@ TEST_F(TxnPhaseTest, EveryTakeOfARoundHasItsShareOfTheStepsLeft) {
 // at least a quarter: its few takes go deeper, and the round ends when its
 // steps are spent.
 TEST_F(TxnPhaseTest, AFineTakeMaySpendHalfTheRoundsSteps) {
-    LoadBoard(Board(8));
-    ASSERT_EQ(ConnCount(), 8);
-    Route(8, true); // seven takes, their gaps alike
-    SetBox(40, 30);
-    ASSERT_EQ(OpenMaze(27000, 45000), 1);
-    ASSERT_TRUE(WaveQueueReady());
-    const auto spend = [](int64_t steps) {
-        for (int64_t i = 0; i < steps; ++i) {
-            wavePush(0);
-            wavePop();
-        }
-    };
-    const auto spendAll = [&spend]() {
-        int64_t steps = 0;
-        for (; !TxnPhaseTakeSpent() && steps < 1000; ++steps)
-            spend(1);
-        return steps;
-    };
+    OpenSevenTakes();
     TxnPhaseStart(10000, true); // 300 steps, a take 150, its own at least 75
     ASSERT_EQ(TxnPhaseNext(), 1);
-    EXPECT_EQ(spendAll(), 76);
+    EXPECT_EQ(SpendAll(), 76);
     // Routed, connection 2 rips connection 8: the take goes on up to 150 steps.
     ASSERT_EQ(TxnPhaseNext(), 2);
-    spend(10);
+    Spend(10);
     Route(2, true);
     Rip(8);
     ASSERT_EQ(TxnPhaseNext(), 8);
-    EXPECT_EQ(spendAll(), 141);
+    EXPECT_EQ(SpendAll(), 141);
     ASSERT_EQ(TxnPhaseNext(), 3);
-    EXPECT_EQ(spendAll(), 76);
+    EXPECT_EQ(SpendAll(), 76);
     // The round's steps are spent: no take of any round is left.
     EXPECT_EQ(TxnPhaseNext(), 0);
     EXPECT_EQ(TxnPhaseRejected(), 3);
