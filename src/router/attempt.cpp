@@ -401,7 +401,7 @@ int32_t prepAttempt() {
     if (TxnPhaseStrong() && TxnPhaseTakesConn(g.conn) && g.objIndex > 0)
         MarkNarrowPadGaps(ObjEntry(g.objIndex)->net, halfWidth);
     else if (g.objIndex > 0)
-        MarkWideConnPadGaps(ObjEntry(g.objIndex)->net, g.goalWidth);
+        MarkWideConnPadGaps(ObjEntry(g.objIndex)->net, g.goalWidth, true);
     const int32_t pass = std::clamp<int32_t>(g.pass, 0, 4);
     g.viasAllowed = CurSweep().via[pass] < 100 ? 1 : 0;
     g.hopCount = 0;

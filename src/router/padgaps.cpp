@@ -10,6 +10,13 @@
 // the sum of its distances to them is less than the copper needs: a track
 // centred anywhere across that gap comes too near one of the two pads.
 // Pads of the connection's own net are no blockers and mark nothing.
+// A track wider than the design's narrowest also finds, in its own
+// searches, the halos marked: the cells round every pad of another net and
+// along the board's outline where its centre comes too near the copper or
+// the edge by more than the half-grid rows and columns resolve. Without
+// them the search runs such a track a hair off a column of pads, across a
+// row between two pins to one of its own, or over the outline, which fails
+// one attempt after another.
 #include "router/padgaps.h"
 
 #include <algorithm>
@@ -19,6 +26,7 @@
 #include "db/comps.h"
 #include "db/dbheader.h"
 #include "db/layers.h"
+#include "db/obstacles.h"
 #include "db/paddist.h"
 #include "db/thru.h"
 #include "router/gather.h"
@@ -39,8 +47,13 @@ struct KeptCell {
 std::vector<KeptCell> g_kept;
 bool g_keeping = false;
 int32_t g_keptNet = 0, g_keptHalfWidth = 0; // the marks' connection
+bool g_keptHalos = false;
 // The marks' connections set aside for re-routes, innermost last.
-std::vector<std::pair<int32_t, int32_t>> g_aside;
+struct AsideMarks {
+    int32_t net, halfWidth;
+    bool halos;
+};
+std::vector<AsideMarks> g_aside;
 
 // A pad on one layer: its object entry and the box of its pieces.
 struct PadBox {
@@ -130,6 +143,94 @@ void MarkGap(const PadBox& a, const PadBox& b, bool transposed, int32_t layer, i
         }
 }
 
+// The cells round one pad of another net whose centre lies outside the
+// copper and nearer to it than reach less a quarter grid: a track centred
+// there comes too near the pad by more than the half-grid rows and columns
+// resolve. A cell short of it by less stays open: a track's way between
+// two pads may run slanted across the rows, which the straightening and the
+// shove make of the path the search finds there.
+void MarkPadHalo(const PadBox& pad, int32_t layer, int32_t mazeIndex, int32_t reach) {
+    const MzGridState& s = g_mzGrid;
+    const int32_t colLo = CellAbove(pad.minX - reach, s.ox),
+                  colHi = CellBelow(pad.maxX + reach, s.ox);
+    const int32_t rowLo = CellAbove(pad.minY - reach, s.oy),
+                  rowHi = CellBelow(pad.maxY + reach, s.oy);
+    if (colLo > colHi || rowLo > rowHi) return;
+    const int32_t within = reach - std::max(1, s.h) / 2;
+    PadPieces pieces;
+    PadPiecesOf(pad.entry, layer, &pieces);
+    for (int32_t my = rowLo; my <= rowHi; ++my)
+        for (int32_t mx = colLo; mx <= colHi; ++mx) {
+            uint8_t* cell = MarkableCell(mx, my, mazeIndex);
+            if (!cell) continue;
+            const int32_t d = PtPiecesDist(pieces, MzWorldX(mx), MzWorldY(my));
+            if (d > 0 && d < within) MarkCell(cell, mx, my, mazeIndex);
+        }
+}
+
+// The halos of every pad of a net other than net on the routable layers.
+void MarkPadHalos(int32_t net, int32_t halfWidth) {
+    if (!MazeActive() || !g_maze.rows || !ObjTableValid()) return;
+    const MzBox& e = g_mzGrid.extent;
+    for (int32_t layer = 1; layer <= LayerCount(); ++layer) {
+        const int32_t m = LayerMazeIndex(layer);
+        if (m == 0 || !LayerRoutable(layer)) continue;
+        const int32_t reach = halfWidth + LayerSpacing(layer, kProbePad, nullptr, 0);
+        for (int32_t n = 1; n <= ObjCount(); ++n) {
+            const MapObj& o = *ObjEntry(n);
+            if (o.type != kObjPad || o.net == net) continue;
+            PadBox box;
+            if (!PadBoxOn(n, layer, &box)) continue;
+            if (box.maxX + reach < e.minX || box.minX - reach > e.maxX ||
+                box.maxY + reach < e.minY || box.minY - reach > e.maxY)
+                continue;
+            MarkPadHalo(box, layer, m, reach);
+        }
+    }
+}
+
+// The cells nearer to the board's outline (its keep-in) than the track's
+// reach less a quarter grid: the maze marks the outline as a thin line that
+// its cells straddle, so that a path could run beside it or cross it.
+void MarkEdgeHalos(int32_t halfWidth) {
+    if (!MazeActive() || !g_maze.rows) return;
+    const MzGridState& s = g_mzGrid;
+    const MzBox& e = s.extent;
+    for (int32_t layer = 1; layer <= LayerCount(); ++layer) {
+        const int32_t m = LayerMazeIndex(layer);
+        if (m == 0 || !LayerRoutable(layer)) continue;
+        const int32_t reach = halfWidth + LayerSpacing(layer, kProbeSeg, nullptr, 0);
+        const int32_t within = reach - std::max(1, s.h) / 2;
+        for (int32_t o = 1; o <= ObsCount(); ++o) {
+            const Obstacle* obs = ObsRef(o);
+            if (obs->head.kind != kObsBoardOutline || obs->head.owner != 0) continue;
+            const int32_t n = obs->head.count;
+            for (int32_t i = 0; i < n; ++i) {
+                const ObsPoint& a = obs->pt[i];
+                const ObsPoint& b = obs->pt[(i + 1) % n];
+                const int32_t x1 = std::min(a.x, b.x) - reach, x2 = std::max(a.x, b.x) + reach;
+                const int32_t y1 = std::min(a.y, b.y) - reach, y2 = std::max(a.y, b.y) + reach;
+                if (x2 < e.minX || x1 > e.maxX || y2 < e.minY || y1 > e.maxY) continue;
+                const int32_t c1 = CellAbove(x1, s.ox), c2 = CellBelow(x2, s.ox);
+                const int32_t r1 = CellAbove(y1, s.oy), r2 = CellBelow(y2, s.oy);
+                const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+                const double len2 = dx * dx + dy * dy;
+                for (int32_t my = r1; my <= r2; ++my)
+                    for (int32_t mx = c1; mx <= c2; ++mx) {
+                        uint8_t* cell = MarkableCell(mx, my, m);
+                        if (!cell) continue;
+                        const double px = double(MzWorldX(mx)) - a.x,
+                                     py = double(MzWorldY(my)) - a.y;
+                        const double t =
+                            len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0, 1.0) : 0.0;
+                        const double qx = px - t * dx, qy = py - t * dy;
+                        if (qx * qx + qy * qy < double(within) * within) MarkCell(cell, mx, my, m);
+                    }
+            }
+        }
+    }
+}
+
 } // namespace
 
 void MarkNarrowPadGaps(int32_t net, int32_t halfWidth) {
@@ -163,18 +264,23 @@ void MarkNarrowPadGaps(int32_t net, int32_t halfWidth) {
     }
 }
 
-void MarkConnPadGaps(int32_t net, int32_t halfWidth) {
+void MarkConnPadGaps(int32_t net, int32_t halfWidth, bool halos) {
     LiftConnPadGaps();
     g_keptNet = net;
     g_keptHalfWidth = halfWidth;
+    g_keptHalos = halos;
     g_keeping = true;
     MarkNarrowPadGaps(net, halfWidth);
+    if (halos) {
+        MarkPadHalos(net, halfWidth);
+        MarkEdgeHalos(halfWidth);
+    }
     g_keeping = false;
 }
 
-void MarkWideConnPadGaps(int32_t net, int32_t goalWidth) {
+void MarkWideConnPadGaps(int32_t net, int32_t goalWidth, bool halos) {
     if (goalWidth > DesignTrackWidth())
-        MarkConnPadGaps(net, int32_t(int64_t(goalWidth) * DbHdr().connGrid / 2));
+        MarkConnPadGaps(net, int32_t(int64_t(goalWidth) * DbHdr().connGrid / 2), halos);
 }
 
 void LiftConnPadGaps() {
@@ -195,14 +301,14 @@ void ForgetConnPadGaps() {
 
 bool SetAsideConnPadGaps() {
     if (g_kept.empty()) return false;
-    g_aside.emplace_back(g_keptNet, g_keptHalfWidth);
+    g_aside.push_back({g_keptNet, g_keptHalfWidth, g_keptHalos});
     LiftConnPadGaps();
     return true;
 }
 
 void RestoreConnPadGaps() {
     if (g_aside.empty()) return;
-    const auto [net, halfWidth] = g_aside.back();
+    const AsideMarks a = g_aside.back();
     g_aside.pop_back();
-    MarkConnPadGaps(net, halfWidth);
+    MarkConnPadGaps(a.net, a.halfWidth, a.halos);
 }

@@ -58,6 +58,50 @@ TEST_F(PadGapsTest, APadOfTheConnectionsOwnNetMarksNothing) {
     EXPECT_TRUE(Marked(39000, 41250));
 }
 
+TEST_F(PadGapsTest, AConnectionsOwnMarksKeepItsTrackOffEveryPadOfAnotherNet) {
+    for (int32_t e = 1; e <= ObjCount(); ++e)
+        if (ObjEntry(e)->type == kObjPad && ObjEntry(e)->index == 1 && ObjEntry(e)->link == 1)
+            ObjEntry(e)->net = 2; // U1.1
+    // half width 1,000: the centre keeps 1,600 from U1.2's copper, less a
+    // quarter grid (375) that the rows and columns cannot resolve
+    MarkConnPadGaps(2, 1000, true);
+    const struct {
+        int32_t x, y;
+        bool marked;
+    } cells[] = {
+        {23250, 30000, true},  // 750 right of U1.2
+        {24000, 30000, false}, // 1,500
+        {23250, 32250, true},  // 1,061 off its corner
+        {24000, 32250, false}, // 1,677
+        {21000, 32250, true},  // 750 below it
+        {21000, 30000, false}, // the copper keeps its code
+        {12750, 30000, false}, // beside U1.1, of the connection's own net
+    };
+    for (const auto& c : cells)
+        EXPECT_EQ(Marked(c.x, c.y), c.marked) << c.x << "," << c.y;
+    LiftConnPadGaps();
+    EXPECT_FALSE(Marked(23250, 30000));
+}
+
+TEST_F(PrepTest, AConnectionsOwnMarksKeepItsTrackOffTheBoardsOutline) {
+    // a keep-in whose left side (x 10,000) runs between the cell columns
+    // at 9,750 and 10,500: with half width 1,000 and the clearance 600 the
+    // centre keeps 1,225 (1,600 less a quarter grid) from it on either side
+    OpenBoard("*OBS KEEPIN L:0 W:254 NONET\r\n"
+              "    [10000, 5000] ARC: N CRNW: 0 &\r\n    [10000, 55000] ARC: N CRNW: 0 &\r\n"
+              "    [55000, 55000] ARC: N CRNW: 0 &\r\n    [55000, 5000] ARC: N CRNW: 0\r\n");
+    MarkConnPadGaps(2, 1000, true);
+    const struct {
+        int32_t x;
+        bool marked;
+    } cells[] = {{8250, false}, {9000, true}, {9750, true}, {10500, true}, {11250, false}};
+    for (const auto& c : cells)
+        EXPECT_EQ((MazeGet(MzX(c.x), MzY(30000), 1) & kCellCodeMask) == kCellTempMark, c.marked)
+            << c.x;
+    LiftConnPadGaps();
+    EXPECT_NE(MazeGet(MzX(9750), MzY(30000), 1) & kCellCodeMask, kCellTempMark);
+}
+
 TEST_F(PadGapsTest, AConnectionsOwnMarksAreLiftedAndTheCellsMarkedBeforeStay) {
     // the DIP gap marked before (a stronger take's marks) is no cell of the
     // connection's: lifting its marks gives back the squares' gap alone
