@@ -255,17 +255,25 @@ int32_t MazeCellCost(int32_t x, int32_t y, int32_t layer, int32_t kind) {
 }
 
 void MazeTranslate(uint8_t* bytes, const uint8_t* table, int32_t count) {
+    // Eight cells a turn, read as one word: eight of one value (a stretch
+    // of free or blocked cells) take one look-up, others are all looked up
+    // before any is stored (a store could otherwise be the table's byte,
+    // which the next look-up would read again).
+    constexpr uint64_t kEachByte = 0x0101010101010101ull;
     int32_t i = 0;
-    // Four cells a turn, all looked up before any is stored (a store could
-    // otherwise be the table's byte, which the next look-up would read
-    // again).
-    for (; i + 4 <= count; i += 4) {
-        const uint8_t a = table[bytes[i]], b = table[bytes[i + 1]], c = table[bytes[i + 2]],
-                      d = table[bytes[i + 3]];
-        bytes[i] = a;
-        bytes[i + 1] = b;
-        bytes[i + 2] = c;
-        bytes[i + 3] = d;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        const uint64_t first = word & 0xFF;
+        if (word == first * kEachByte) {
+            const uint64_t to = table[first] * kEachByte;
+            std::memcpy(bytes + i, &to, sizeof to);
+            continue;
+        }
+        uint8_t to[8];
+        for (int32_t k = 0; k < 8; ++k)
+            to[k] = table[bytes[i + k]];
+        std::memcpy(bytes + i, to, sizeof to);
     }
     for (; i < count; ++i)
         bytes[i] = table[bytes[i]];

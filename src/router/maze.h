@@ -121,6 +121,12 @@ int32_t MazeLayerDbLayer(int32_t index);
 void MazeMarkSeg(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t layer, int32_t halfWidth,
                  int32_t mode, int32_t net);
 void MazeMarkRow(int32_t x0, int32_t x1, int32_t row, int32_t layer, int32_t mode, int32_t net);
+// Between the two, row marks are kept and put in at the close, each cell of
+// their joined runs once (as marking it once or more leaves it). Only row
+// marks may come while the gather is open: nothing reads or marks the maze
+// another way.
+void MazeMarkGatherOpen();
+void MazeMarkGatherClose();
 void MazeMarkColumn(int32_t y0, int32_t y1, int32_t column, int32_t layer, int32_t mode,
                     int32_t net);
 void MazeMarkDiagonal(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t layer, int32_t mode,

@@ -3,10 +3,14 @@
 // net's and by the marking mode; every row or column run is one table
 // look-up per cell. While the goal's saved-copy flag is set the saved copy
 // is marked alike, its table chosen against the saved goal object's net.
+// Each table gives a marked cell back unchanged, so a cell marked twice by
+// one table is as marked once: while a gather is open, row marks are kept
+// and each cell of their joined runs is translated once when it closes.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "db/layers.h"
 #include "router/layertab.h"
@@ -82,6 +86,36 @@ Tables TablesFor(int32_t net, int32_t mode) {
     return t;
 }
 
+// The row marks of an open gather: the byte runs lo..hi of maze rows, all
+// under one pair of tables (a mark under other tables puts the kept runs in
+// first, so the marks keep their order).
+struct RowRun {
+    int32_t row, lo, hi;
+};
+struct GatherState {
+    bool open = false;
+    Tables t{nullptr, nullptr};
+    std::vector<RowRun> runs;
+};
+GatherState s_gather;
+
+void GatherPut() {
+    std::vector<RowRun>& runs = s_gather.runs;
+    std::sort(runs.begin(), runs.end(), [](const RowRun& a, const RowRun& b) {
+        return a.row != b.row ? a.row < b.row : a.lo < b.lo;
+    });
+    const Tables t = s_gather.t;
+    for (size_t i = 0; i < runs.size();) {
+        RowRun joined = runs[i++];
+        while (i < runs.size() && runs[i].row == joined.row && runs[i].lo <= joined.hi + 1)
+            joined.hi = std::max(joined.hi, runs[i++].hi);
+        const int32_t count = joined.hi - joined.lo + 1;
+        MazeTranslate(g_maze.rows[joined.row] + joined.lo, t.maze, count);
+        if (t.saved) MazeTranslate(g_maze.saved[joined.row] + joined.lo, t.saved, count);
+    }
+    runs.clear();
+}
+
 int32_t MarkIndex(int32_t layer) {
     if (!MazeActive() || !g_maze.rows || !g_maze.rows[0]) return 0;
     if (layer < 1 || layer > kMaxLayers) return 0;
@@ -118,6 +152,16 @@ const uint8_t* MazeMarkTable(bool goalNet, int32_t mode) {
     return Table(goalNet, mode).data();
 }
 
+void MazeMarkGatherOpen() {
+    GatherPut();
+    s_gather.open = true;
+}
+
+void MazeMarkGatherClose() {
+    GatherPut();
+    s_gather.open = false;
+}
+
 void MazeMarkRow(int32_t x0, int32_t x1, int32_t row, int32_t layer, int32_t mode, int32_t net) {
     int32_t m = MarkIndex(layer);
     if (!m) return;
@@ -128,6 +172,14 @@ void MazeMarkRow(int32_t x0, int32_t x1, int32_t row, int32_t layer, int32_t mod
     Tables t = TablesFor(net, mode);
     int32_t base = (m - 1) * s.w + first, count = last - first + 1;
     MazeCellsWritten(first, last, row, row);
+    if (s_gather.open) {
+        if (t.maze != s_gather.t.maze || t.saved != s_gather.t.saved) {
+            GatherPut();
+            s_gather.t = t;
+        }
+        s_gather.runs.push_back(RowRun{row, base, base + count - 1});
+        return;
+    }
     MazeTranslate(g_maze.rows[row] + base, t.maze, count);
     if (t.saved) MazeTranslate(g_maze.saved[row] + base, t.saved, count);
 }

@@ -249,8 +249,14 @@ void MapCellRect(int32_t entry, int32_t c1, int32_t c2, int32_t r1, int32_t r2, 
         for (int32_t r = r1; r <= r2; ++r) {
             int16_t* row = s.rows[size_t(r) * s.layers + (l - 1)];
             if (!row) continue;
-            for (int32_t c = c1; c <= c2; ++c)
-                CellAdd(row + kMapCellSlots * c, entry, n);
+            for (int32_t c = c1; c <= c2; ++c) {
+                int16_t* const slots = row + kMapCellSlots * c;
+                // An empty cell takes the entry in its first slot.
+                if (!(slots[0] | slots[1] | slots[2]))
+                    slots[0] = int16_t(entry);
+                else
+                    CellAdd(slots, entry, n);
+            }
         }
     }
 }

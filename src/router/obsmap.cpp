@@ -34,6 +34,7 @@ enum : int32_t {
     kCrossLow = 2,                   // at an edge's lower end
     kCrossHigh = 3,                  // at an edge's upper end
     kSpacingOfVia = 2,               // the layer's spacing kind of a via
+    kViaRects = 8,                   // via map rectangles a fill keeps open
 };
 constexpr double kSquareCornerFactor = 1.4143; // a square pad's corner from its centre
 
@@ -51,6 +52,9 @@ struct Span {
 struct CellRun {
     int32_t row, lo, hi;
 };
+struct ViaRect {
+    int32_t x0, x1, y0, y1;
+};
 
 // The fill's working state (one fill at a time).
 struct FillState {
@@ -66,6 +70,12 @@ struct FillState {
     // the same map rows, and their cells would be added two or three times.
     bool deferCells = false;
     std::vector<CellRun> runs;
+    // The via map rectangles of rows of the same span, marked when rows no
+    // longer extend them and when the rows are done (the marks only set
+    // bits, so their order is free): a row y marks the via row y / 2, which
+    // a rectangle from the even row below covers.
+    ViaRect via[kViaRects];
+    int32_t nv = 0;
 };
 FillState f;
 
@@ -139,12 +149,42 @@ struct FillJob {
     int32_t entry, layer, kind, mode;
 };
 
+void ViaRectPut(const ViaRect& v) {
+    for (int32_t t = 1; t <= ViaMapTypes(); ++t)
+        if (f.viaTypes[t]) ViaMapMarkRect(v.x0, v.y0 & ~1, v.x1, v.y1, t, kViaFillBits);
+}
+
+// Marks the rectangles no longer extended by row y (all with y past the
+// last row), keeping the others in order.
+void ViaRectsPut(int32_t y) {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < f.nv; ++i) {
+        if (f.via[i].y1 + 1 < y)
+            ViaRectPut(f.via[i]);
+        else
+            f.via[kept++] = f.via[i];
+    }
+    f.nv = kept;
+}
+
+void ViaRowSpan(int32_t x0, int32_t x1, int32_t y) {
+    for (int32_t i = 0; i < f.nv; ++i) {
+        ViaRect& v = f.via[i];
+        if (v.x0 == x0 && v.x1 == x1 && v.y1 + 1 == y) {
+            v.y1 = y;
+            return;
+        }
+    }
+    if (f.nv == kViaRects) ViaRectsPut(y);
+    if (f.nv == kViaRects) ViaRectsPut(INT32_MAX);
+    f.via[f.nv++] = ViaRect{x0, x1, y, y};
+}
+
 void FillSpan(const FillJob& job, int32_t x0, int32_t x1, int32_t y) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, g_mzGrid.w - 1);
     if (x0 > x1) return;
-    for (int32_t t = 1; t <= ViaMapTypes(); ++t)
-        if (f.viaTypes[t]) ViaMapMarkRect(x0, y, x1, y, t, kViaFillBits);
+    ViaRowSpan(x0, x1, y);
     if (job.kind == kObsNoVia) return;
     const int32_t wx0 = MzWorldX(x0), wx1 = MzWorldX(x1), wy = MzWorldY(y);
     MapCellRange k;
@@ -198,6 +238,9 @@ void ObsFill(const FillJob& job, const Obstacle* rec) {
     // which reads the map span by span: its cells are added as they come.
     f.deferCells = job.mode != kMapRemove && ObjEntry(job.entry)->net != 0;
     f.runs.clear();
+    f.nv = 0;
+    // Nothing reads the maze while the deferred cells' spans are marked.
+    if (f.deferCells) MazeMarkGatherOpen();
     int32_t y0 = board ? 0 : std::max(lo, 0);
     int32_t y1 = board ? g_mzGrid.r - 1 : std::min(hi, g_mzGrid.r - 1);
     for (int32_t y = y0; y <= y1; ++y) {
@@ -220,7 +263,11 @@ void ObsFill(const FillJob& job, const Obstacle* rec) {
             FillSpan(job, a.lo, b.hi, y);
         }
     }
-    if (f.deferCells) AddCellRuns(job);
+    ViaRectsPut(INT32_MAX);
+    if (f.deferCells) {
+        MazeMarkGatherClose();
+        AddCellRuns(job);
+    }
     f.deferCells = false;
 }
 
@@ -344,6 +391,9 @@ int32_t MapAllObstacles() {
 
 void ObsMapUnwind() {
     s_poolOpen = false;
+    if (f.deferCells) MazeMarkGatherClose();
+    f.deferCells = false;
+    f.nv = 0;
 }
 
 void ObsMapTestReset() {

@@ -183,6 +183,59 @@ TEST_F(MazeTest, MarkSegTranslatesRowsColumnsAndDiagonals) {
     EXPECT_EQ(MazeGet(30, 11, 1), 31);
 }
 
+// Row marks gathered end as the marks one by one: overlapping runs of one
+// table are translated once, and a mark under the other mode's table puts
+// the kept runs in first, so the two tables keep their order on a row.
+TEST_F(MazeTest, GatheredRowMarksEndAsTheMarksOneByOne) {
+    struct Mark {
+        int32_t x0, x1, row, layer, mode;
+    };
+    // Half-grid columns from the maze's origin.
+    const Mark marks[] = {{8, 20, 20, 1, 0}, {15, 25, 20, 1, 0}, {30, 34, 20, 1, 0},
+                          {9, 13, 21, 1, 0}, {10, 22, 20, 1, 1}, {7, 19, 20, 1, 0},
+                          {8, 40, 22, 2, 0}, {12, 28, 22, 2, 0}};
+    std::vector<uint8_t> cells[2];
+    for (int32_t gathered = 0; gathered < 2; ++gathered) {
+        Open();
+        const int32_t ox = g_mzGrid.ox, half = g_mzGrid.h;
+        for (int32_t l = 1; l <= 2; ++l)
+            for (int32_t y = 18; y <= 24; ++y)
+                for (int32_t x = 4; x <= 50; ++x)
+                    MazeSet(x, y, l, (x * 37 + y * 11 + l * 101) & 0xFF);
+        if (gathered) MazeMarkGatherOpen();
+        for (const Mark& m : marks)
+            MazeMarkRow(ox + m.x0 * half, ox + m.x1 * half, m.row, m.layer, m.mode, 7);
+        if (gathered) MazeMarkGatherClose();
+        for (int32_t l = 1; l <= 2; ++l)
+            for (int32_t y = 0; y < g_mzGrid.r; ++y)
+                for (int32_t x = 0; x < g_mzGrid.w; ++x)
+                    cells[gathered].push_back(uint8_t(MazeGet(x, y, l)));
+        TearDown();
+        SetUp();
+    }
+    EXPECT_EQ(cells[0], cells[1]);
+}
+
+// A translation reads eight cells a turn: stretches of one value and mixed
+// cells, at every start and length round the word, give each cell its
+// table entry and leave the cells past the end alone.
+TEST(MazeTranslateTest, StretchesAndMixedCellsAtEveryStartAndLength) {
+    uint8_t table[256];
+    for (int32_t i = 0; i < 256; ++i)
+        table[i] = uint8_t(i * 37 + 11);
+    for (int32_t start = 0; start < 8; ++start)
+        for (int32_t count = 0; count <= 40; ++count) {
+            uint8_t bytes[56];
+            for (int32_t i = 0; i < 56; ++i)
+                bytes[i] = (i / 9) % 2 ? uint8_t(i * 29) : uint8_t(0x1E + i / 18);
+            uint8_t want[56];
+            for (int32_t i = 0; i < 56; ++i)
+                want[i] = i >= start && i < start + count ? table[bytes[i]] : bytes[i];
+            MazeTranslate(bytes + start, table, count);
+            EXPECT_TRUE(std::equal(bytes, bytes + 56, want)) << start << " " << count;
+        }
+}
+
 TEST_F(MazeTest, RoundBoxAndSlantedLines) {
     Open();
     const int32_t ox = g_mzGrid.ox, oy = g_mzGrid.oy;

@@ -231,7 +231,7 @@ TEST_F(MapTest, AQueryOverMoreThanAListHoldsIsTruncated) {
     MapBoxObjects(30000, 30000, 30000, 30000, 1, 0, &list);
     EXPECT_EQ(list.count, 1000);
     EXPECT_EQ(list.truncated, 1);
-    EXPECT_EQ(list.entry[0], 1); // reads as blocked
+    EXPECT_EQ(list.entry[0], 1);            // reads as blocked
     MapCellObjects(30000, 30000, 1, &list); // the cell as it stands: truncated, no edge
     EXPECT_EQ(list.count, 1000);
     EXPECT_EQ(list.truncated, 1);
@@ -532,6 +532,62 @@ TEST_F(MapTest, BoardOutlineKeepsViasOffItsEdges) {
         TearDown();
         SetUp();
     }
+}
+
+// The via map of a board's outside is marked row by row whatever the
+// spans: an outline with nine notches has eleven spans on its notched rows.
+// Grid points a grid step or more outside hold the fill, points inside
+// hold none of it (the edges' reach is no fill).
+TEST_F(MapTest, BoardOutlineFillsTheViaMapOfEveryOutsideRow) {
+    Open();
+    constexpr int32_t kLo = 6000, kHi = 54000, kNotchY = 39000, kFirst = 9000, kPitch = 4500;
+    constexpr int32_t kNotches = 9, kNotchWidth = 3000;
+    Obstacle o{};
+    o.head.kind = kObsBoardOutline;
+    o.head.net = kObsNoNet;
+    auto add = [&](int32_t x, int32_t y) {
+        o.pt[o.head.count].x = x;
+        o.pt[o.head.count++].y = y;
+    };
+    add(kLo, kLo);
+    add(kHi, kLo);
+    add(kHi, kHi);
+    for (int32_t k = kNotches - 1; k >= 0; --k) {
+        const int32_t x = kFirst + k * kPitch;
+        add(x + kNotchWidth, kHi);
+        add(x + kNotchWidth, kNotchY);
+        add(x, kNotchY);
+        add(x, kHi);
+    }
+    add(kLo, kHi);
+    add(kLo, kLo);
+    ObsBox(&o);
+    const int32_t n = ObsAppend();
+    {
+        DbTrustedScope trusted;
+        ObsPut(n, &o);
+    }
+    AddObs(n);
+    ASSERT_EQ(MapAll(), 1);
+    // The grid points a grid step or more inside a notch: its middle.
+    auto inNotch = [&](int32_t x, int32_t y) {
+        return y > kNotchY + 1500 && x > kFirst && x < kFirst + kNotches * kPitch &&
+               (x - kFirst) % kPitch == kNotchWidth / 2;
+    };
+    int32_t outside = 0, inside = 0;
+    for (int32_t y = 1500; y <= 58500; y += 1500)
+        for (int32_t x = 1500; x <= 58500; x += 1500) {
+            const int32_t v = ViaMapGet(MzX(x), MzY(y), 1);
+            if (x < kLo || x > kHi || y < kLo || y > kHi || inNotch(x, y)) {
+                ++outside;
+                EXPECT_EQ(v & kViaFillBits, kViaFillBits) << x << ", " << y;
+            } else if (x > kLo + 1500 && x < kHi - 1500 && y > kLo + 1500 && y < kNotchY - 1500) {
+                ++inside;
+                EXPECT_EQ(v & kViaOnPad, 0) << x << ", " << y;
+            }
+        }
+    EXPECT_GT(outside, 250);
+    EXPECT_GT(inside, 500);
 }
 
 TEST_F(MapTest, NoViaObstaclesMarkOnlyTheViaMap) {
