@@ -36,6 +36,10 @@ enum : ErrCode {
     kErrQueryLayer = 2161023,
 };
 
+constexpr int32_t kEmptyRun = 4;      // cells a rectangle tests for empty together
+constexpr int32_t kEmptyRunWords = 3; // ... as 64-bit words
+static_assert(kEmptyRun * int32_t(kMapCellBytes) == kEmptyRunWords * 8);
+
 struct MapState {
     std::vector<int16_t*> rows;
     int32_t layers = 0;
@@ -249,13 +253,25 @@ void MapCellRect(int32_t entry, int32_t c1, int32_t c2, int32_t r1, int32_t r2, 
         for (int32_t r = r1; r <= r2; ++r) {
             int16_t* row = s.rows[size_t(r) * s.layers + (l - 1)];
             if (!row) continue;
-            for (int32_t c = c1; c <= c2; ++c) {
+            // An empty cell takes the entry in its first slot; four empty
+            // cells in a row (three words of zeros) are read together.
+            for (int32_t c = c1; c <= c2;) {
                 int16_t* const slots = row + kMapCellSlots * c;
-                // An empty cell takes the entry in its first slot.
+                if (c + kEmptyRun - 1 <= c2) {
+                    uint64_t words[kEmptyRunWords];
+                    std::memcpy(words, slots, sizeof words);
+                    if (!(words[0] | words[1] | words[2])) {
+                        for (int32_t k = 0; k < kEmptyRun; ++k)
+                            slots[kMapCellSlots * k] = int16_t(entry);
+                        c += kEmptyRun;
+                        continue;
+                    }
+                }
                 if (!(slots[0] | slots[1] | slots[2]))
                     slots[0] = int16_t(entry);
                 else
                     CellAdd(slots, entry, n);
+                ++c;
             }
         }
     }
