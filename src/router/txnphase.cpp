@@ -275,6 +275,10 @@ bool TxnPhaseActive() {
     return s.active;
 }
 
+bool TxnPhaseFine() {
+    return s.active && s.fine;
+}
+
 int32_t TxnPhaseNext() {
     if (!s.active) return 0;
     if (s.open) {

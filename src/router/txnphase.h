@@ -67,6 +67,8 @@ void TxnPhaseEnd();
 void TxnPhaseForget();
 // True while the takes run.
 bool TxnPhaseActive();
+// True while the takes run as the run's fine round.
+bool TxnPhaseFine();
 // With no connection in hand: the next connection to route, a connection
 // the open take ripped or else (the open take closed, kept or put back) the
 // connection of the next take, the second round's once the first round's

@@ -19,6 +19,12 @@ enum : uint8_t {
     // the outline, so the wave and the via seeds keep off these points
     // (a via near a pad is still laid: its clearing may move it clear).
     kViaEdgeReach = 0x10,
+    // With 0x80: within a via's reach of a pad that stands in a row of its
+    // component's pads too tight for a track between two of them, where
+    // the clearing seldom moves a via clear. A connection of the fine
+    // round's takes keeps its vias off these points until one of its
+    // installations has failed.
+    kViaTightReach = 0x08,
     kViaFillBits = kViaBlocked | kViaOnPad,
 };
 

@@ -12,6 +12,7 @@
 
 #include "db/comps.h"
 #include "db/conns.h"
+#include "db/dbheader.h"
 #include "db/shellsvc.h"
 #include "db/symbols.h"
 #include "db/thru.h"
@@ -156,14 +157,14 @@ bool WithinReach(const PlacedShape& sh, int32_t x, int32_t y, int64_t reach, boo
 // a via; a pad turned by an angle that is not a quarter turn is kept off
 // over its whole box widened by the reach.
 void MarkReach(const MapObj& o, const PinBox& b, int32_t layer, int32_t t, int32_t reach,
-               bool roundVia) {
+               bool roundVia, uint8_t bits) {
     const int32_t x1 = MzSnapXDown(b.minX - reach), y1 = MzSnapYDown(b.minY - reach);
     const int32_t x2 = MzSnapXUp(b.maxX + reach), y2 = MzSnapYUp(b.maxY + reach);
     PlacedPin placed;
     PlacedPad pad;
     CompPinPadGet(o.index, o.link, layer, &placed, &pad);
     if (pad.angle != 0) {
-        ViaMapMarkRect(x1, y1, x2, y2, t, kViaBlocked);
+        ViaMapMarkRect(x1, y1, x2, y2, t, bits);
         return;
     }
     for (int32_t y = y1; y <= y2; y += 2)
@@ -173,10 +174,46 @@ void MarkReach(const MapObj& o, const PinBox& b, int32_t layer, int32_t t, int32
                 if (pad.shape[j].code == kPadUndef ||
                     !WithinReach(pad.shape[j], wx, wy, reach, roundVia))
                     continue;
-                ViaMapMarkRect(x, y, x, y, t, kViaBlocked);
+                ViaMapMarkRect(x, y, x, y, t, bits);
                 break;
             }
         }
+}
+
+// The gap between the pin's pad and the nearest pad of its component beside
+// it in its row or its column (within kArrayPitchPads pad sizes); false
+// when no pad stands beside it.
+bool PadRowGap(int32_t comp, int32_t pin, int32_t layer, int64_t* gap) {
+    PadExtent e;
+    if (!PinPadExtent(comp, pin, layer, &e)) return false;
+    const int64_t reach = int64_t(kArrayPitchPads) * 2 * std::max(e.a, e.b);
+    bool found = false;
+    for (int32_t p = SymPinCount(e.symbol); p >= 1; --p) {
+        if (p == pin) continue;
+        PlacedPin q;
+        CompPinXY(comp, p, &q);
+        const int64_t dx = std::llabs(int64_t(q.x) - e.x), dy = std::llabs(int64_t(q.y) - e.y);
+        int64_t g = -1;
+        if (dy <= e.b && dx != 0 && dx <= reach)
+            g = dx - 2 * int64_t(e.a);
+        else if (dx <= e.a && dy != 0 && dy <= reach)
+            g = dy - 2 * int64_t(e.b);
+        if (g < 0 || (found && g >= *gap)) continue;
+        *gap = g;
+        found = true;
+    }
+    return found;
+}
+
+// True when the pad stands in a row of its component's pads too tight for a
+// track of the design's narrowest width with its pad clearance between two
+// of them: such a row leaves a via near its pads no way clear along it.
+bool PadInTightRow(int32_t entry, int32_t layer) {
+    const MapObj& o = *ObjEntry(entry);
+    int64_t gap = 0;
+    if (!PadRowGap(o.index, o.link, layer, &gap)) return false;
+    const int64_t halfWidth = DesignTrackWidth() * DbHdr().connGrid / 2;
+    return gap < 2 * (halfWidth + LayerSpacing(layer, kProbePad, nullptr, 0));
 }
 
 } // namespace
@@ -199,7 +236,9 @@ void ViaMapPad(int32_t entry, int32_t t) {
                        kViaFillBits);
         const int32_t h =
             ViaPadSize(t, l) + LayerSpacing(l, kViaPadClearColumn, nullptr, kViaPadClearRow);
-        MarkReach(o, b, l, t, h, viaCode == kPadRound);
+        MarkReach(o, b, l, t, h, viaCode == kPadRound,
+                  PadInTightRow(entry, l) ? uint8_t(kViaBlocked | kViaTightReach)
+                                          : uint8_t(kViaBlocked));
         MarkCorridors(entry, b, l, t, h);
     }
 }

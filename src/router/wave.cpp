@@ -17,11 +17,13 @@
 #include "db/shellsvc.h"
 #include "router/costs.h"
 #include "router/layertab.h"
+#include "router/loopstate.h"
 #include "router/maze.h"
 #include "router/mzgrid.h"
 #include "router/mzinit.h"
 #include "router/objtable.h"
 #include "router/seedtable.h"
+#include "router/txnphase.h"
 #include "router/urstate.h"
 #include "router/viamap.h"
 
@@ -277,6 +279,7 @@ struct RunContext {
     uint8_t* const* rows = nullptr;
     uint8_t* const* via = nullptr;
     ViaMapView viaMap;
+    int32_t viaKeepOff = kViaAllowSeen; // via-map bits that keep a via off its point
 };
 
 // The offsets of maze layer m in a maze row and in a via-block row.
@@ -293,6 +296,14 @@ void BuildContext(RunContext* c) {
     c->rows = g_maze.rows;
     c->via = g_maze.via;
     c->viaMap = ViaMapViewOf();
+    // A connection of the fine round's takes, until one of its
+    // installations has failed, changes layers only where no pad of a tight
+    // row is within a via's reach: the finer grid offers via points clear
+    // of such rows, while a via laid within such a reach the clearing can
+    // seldom move clear and the take's few tries go to it. Once one has
+    // failed, the tries lay them there again, as the clearing may still
+    // move one to a point between the grid's.
+    if (TxnPhaseFine() && g_loop.failedInstalls == 0) c->viaKeepOff |= kViaTightReach;
     for (int32_t l = 1; l <= layers; ++l) {
         c->maze[l] = g_maze.mazeIndex[l];
         c->layer[l] = {LayerRecOf(l), CellBase(c->maze[l]), ViaBase(c->maze[l])};
@@ -602,7 +613,7 @@ inline void EndTaken(int64_t count, uint64_t w) {
         const int32_t bits = v.type > ctx.viaMap.types ? ViaMapGet(x, y, v.type)
                              : point                   ? point[(v.type - 1) * ctx.viaMap.rowBytes]
                                                        : 0;
-        if (bits & kViaAllowSeen) continue;
+        if (bits & ctx.viaKeepOff) continue;
         if (table[row[v.cellBase + x]] > kClassFree) continue;
         c.Offer(v.cost, c.room, WordOf(x, y, v.layer, side | m, vias - 1));
     }

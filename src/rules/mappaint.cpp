@@ -61,7 +61,7 @@ void PaintObjects(int32_t layer) {
 void PaintNoViaCells(int32_t type) {
     for (int32_t y = 0; y < g_mzGrid.r; y += kGridStep)
         for (int32_t x = 0; x < g_mzGrid.w; x += kGridStep) {
-            const int32_t v = ViaMapGet(x, y, type) & ~kViaEdgeReach;
+            const int32_t v = ViaMapGet(x, y, type) & ~(kViaEdgeReach | kViaTightReach);
             PaintAt(x, y,
                     v == kViaNone        ? kPaintEmpty
                     : v == kViaForbidden ? kPaintUsed

@@ -51,8 +51,11 @@ TEST_F(ViaMarkTest, PadsTheirReachAndCorridors) {
     EXPECT_EQ(At(18000, 34500, 1), 0);
     EXPECT_EQ(ViaBlock(18000, 30000, 1) & 0x10, 0x10);
     EXPECT_EQ(ViaBlock(18000, 30000, 1) & 0x20, 0);
-    // One column of the DIP: 0x20 in the maze.
-    EXPECT_EQ(At(39000, 41250, 1), kViaFillBits);
+    // One column of the DIP: 0x20 in the maze. Its pads (6,000 long at a
+    // pitch of 7,500) leave no track between two of them: their reach is a
+    // tight row's, where U1's (4,500 apart) is not.
+    EXPECT_EQ(At(39000, 41250, 1), kViaFillBits | kViaTightReach);
+    EXPECT_EQ(At(37500, 45000, 1), kViaBlocked | kViaTightReach);
     EXPECT_EQ(ViaBlock(39000, 41250, 2) & 0x20, 0x20);
     // Via type 2 reaches 2,400 + 600 beyond the box, on layer 1 only.
     EXPECT_EQ(At(15000, 33000, 2), kViaBlocked);

@@ -8,9 +8,11 @@
 #include "db/pool.h"
 #include "headless/ascio.h"
 #include "router/costs.h"
+#include "router/loopstate.h"
 #include "router/maze.h"
 #include "router/objtable.h"
 #include "router/seedtable.h"
+#include "router/txnphase.h"
 #include "router/viamap.h"
 #include "router/wave.h"
 #include "routerfixture.h"
@@ -433,19 +435,31 @@ TEST_F(WaveTest, ViaAllowanceFallsPerLayerChange) {
 // The via map decides where the wave may change layers: a point where a
 // via's pad only comes near a pad (0x80) is still offered, since the via
 // clearing may move the via off it; a point within a via's reach of the
-// board outline, a pad or a corridor, and a failed via site are not.
+// board outline, a pad or a corridor, and a failed via site are not. Near
+// a tight row of pads, a connection of the fine round's takes keeps off
+// until one of its installations has failed; other takes do not.
 TEST_F(WaveTest, ViaMapBitsThatKeepTheWaveOffAPoint) {
     Open();
     Goal()->viasAllowed = 1;
+    enum Takes { kNone, kTake, kFine };
     const struct {
         int32_t bits;
+        Takes take;
+        int16_t failedInstalls;
         bool via;
-    } cases[] = {{0, true},
-                 {kViaBlocked, true},
-                 {kViaBlocked | kViaEdgeReach, false},
-                 {kViaFillBits, false},
-                 {kViaTemp, false}};
+    } cases[] = {{0, kNone, 0, true},
+                 {kViaBlocked, kNone, 0, true},
+                 {kViaBlocked | kViaEdgeReach, kNone, 0, false},
+                 {kViaFillBits, kNone, 0, false},
+                 {kViaTemp, kNone, 0, false},
+                 {kViaBlocked | kViaTightReach, kNone, 0, true},
+                 {kViaBlocked | kViaTightReach, kTake, 0, true},
+                 {kViaBlocked | kViaTightReach, kFine, 0, false},
+                 {kViaBlocked | kViaTightReach, kFine, 1, true},
+                 {kViaBlocked, kFine, 0, true}};
     for (const auto& c : cases) {
+        if (c.take != kNone) TxnPhaseStart(1000000, c.take == kFine);
+        g_loop.failedInstalls = c.failedInstalls;
         WaveReset();
         MazeReset(1, 1);
         ViaMapClear();
@@ -455,7 +469,9 @@ TEST_F(WaveTest, ViaMapBitsThatKeepTheWaveOffAPoint) {
         bool sawVia = false;
         while (wavePop())
             sawVia = sawVia || g_waveCur.layer == 2;
-        EXPECT_EQ(sawVia, c.via) << "bits " << c.bits;
+        EXPECT_EQ(sawVia, c.via) << "bits " << c.bits << " take " << c.take;
+        if (c.take != kNone) TxnPhaseEnd();
+        g_loop.failedInstalls = 0;
     }
 }
 
