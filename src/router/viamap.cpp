@@ -222,7 +222,7 @@ namespace {
 bool PadInArrayOf(int32_t comp, int32_t pin, int32_t layer) {
     PadExtent e;
     if (!PinPadExtent(comp, pin, layer, &e)) return false;
-    const int32_t x = e.x, y = e.y, a = e.a, b = e.b;
+    const int32_t a = e.a, b = e.b;
     // The nearest pin on each side (left, right, below, above) and its
     // padstack.
     const int64_t reach = int64_t(kArrayPitchPads) * 2 * std::max(a, b);
@@ -231,14 +231,10 @@ bool PadInArrayOf(int32_t comp, int32_t pin, int32_t layer) {
     auto note = [&](int32_t side, int64_t d, int32_t t) {
         if (d < nearest[side]) nearest[side] = d, thru[side] = t;
     };
-    for (int32_t p = SymPinCount(e.symbol); p >= 1; --p) {
-        if (p == pin) continue;
-        PlacedPin q;
-        CompPinXY(comp, p, &q);
-        const int64_t dx = int64_t(q.x) - x, dy = int64_t(q.y) - y;
-        if (std::abs(dy) <= b && dx != 0) note(dx < 0 ? 0 : 1, std::abs(dx), q.thru);
-        if (std::abs(dx) <= a && dy != 0) note(dy < 0 ? 2 : 3, std::abs(dy), q.thru);
-    }
+    OtherPinsOf(comp, pin, e, [&](int64_t dx, int64_t dy, int32_t t) {
+        if (std::abs(dy) <= b && dx != 0) note(dx < 0 ? 0 : 1, std::abs(dx), t);
+        if (std::abs(dx) <= a && dy != 0) note(dy < 0 ? 2 : 3, std::abs(dy), t);
+    });
     for (int32_t side = 0; side < 4; ++side) {
         const int64_t size = 2 * int64_t(side < 2 ? a : b);
         if (nearest[side] > reach || thru[side] != e.thru ||

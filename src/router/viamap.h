@@ -9,6 +9,7 @@
 
 #include "db/err.h"
 #include "db/records.h"
+#include "db/symbols.h"
 
 // Bits of a via-map byte.
 enum : uint8_t {
@@ -131,6 +132,16 @@ struct PadExtent {
 // Fills e for pin (comp, pin) on the layer; false where the pin has no pad
 // there or its component no valid symbol.
 bool PinPadExtent(int32_t comp, int32_t pin, int32_t layer, PadExtent* e);
+// Calls near(dx, dy, thru) for every other pin of the pad's component: the
+// offset of its centre from the pad's, and its padstack.
+template <class Near> void OtherPinsOf(int32_t comp, int32_t pin, const PadExtent& e, Near&& near) {
+    for (int32_t p = SymPinCount(e.symbol); p >= 1; --p) {
+        if (p == pin) continue;
+        PlacedPin q;
+        CompPinXY(comp, p, &q);
+        near(int64_t(q.x) - e.x, int64_t(q.y) - e.y, q.thru);
+    }
+}
 // True when the connection of object entry `entry` has a via of type t at
 // (x, y) in its stored copper: the via was laid by an earlier step or run.
 bool ViaLaid(int32_t entry, int32_t x, int32_t y, int32_t t);

@@ -188,20 +188,17 @@ bool PadRowGap(int32_t comp, int32_t pin, int32_t layer, int64_t* gap) {
     if (!PinPadExtent(comp, pin, layer, &e)) return false;
     const int64_t reach = int64_t(kArrayPitchPads) * 2 * std::max(e.a, e.b);
     bool found = false;
-    for (int32_t p = SymPinCount(e.symbol); p >= 1; --p) {
-        if (p == pin) continue;
-        PlacedPin q;
-        CompPinXY(comp, p, &q);
-        const int64_t dx = std::llabs(int64_t(q.x) - e.x), dy = std::llabs(int64_t(q.y) - e.y);
+    OtherPinsOf(comp, pin, e, [&](int64_t ox, int64_t oy, int32_t) {
+        const int64_t dx = std::llabs(ox), dy = std::llabs(oy);
         int64_t g = -1;
         if (dy <= e.b && dx != 0 && dx <= reach)
             g = dx - 2 * int64_t(e.a);
         else if (dx <= e.a && dy != 0 && dy <= reach)
             g = dy - 2 * int64_t(e.b);
-        if (g < 0 || (found && g >= *gap)) continue;
+        if (g < 0 || (found && g >= *gap)) return;
         *gap = g;
         found = true;
-    }
+    });
     return found;
 }
 
@@ -271,17 +268,13 @@ namespace {
 bool PadInRow(int32_t comp, int32_t pin, int32_t layer) {
     PadExtent e;
     if (!PinPadExtent(comp, pin, layer, &e)) return false;
-    const int32_t x = e.x, y = e.y, a = e.a, b = e.b;
+    const int32_t a = e.a, b = e.b;
     const int64_t reach = int64_t(kArrayPitchPads) * 2 * std::max(a, b);
     bool side[4] = {}; // left, right, below, above
-    for (int32_t p = SymPinCount(e.symbol); p >= 1; --p) {
-        if (p == pin) continue;
-        PlacedPin q;
-        CompPinXY(comp, p, &q);
-        const int64_t dx = int64_t(q.x) - x, dy = int64_t(q.y) - y;
+    OtherPinsOf(comp, pin, e, [&](int64_t dx, int64_t dy, int32_t) {
         if (std::abs(dy) <= b && dx != 0 && std::abs(dx) <= reach) side[dx < 0 ? 0 : 1] = true;
         if (std::abs(dx) <= a && dy != 0 && std::abs(dy) <= reach) side[dy < 0 ? 2 : 3] = true;
-    }
+    });
     return (side[0] && side[1]) || (side[2] && side[3]);
 }
 
