@@ -14,7 +14,8 @@
 // centred on the via's starting cell; a location outside the grid counts
 // as tried and nothing is written outside it. Every journal level the
 // search opens is closed before it returns, so the depth after the call
-// equals the depth before it.
+// equals the depth before it; a level undone takes back the hops its pushes
+// entered.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -207,6 +208,12 @@ int32_t viaTryPlace(int32_t x, int32_t y, int32_t via, int32_t depth, int32_t ma
         const int32_t ny = m.side == kSidePlusY    ? StepUp(y)
                            : m.side == kSideMinusY ? StepDown(y)
                                                    : y;
+        // A move that is undone takes back the hops its pushes entered
+        // (only a search that may rip up enters any): the gaps they cut go
+        // with its journal level, and the table keeps its room for the
+        // moves still to come.
+        MzGoal* const g = Goal();
+        const int16_t hopsBefore = g ? g->hopCount : 0;
         AltPush();
         if (viaTryPlace(nx, ny, via, depth, mask | m.back) &&
             ClearAppend(s.result, ClearCorner(x, y, s.endLayer, s.endWidth, 0, 0))) {
@@ -216,6 +223,7 @@ int32_t viaTryPlace(int32_t x, int32_t y, int32_t via, int32_t depth, int32_t ma
         }
         MapAltRestore();
         AltPop(false);
+        if (g) g->hopCount = hopsBefore;
     }
     s.rebuilt->head.count = int16_t(saved);
     // A search that may rip up leaves no marks: its installation is a

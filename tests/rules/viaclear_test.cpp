@@ -1,8 +1,8 @@
 // Via clearing: a via that fits stays on the first try; a via beside a pad
 // walks away and the journal depth is kept; a locked one fails in place
 // and marks the via map; the search depth and, on a finer grid, the third
-// search at the pitch's reach; the via type and abort checks;
-// the five ways a given-up via leaves its gap.
+// search at the pitch's reach; a move undone with the hops it entered; the
+// via type and abort checks; the five ways a given-up via leaves its gap.
 #include <cmath>
 
 #include "db/conns.h"
@@ -10,6 +10,8 @@
 #include "db/nets.h"
 #include "db/sweeps.h"
 #include "router/mzgrid.h"
+#include "router/objmap.h"
+#include "router/push.h"
 #include "router/windowcells.h"
 #include "clearfixture.h"
 
@@ -177,6 +179,42 @@ TEST_F(ViaClearTest, TheSearchDepthFollowsThePadsTheViaGridAndFastPasses) {
     Goal()->forceFast = 1;
     EXPECT_EQ(viaPadSpan(1), 4);
     Goal()->forceFast = 0;
+}
+
+// A via search that may rip up: a move that hops a connection and then
+// fails is undone with its journal level, and the hop table forgets the hop
+// with it. The via at (30,000, 15,750) is off the via grid (3,000); above it
+// a fixed wall keeps the grid row at 18,000 closed, and on the way there
+// the connection of net 3, pinned against a second fixed wall, can only be
+// ripped. The move down reaches the free site at (30,000, 15,000).
+TEST_F(ViaClearTest, AMoveThatIsUndoneTakesBackTheHopsItEntered) {
+    Open();
+    DbHdr().fourthGrid = 3000;
+    AddConn(StoreConn(2, {{20000, 18900, 1}, {40000, 18900, 0}}, 10, kConnNoShove));
+    AddConn(StoreConn(2, {{31700, 16500, 1}, {31700, 21000, 0}}, 10, kConnNoShove));
+    const int32_t pinned = StoreConn(3, {{31000, 16500, 1}, {31000, 21000, 0}});
+    AddConn(pinned);
+    ASSERT_EQ(MapAll(), 1);
+    const int32_t n = Goal1({{30000, 24000, 1}, {30000, 15750, 2, 1}, {30000, 6000, 0}}, 1, 2);
+    Conn c;
+    ConnGet(n, &c);
+    const int16_t allowed = g_pushOptions.hopsAllowed;
+    g_pushOptions.hopsAllowed = 1;
+    Catch();
+    const int32_t depth = AltDepth();
+    EXPECT_EQ(ClearAllVias(&c), 1);
+    g_pushOptions.hopsAllowed = allowed;
+    EXPECT_TRUE(Traced("addToHopTable")); // the move up ripped it
+    const int32_t v = ViaCorner(c);
+    ASSERT_GE(v, 0);
+    EXPECT_EQ(int32_t(c.crn[v].x), 30000);
+    EXPECT_EQ(int32_t(c.crn[v].y), 15000);
+    EXPECT_EQ(int32_t(Goal()->hopCount), 0);
+    Conn kept;
+    ConnReadJournal(pinned, &kept);
+    ASSERT_EQ(kept.head.count, 2);
+    EXPECT_EQ(int32_t(kept.crn[0].layer), 1);
+    EXPECT_EQ(AltDepth(), depth);
 }
 
 TEST_F(ViaClearTest, AViaTypeOutsideTheTableIsAnInternalError) {
