@@ -34,7 +34,8 @@ int32_t s_calls = 0;
 enum : int32_t {
     kMoveFailed = 0,
     kMoveDone = 1,
-    kMoveNone = 2, // the rule does not apply
+    kMoveNone = 2,    // the rule does not apply
+    kMoveEndless = 3, // a move every later pass repeats until the pass limit
 };
 
 // Value less its remainder by s (the remainder takes the value's sign), and
@@ -255,7 +256,26 @@ int32_t NotchRule(PushTable* t, int32_t i) {
     return result;
 }
 
+// A segment across the push that runs in the push's direction into a gap:
+// moving its far end only lengthens it, so it stays too close. While no
+// other corner lies on that end's way (its row, ahead by whole steps s)
+// and the gap is one segment (or ends the connection), the end never meets
+// a corner, the reduction before each pass leaves the connection's corners
+// as they are, and every later pass moves the same end again until the
+// pass limit fails the push.
+bool GrowsIntoGap(const Conn& c, int32_t i, int32_t d, int32_t s) {
+    const Crn &a = c.crn[i], &b = c.crn[i + 1];
+    if (b.y != a.y || (int64_t(b.x) - a.x) * d <= 0) return false;
+    if (i + 2 < c.head.count - 1 && !Routed(c.crn[i + 2].layer)) return false;
+    for (int32_t k = 0; k < c.head.count; ++k) {
+        const int64_t ahead = (int64_t(c.crn[k].x) - b.x) * d;
+        if (k != i + 1 && c.crn[k].y == b.y && ahead >= 0 && ahead % s == 0) return false;
+    }
+    return true;
+}
+
 // The far end of segment i starts a gap: that corner moves one step.
+// kMoveEndless when the move can only repeat until the pass limit.
 int32_t GapEndRule(PushTable* t, int32_t i) {
     Conn& c = t->work;
     if (i + 2 > c.head.count - 1 || Routed(c.crn[i + 1].layer)) return kMoveNone;
@@ -265,6 +285,7 @@ int32_t GapEndRule(PushTable* t, int32_t i) {
     const int32_t s = PushStep(), d = t->direction;
     const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
     if (dy != 0 && std::llabs(dx) != std::llabs(dy)) return kMoveFailed;
+    if (GrowsIntoGap(c, i, d, s)) return kMoveEndless;
     if (dy != 0) b.y += s * d * Sign(dx) * Sign(dy);
     b.x += s * d;
     return kMoveDone;
@@ -406,7 +427,8 @@ int32_t PushConn(int32_t x, int32_t yLow, int32_t yHigh, int32_t kind, int32_t r
             connReduce(&c);
             const int32_t r = SegmentPass(t);
             if (r == kMoveNone) break;
-            if (r == kMoveFailed) {
+            if (r == kMoveFailed || r == kMoveEndless) {
+                if (g_verbose && r == kMoveEndless) WarnPrint("PushConn: FAIL endless gap end");
                 ok = 0;
                 break;
             }

@@ -540,9 +540,12 @@ TEST_F(PushTest, ACrossingSegmentIsGivenUpAfterTwentyPassesPerCellOfAPitch) {
          std::vector<std::pair<int32_t, int32_t>>{{0, 20}, {1, 20}, {2, 40}, {4, 80}}) {
         g_mzGrid.fineness = fineness;
         EXPECT_EQ(PushPassLimit(), passes) << fineness;
-        // The segment crosses the line: moving the end of its gap never
-        // clears it, and the push still ends.
-        Add({{ox - 3000, oy + 600, 1}, {ox + 300, oy + 600, 0}, {ox + 9000, oy + 600, 0}});
+        // The segment crosses the line: moving the end of its gap (of two
+        // pieces) never clears it, and the push still ends.
+        Add({{ox - 3000, oy + 600, 1},
+             {ox + 300, oy + 600, 0},
+             {ox + 9000, oy + 3000, 0},
+             {ox + 12000, oy + 3000, 0}});
         ASSERT_EQ(MapAll(), 1);
         const Corners before = CornersOf(conn);
         g_lines.clear();
@@ -579,13 +582,67 @@ TEST_F(PushTest, TheLastSweepsFurtherWindowsLetAPushRunLonger) {
         g_mzGrid.fineness = c.fineness;
         EXPECT_EQ(PushPassLimit(), c.passes) << c.last << c.walkDone << c.fineness;
     }
-    Add({{ox - 3000, oy + 600, 1}, {ox + 300, oy + 600, 0}, {ox + 9000, oy + 600, 0}});
+    Add({{ox - 3000, oy + 600, 1},
+         {ox + 300, oy + 600, 0},
+         {ox + 9000, oy + 3000, 0},
+         {ox + 12000, oy + 3000, 0}});
     ASSERT_EQ(MapAll(), 1);
     const Corners before = CornersOf(conn);
     EXPECT_EQ(Push(), entry);
     EXPECT_EQ(CornersOf(conn), before);
     RevisitReset(false);
     g_mzGrid.fineness = was;
+}
+
+TEST_F(PushTest, ASegmentThatOnlyGrowsIntoItsGapFailsAtOnce) {
+    // A segment across the line running ahead into a gap: each pass would
+    // move the gap's end one step (1,500) further. Where that end can meet
+    // no corner the push fails at once; where a corner lies on its way
+    // (here twenty steps ahead, past the pass limit), or the gap has more
+    // pieces, the passes run as before. Either way the push fails and the
+    // connection keeps its corners.
+    struct Case {
+        const char* name;
+        std::initializer_list<CrnSpec> corners;
+        bool atOnce;
+    };
+    const int32_t y = oy + 600;
+    const Case cases[] = {
+        {"gap to the end, off the way",
+         {{ox - 3000, y, 1}, {ox + 300, y, 0}, {ox + 9000, y, 0}},
+         true},
+        {"gap to routed copper",
+         {{ox - 3000, y, 1},
+          {ox + 300, y, 0},
+          {ox + 9000, oy + 6000, 1},
+          {ox + 12000, oy + 6000, 0}},
+         true},
+        {"a corner on the end's way",
+         {{ox - 3000, y, 1}, {ox + 300, y, 0}, {ox + 9000, oy + 6000, 1}, {ox + 30300, y, 0}},
+         false},
+        {"a gap of two pieces",
+         {{ox - 3000, y, 1},
+          {ox + 300, y, 0},
+          {ox + 9000, oy + 3000, 0},
+          {ox + 12000, oy + 3000, 0}},
+         false},
+    };
+    for (const Case& c : cases) {
+        Add(c.corners);
+        ASSERT_EQ(MapAll(), 1);
+        const Corners before = CornersOf(conn);
+        g_lines.clear();
+        DebugSetTraceReceiver(&Collect);
+        g_verbose = 1;
+        EXPECT_EQ(Push(), entry) << c.name;
+        g_verbose = 0;
+        DebugSetTraceReceiver(nullptr);
+        EXPECT_EQ(CornersOf(conn), before) << c.name;
+        const bool atOnce = std::find(g_lines.begin(), g_lines.end(),
+                                      "PushConn: FAIL endless gap end") != g_lines.end();
+        EXPECT_EQ(atOnce, c.atOnce) << c.name;
+        Restart();
+    }
 }
 
 TEST_F(PushTest, AnEndBeforeAGapMoves) {
