@@ -37,6 +37,7 @@ namespace {
 
 bool s_finalSweep = false; // the closing sweep open is the run's final one
 bool s_takesSweep = false; // the sweep open routes the run's last takes (txnphase.h)
+bool s_lastSweep = false;  // the sweep open routes the run's last rounds (txnphase.h)
 // The run's fine round (sweeprun.h): open, and the grids it halved.
 bool s_fineSweep = false;
 int32_t s_ownRouteGrid = 0;
@@ -94,6 +95,7 @@ void EndRun(DbHeader* h) {
     g_loop.closingRound = 0;
     s_finalSweep = false;
     s_takesSweep = false;
+    s_lastSweep = false;
     TxnPhaseEnd();
     RestoreOwnGrid(h);
     h->sweep = 0;
@@ -185,9 +187,21 @@ void OpenMazePasses(Sweep* s) {
 bool OpenClosingSweep(DbHeader* h) {
     if (WholeRoundRemaining() == 0) return false;
     if (s_takesSweep) {
-        if (s_fineSweep || h->routeGrid / 2 < kFineGridLeast) return false;
+        if (s_lastSweep) return false;
         const int32_t n = LastWholeSweep(kSweepLast + 1);
         if (n == 0) return false;
+        if (s_fineSweep || h->routeGrid / 2 < kFineGridLeast) {
+            // The run's last rounds, on the fine round's grids.
+            s_lastSweep = true;
+            if (g_verbose) DebugPrint("autoResume: last rounds in sweep %d", int(n));
+            h->sweep = uint8_t(n);
+            DbPutHeader(h);
+            Sweep s;
+            SweepGet(&s);
+            OpenMazePasses(&s);
+            SweepPut(&s);
+            return true;
+        }
         s_ownRouteGrid = h->routeGrid;
         s_ownViaGrid = h->fourthGrid;
         h->routeGrid = s_ownRouteGrid / 2;
@@ -288,6 +302,7 @@ void RunStart() {
     s_closingSweeps = 0;
     s_finalSweep = false;
     s_takesSweep = false;
+    s_lastSweep = false;
     TxnPhaseForget();
     s_runStartSteps = WaveStepsTotal();
 }
@@ -428,5 +443,6 @@ void autoResumeStep() {
     WholeRoundStart(parts > 0 ? std::max<int64_t>(runSteps / parts, 1) : 0,
                     LaterClosingSweep() && !s_takesSweep);
     if (s_takesSweep)
-        TxnPhaseStart(s_fineSweep ? runSteps / kFineEffortPart : runSteps, s_fineSweep);
+        TxnPhaseStart(s_fineSweep && !s_lastSweep ? runSteps / kFineEffortPart : runSteps,
+                      s_fineSweep, s_lastSweep);
 }

@@ -32,6 +32,10 @@ enum : int32_t {
 // (kTxnFineRounds), the shortest gaps first, reckoned on 1/kFineEffortPart
 // of the wavefront steps the run spent before them, so that the round adds
 // little to the run's time, a take at most 1/kTxnFineTakeShare of those.
+// When the fine round too leaves connections open, the last whole-board
+// sweep is opened once more on its grids (on the run's own when the grid is
+// too coarse for a fine round) for the run's last rounds of takes
+// (txnphase.h); nothing follows.
 // The header has the run's own grids again however the run ends: at its end,
 // when it is stopped (SweepRunRestoreGrid) and when a new run starts.
 

@@ -54,9 +54,24 @@ struct Phase {
     bool fine = false;   // the run's fine round: kTxnFineRounds rounds
     bool strong = false; // the second round: the stronger form
     bool links = false;  // the third round: the stronger form with checked links
+    bool last = false;   // the run's last rounds: the stronger form and checked links
+    int32_t parts = 0;   // in those, the takes the round's steps are shared among
     Take take;
     int32_t kept = 0, rejected = 0;
 } s;
+
+// The forms (bit 1 the stronger, bit 2 with checked links) a take of each
+// connection had in the run so far.
+enum : uint8_t { kTriedStrong = 1, kTriedLinks = 2 };
+std::vector<uint8_t> s_tried;
+
+uint8_t FormOfRound() {
+    return s.links ? kTriedLinks : s.strong ? kTriedStrong : 0;
+}
+
+bool Tried(int32_t conn) {
+    return conn > 0 && size_t(conn) < s_tried.size() && (s_tried[size_t(conn)] & FormOfRound());
+}
 
 // The least distance from the point to the routed copper (segment centre
 // lines and corners) of the record; INT32_MAX when none is routed.
@@ -113,7 +128,8 @@ void RipNearGapEnds(int32_t conn) {
         if (d < reach) near.emplace_back(d, v);
     }
     std::sort(near.begin(), near.end());
-    if (near.size() > size_t(kTxnRipMax)) near.resize(size_t(kTxnRipMax));
+    const size_t most = size_t(s.last ? kTxnRescueRipMax + (s.links ? 1 : 0) : kTxnRipMax);
+    if (near.size() > most) near.resize(most);
     auto record = std::make_unique<Conn>();
     bool ripped = false;
     for (const auto& entry : near) {
@@ -145,6 +161,7 @@ void RipNearGapEnds(int32_t conn) {
 
 // The part of its round's steps a take may spend.
 int32_t TakeShare() {
+    if (s.last) return std::max(s.parts, 1);
     return s.strong ? kTxnStrongTakeShare : s.fine ? kTxnFineTakeShare : kTxnTakeShare;
 }
 
@@ -164,6 +181,10 @@ void OpenTake(int32_t conn) {
         t.attemptCount = g->attemptCount;
     }
     ConnImagesTake(&t.images);
+    if (const uint8_t form = FormOfRound(); form && !s.fine) {
+        if (s_tried.size() <= size_t(conn)) s_tried.resize(size_t(conn) + 1, 0);
+        s_tried[size_t(conn)] |= form;
+    }
     // The take's rips wait for their re-try in it alone.
     RipRetryClear();
     if (s.strong) RipNearGapEnds(conn);
@@ -221,6 +242,11 @@ void StartRound(bool strong, bool links) {
     s.next = 0;
     for (int32_t c = 1; c <= ConnCount(); ++c)
         if (Open(ConnRef(c))) s.takes.push_back(c);
+    if (s.last) {
+        s.parts = std::clamp(int32_t(s.takes.size()), 1, int32_t(kTxnRescueTakesMax));
+        s.share = s.runSteps * kTxnRescueTakePercent / 100 * s.parts;
+        std::stable_partition(s.takes.begin(), s.takes.end(), [](int32_t c) { return !Tried(c); });
+    }
     if (links)
         std::stable_partition(s.takes.begin(), s.takes.end(), [](int32_t c) {
             return RouteCauseOf(c) == RouteCause::kCheckFailed;
@@ -249,14 +275,15 @@ bool PhaseSpent() {
 
 } // namespace
 
-void TxnPhaseStart(int64_t runSteps, bool fine) {
+void TxnPhaseStart(int64_t runSteps, bool fine, bool last) {
     const bool rejectAll = s.rejectAll;
     s = Phase{};
-    s.fine = fine;
+    s.fine = fine && !last;
+    s.last = last;
     s.rejectAll = rejectAll;
     s.active = true;
     s.runSteps = std::max<int64_t>(runSteps, 0);
-    StartRound(false, false);
+    StartRound(last, false);
 }
 
 void TxnPhaseEnd() {
@@ -269,6 +296,7 @@ void TxnPhaseForget() {
     const bool rejectAll = s.rejectAll;
     s = Phase{};
     s.rejectAll = rejectAll;
+    s_tried.clear();
 }
 
 bool TxnPhaseActive() {

@@ -37,6 +37,17 @@
 // shared among the takes left (this one too), though never less than
 // 1/kTxnOwnLeastPart of a take's; once it is let go, routed or not, the
 // take goes on with the connections it ripped.
+// The run's last rounds (sweeprun.h) follow the fine round, on its
+// grids: a round of takes of the stronger form and one with checked links,
+// each taking first the connections no take of its form was given yet in
+// the run (the rounds before ran out of steps before they were reached).
+// Their takes rip fewer connections at the gaps' ends, kTxnRescueRipMax in
+// the first and one more in the second: a take of the rounds before that
+// routed its own connection often failed to route again all it had ripped.
+// There a take may spend kTxnRescueTakePercent of the run's steps,
+// and a round as many takes' steps as it has takes, kTxnRescueTakesMax at
+// most, so that a design with no connection open pays nothing and one with
+// many a bounded share.
 #pragma once
 #include <cstdint>
 
@@ -52,13 +63,17 @@ enum : int32_t {
     kTxnRipReachGrids = 4,       // ... those whose copper comes this many routing grids near
     kTxnFineRounds = 1,          // the fine round's takes (sweeprun.h): the first round only
     kTxnFineTakeShare = 2,       // a fine round's take may spend 1/this of its steps
+    kTxnRescueTakePercent = 1,   // a last round's take: its steps, of the run's before it
+    kTxnRescueTakesMax = 6,      // ... and a last round's steps reach this many takes at most
+    kTxnRescueRipMax = 1,        // the first last round's take rips this many at the gaps' ends
 };
 
 // The takes begin: the connections open now are the first round's takes;
 // runSteps: the wavefront steps the run spent before them. With fine the
 // takes are the run's fine round (sweeprun.h): kTxnFineRounds rounds, each
-// taking the connections with the shortest gaps first.
-void TxnPhaseStart(int64_t runSteps, bool fine = false);
+// taking the connections with the shortest gaps first. With last the takes
+// are the run's last rounds (above).
+void TxnPhaseStart(int64_t runSteps, bool fine = false, bool last = false);
 // The takes are over (or the run ended): nothing is open.
 void TxnPhaseEnd();
 // A run starts: what an earlier run left (one that ended in an internal

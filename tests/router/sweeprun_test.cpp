@@ -319,8 +319,9 @@ TEST_F(SweepRunTest, TheFinalClosingSweepTakesUpItsRippedConnectionsPastItsShare
 }
 
 // When the last takes leave a connection open, the fine round routes on
-// half the routing and via grids; however the run ends during it (its end,
-// a stop, a new run) the header has the run's own grids again.
+// half the routing and via grids, and when it too leaves one open, the last
+// rounds follow on the same grids; however the run ends during them (its
+// end, a stop, a new run) the header has the run's own grids again.
 TEST_F(SweepRunTest, TheFineRoundGivesBackTheGridsHoweverTheRunEnds) {
     const std::string body = ThreeMorePairs();
     const uint16_t done = kPassEnable | kPassDone | kPassMaze;
@@ -344,17 +345,21 @@ TEST_F(SweepRunTest, TheFineRoundGivesBackTheGridsHoweverTheRunEnds) {
         Trace(true);
         ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
         const std::string fine = "autoResume: fine round in sweep 5 on grid 750";
-        while (!Traced(fine)) {
-            if (IdleTaskProc task = HeadlessIdleTask()) {
-                task();
-                continue;
+        const std::string last = "autoResume: last rounds in sweep 5";
+        for (const std::string& round : {fine, last}) {
+            while (!Traced(round)) {
+                if (IdleTaskProc task = HeadlessIdleTask()) {
+                    task();
+                    continue;
+                }
+                const int32_t command = HeadlessNextCommand();
+                ASSERT_NE(command, 0) << "the run ended before " << round;
+                if (command == kCmdResumeSweepRouter) autoResume();
             }
-            const int32_t command = HeadlessNextCommand();
-            ASSERT_NE(command, 0) << "the run ended before its fine round";
-            if (command == kCmdResumeSweepRouter) autoResume();
+            EXPECT_EQ(DbHdr().routeGrid, 750) << round;
+            EXPECT_EQ(DbHdr().fourthGrid, 1500) << round;
+            if (end != End::kEnded) break;
         }
-        EXPECT_EQ(DbHdr().routeGrid, 750);
-        EXPECT_EQ(DbHdr().fourthGrid, 1500);
         if (end == End::kEnded) Drive();
         if (end == End::kStopped) ToolEventHook(kCmdLetGo);
         if (end == End::kNewRun) ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);

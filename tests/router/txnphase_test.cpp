@@ -4,7 +4,8 @@
 // (with the noted causes), one that gains is kept; the connections still
 // open after the first round get a second round of the stronger form, and
 // those still open after it a third whose links are checked; a take's own
-// connection has its share of the round's steps left.
+// connection has its share of the round's steps left; the run's last
+// rounds take first what no take of their form reached.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -334,6 +335,49 @@ TEST_F(TxnPhaseTest, TheFineRoundTakesTheShortestGapsFirst) {
         EXPECT_EQ(TxnPhaseNext() == 0, fine) << fine;
         TxnPhaseEnd();
     }
+}
+
+// The run's last rounds are the stronger form at once, then checked links,
+// and no round follows; each takes first the connections no take of its
+// form was given yet in the run, and a take may spend kTxnRescueTakePercent
+// of the run's steps, the round as many takes' steps as it has takes, up to
+// kTxnRescueTakesMax.
+TEST_F(TxnPhaseTest, TheLastRoundsTakeFirstWhatTheStrongerRoundsNeverReached) {
+    OpenSevenTakes();
+    TxnPhaseForget();   // no take of the run before
+    RouteCausesClear(); // no installation the rule check refused
+    // The takes before: the stronger round's 200 steps reach connection 1 only.
+    TxnPhaseStart(10000);
+    while (!TxnPhaseStrong())
+        ASSERT_NE(TxnPhaseNext(), 0);
+    Spend(200);
+    ASSERT_EQ(TxnPhaseNext(), 1);
+    ASSERT_TRUE(TxnPhaseCheckedLinks());
+    TxnPhaseEnd();
+
+    // 1,000 steps a take, 6,000 a round (seven takes, six at most).
+    TxnPhaseStart(100000, false, true);
+    for (const bool links : {false, true}) {
+        std::vector<int32_t> order;
+        for (int32_t conn = TxnPhaseNext(); conn != 0 && TxnPhaseCheckedLinks() == links;
+             conn = TxnPhaseNext()) {
+            EXPECT_TRUE(TxnPhaseStrong());
+            order.push_back(conn);
+            // The first take's own connection: the round's steps among seven.
+            const int64_t own = order.size() == 1 ? SpendAll() : 0;
+            if (order.size() == 1) {
+                EXPECT_EQ(own, 858) << links;
+            }
+            Spend(1000 - own);
+            EXPECT_TRUE(TxnPhaseTakeSpent());
+            if (order.size() == 6) break;
+        }
+        // Connection 1, which had a take of this form, would come last.
+        EXPECT_EQ(order, (std::vector<int32_t>{2, 3, 4, 5, 6, 7})) << links;
+    }
+    // The rounds' steps are spent: no round follows the checked links.
+    EXPECT_EQ(TxnPhaseNext(), 0);
+    EXPECT_EQ(TxnPhaseRejected(), 12);
 }
 
 } // namespace
