@@ -244,7 +244,9 @@ void StartRound(bool strong, bool links) {
         if (Open(ConnRef(c))) s.takes.push_back(c);
     if (s.last) {
         s.parts = std::clamp(int32_t(s.takes.size()), 1, int32_t(kTxnRescueTakesMax));
-        s.share = s.runSteps * kTxnRescueTakePercent / 100 * s.parts;
+        const int64_t take =
+            std::min<int64_t>(s.runSteps * kTxnRescueTakePercent / 100, kTxnRescueStepCap);
+        s.share = take * s.parts;
         std::stable_partition(s.takes.begin(), s.takes.end(), [](int32_t c) { return !Tried(c); });
     }
     if (links)

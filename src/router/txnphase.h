@@ -44,10 +44,11 @@
 // Their takes rip fewer connections at the gaps' ends, kTxnRescueRipMax in
 // the first and one more in the second: a take of the rounds before that
 // routed its own connection often failed to route again all it had ripped.
-// There a take may spend kTxnRescueTakePercent of the run's steps,
-// and a round as many takes' steps as it has takes, kTxnRescueTakesMax at
-// most, so that a design with no connection open pays nothing and one with
-// many a bounded share.
+// There a take may spend kTxnRescueTakePercent of the run's steps, never
+// more than kTxnRescueStepCap, and a round as many takes' steps as it has
+// takes, kTxnRescueTakesMax at most, so that a design with no connection
+// open pays nothing, one with many a bounded share, and a large design no
+// more than a mid one: the takes that gain are cheap on any design.
 #pragma once
 #include <cstdint>
 
@@ -65,6 +66,7 @@ enum : int32_t {
     kTxnFineTakeShare = 2,       // a fine round's take may spend 1/this of its steps
     kTxnRescueTakePercent = 1,   // a last round's take: its steps, of the run's before it
     kTxnRescueTakesMax = 6,      // ... and a last round's steps reach this many takes at most
+    kTxnRescueStepCap = 2000000, // ... and a last round's take never more steps than this
     kTxnRescueRipMax = 1,        // the first last round's take rips this many at the gaps' ends
 };
 

@@ -8,6 +8,7 @@
 // rounds take first what no take of their form reached.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/conns.h"
@@ -378,6 +379,28 @@ TEST_F(TxnPhaseTest, TheLastRoundsTakeFirstWhatTheStrongerRoundsNeverReached) {
     // The rounds' steps are spent: no round follows the checked links.
     EXPECT_EQ(TxnPhaseNext(), 0);
     EXPECT_EQ(TxnPhaseRejected(), 12);
+}
+
+// A last round's take spends kTxnRescueTakePercent of the run's steps up to
+// kTxnRescueStepCap: a large design's takes cost no more than a mid one's.
+TEST_F(TxnPhaseTest, ALastRoundsTakeHasAFixedCeilingOfSteps) {
+    OpenSevenTakes();
+    RouteCausesClear();
+    const int64_t ceiling = kTxnRescueStepCap;
+    // (the run's steps, those the first take's own connection may spend:
+    // the round's six takes' steps among its seven connections)
+    const std::pair<int64_t, int64_t> cases[] = {
+        {100000, 858}, {100 * ceiling, 1714286}, {100000 * ceiling, 1714286}};
+    for (const auto& [runSteps, own] : cases) {
+        TxnPhaseForget();
+        TxnPhaseStart(runSteps, false, true);
+        ASSERT_EQ(TxnPhaseNext(), 1) << runSteps;
+        int64_t spent = 0;
+        for (; !TxnPhaseTakeSpent() && spent <= ceiling; ++spent)
+            Spend(1);
+        EXPECT_EQ(spent, own) << runSteps;
+        TxnPhaseEnd();
+    }
 }
 
 } // namespace
