@@ -181,7 +181,9 @@ void OpenMazePasses(Sweep* s) {
 // When the final closing sweep too leaves connections open, the last
 // whole-board sweep is opened once more for the run's last takes
 // (txnphase.h); when they too leave connections open, once more for the
-// fine round (sweeprun.h) on half the grids; nothing follows it.
+// fine round (sweeprun.h) on half the grids, and when it too leaves some
+// open, once more for the last rounds on the same grids; nothing follows
+// them.
 // False when the run has no closing sweep left to open (none gained, no
 // whole-board sweep, or no connection left open).
 bool OpenClosingSweep(DbHeader* h) {
@@ -194,21 +196,16 @@ bool OpenClosingSweep(DbHeader* h) {
             // The run's last rounds, on the fine round's grids.
             s_lastSweep = true;
             if (g_verbose) DebugPrint("autoResume: last rounds in sweep %d", int(n));
-            h->sweep = uint8_t(n);
-            DbPutHeader(h);
-            Sweep s;
-            SweepGet(&s);
-            OpenMazePasses(&s);
-            SweepPut(&s);
-            return true;
+        } else {
+            s_ownRouteGrid = h->routeGrid;
+            s_ownViaGrid = h->fourthGrid;
+            h->routeGrid = s_ownRouteGrid / 2;
+            h->fourthGrid = s_ownViaGrid / 2;
+            s_fineSweep = true;
+            if (g_verbose)
+                DebugPrint("autoResume: fine round in sweep %d on grid %d", int(n),
+                           int(h->routeGrid));
         }
-        s_ownRouteGrid = h->routeGrid;
-        s_ownViaGrid = h->fourthGrid;
-        h->routeGrid = s_ownRouteGrid / 2;
-        h->fourthGrid = s_ownViaGrid / 2;
-        s_fineSweep = true;
-        if (g_verbose)
-            DebugPrint("autoResume: fine round in sweep %d on grid %d", int(n), int(h->routeGrid));
         h->sweep = uint8_t(n);
         DbPutHeader(h);
         Sweep s;
