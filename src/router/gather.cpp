@@ -80,6 +80,17 @@ bool Masked(const Probe& p, int32_t mask, int64_t bx1, int64_t by1, int64_t bx2,
     return false;
 }
 
+// True when the segment from (ax, ay) to (bx, by) lies so far from the
+// probe's box that their distance cannot come below reach: it never falls
+// below the larger axis gap of the two boxes by more than the rounding of
+// far points (a part in 4,096), for which the bound keeps room.
+bool FarApart(const Probe& p, int32_t ax, int32_t ay, int32_t bx, int32_t by, int64_t reach) {
+    const int64_t gap =
+        std::max({int64_t(std::min(ax, bx)) - p.maxX, int64_t(p.minX) - std::max(ax, bx),
+                  int64_t(std::min(ay, by)) - p.maxY, int64_t(p.minY) - std::max(ay, by)});
+    return gap > 0 && gap - (gap >> 12) - 2 >= reach;
+}
+
 int32_t Layers() {
     return MapLayerCount();
 }
@@ -335,6 +346,8 @@ int32_t GatherTestObs(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ki
         for (int32_t i = 0; i + 1 < edges && !touch; ++i) {
             const ObsPoint& a = obs->pt[i];
             const ObsPoint& b = obs->pt[(i + 1) % n];
+            // (Most of a large outline's edges lie far from a short probe.)
+            if (FarApart(p, a.x, a.y, b.x, b.y, reach)) continue;
             touch = SegSegDist(x1, y1, x2, y2, a.x, a.y, b.x, b.y) < reach;
         }
         auto inside = [&](int32_t x, int32_t y) { return ObsContainsPt(x, y, obs) != 0; };

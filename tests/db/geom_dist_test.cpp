@@ -1,4 +1,5 @@
 // Distances between points, segments and boxes; lines and their crossings.
+#include <algorithm>
 #include <cstdint>
 
 #include "db/geom.h"
@@ -129,6 +130,50 @@ TEST(GeomDist, SegSegDist) {
             << c.a.x1 << "," << c.a.y1 << "-" << c.a.x2 << "," << c.a.y2;
         EXPECT_EQ(SegSegDist(c.b.x1, c.b.y1, c.b.x2, c.b.y2, c.a.x1, c.a.y1, c.a.x2, c.a.y2), c.d)
             << "swapped " << c.a.x1 << "," << c.a.y1 << "-" << c.a.x2 << "," << c.a.y2;
+    }
+}
+
+// The shove's obstacle test skips an edge by the boxes alone: the distance
+// between two segments never falls below the larger axis gap of their boxes
+// by more than a part in 4,096 (every distance it takes runs between points
+// of the two boxes). Segments of every kind (points, axis-parallel,
+// diagonal, general slopes) at small and large offsets.
+TEST(GeomDist, SegSegDistKeepsToTheBoxGap) {
+    uint64_t state = 12345;
+    const auto next = [&](int64_t span) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return int64_t((state >> 33) % uint64_t(2 * span + 1)) - span;
+    };
+    const auto gap = [](int64_t a1, int64_t a2, int64_t b1, int64_t b2) {
+        return std::max<int64_t>(
+            {0, std::min(b1, b2) - std::max(a1, a2), std::min(a1, a2) - std::max(b1, b2)});
+    };
+    for (int64_t span : {int64_t(40), int64_t(5000), int64_t(300000), int64_t(60000000)}) {
+        for (int32_t n = 0; n < 4000; ++n) {
+            int32_t v[8];
+            for (int32_t& c : v)
+                c = int32_t(next(span));
+            switch (n % 5) { // the second segment's kind
+            case 0:
+                v[6] = v[4];
+                break; // vertical
+            case 1:
+                v[7] = v[5];
+                break; // horizontal
+            case 2:
+                v[7] = int32_t(v[5] + v[6] - v[4]);
+                break; // diagonal
+            case 3:
+                v[6] = v[4], v[7] = v[5];
+                break; // a point
+            default:
+                break; // any slope
+            }
+            if (n % 7 == 0) v[2] = v[0];
+            const int64_t g = std::max(gap(v[0], v[2], v[4], v[6]), gap(v[1], v[3], v[5], v[7]));
+            const int32_t d = SegSegDist(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+            EXPECT_GE(int64_t(d), g - g / 4096) << span << " #" << n;
+        }
     }
 }
 
