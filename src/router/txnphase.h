@@ -40,7 +40,9 @@
 // The run's last rounds (sweeprun.h) follow the fine round, on its
 // grids: a round of takes of the stronger form and one with checked links,
 // each taking first the connections no take of its form was given yet in
-// the run (the rounds before ran out of steps before they were reached).
+// the run (the rounds before ran out of steps before they were reached);
+// the one with checked links still puts those the rule check refused
+// before the rest, the untried first within both.
 // Their takes rip fewer connections at the gaps' ends, kTxnRescueRipMax in
 // the first and one more in the second: a take of the rounds before that
 // routed its own connection often failed to route again all it had ripped.
