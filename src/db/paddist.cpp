@@ -36,8 +36,8 @@ int32_t Pieces(int32_t c, int32_t pin, int32_t layer, Piece* out) {
     PlacedPin placed;
     PlacedPad pad;
     CompPinPadGet(c, pin, layer, &placed, &pad);
-    ThruLayer block;
-    ThruPadGet(placed.thru, layer, &block);
+    // Read in place: only a turned piece needs the stack's own sizes.
+    const ThruLayer& block = *ThruPadRef(placed.thru, layer);
     int32_t n = 0;
     for (int32_t j = 0; j < pad.count; ++j) {
         const PlacedShape& s = pad.shape[j];
@@ -226,6 +226,39 @@ int32_t BoxPieceDist(const Piece& p, int32_t bx1, int32_t by1, int32_t bx2, int3
     ErrReport(kErrPadDistShape, p.code);
 }
 
+// A floor under every distance taken between a point of the box (ax1, ay1)
+// to (ax2, ay2) and a point of the box (bx1, by1) to (bx2, by2): their
+// larger axis gap, less the rounding of the integer root, which never falls
+// below that gap by more than a part in 4,096. 0 when the boxes meet.
+int64_t BoxGapFloor(int64_t ax1, int64_t ay1, int64_t ax2, int64_t ay2, int64_t bx1, int64_t by1,
+                    int64_t bx2, int64_t by2) {
+    int64_t gap = bx1 - ax2;
+    if (ax1 - bx2 > gap) gap = ax1 - bx2;
+    if (by1 - ay2 > gap) gap = by1 - ay2;
+    if (ay1 - by2 > gap) gap = ay1 - by2;
+    return gap > 0 ? gap - (gap >> 12) - 2 : 0;
+}
+
+// A floor under SegPieceDist of an upright piece from the segment's box
+// (x1, y1) to (x2, y2), ordered: every distance it takes runs between a
+// point of the segment and a point of the piece's box, its axis or its
+// centre, less the half width an oblong or the radius a round piece adds.
+// None (the least value) for a turned piece, measured in its own frame, and
+// for a shape that cannot be measured, which is to fail as it is measured.
+int64_t SegPieceFloor(const Piece& p, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (p.turned) return INT64_MIN;
+    if (IsRect(p.code)) return BoxGapFloor(x1, y1, x2, y2, p.minX, p.minY, p.maxX, p.maxY);
+    if (IsOblong(p.code)) {
+        int32_t ax1, ay1, ax2, ay2;
+        const int32_t h = BoxAxis(p, &ax1, &ay1, &ax2, &ay2);
+        return BoxGapFloor(x1, y1, x2, y2, Min(ax1, ax2), Min(ay1, ay2), Max(ax1, ax2),
+                           Max(ay1, ay2)) -
+               h;
+    }
+    if (IsRound(p.code)) return BoxGapFloor(x1, y1, x2, y2, p.cx, p.cy, p.cx, p.cy) - Radius(p);
+    return INT64_MIN;
+}
+
 // The least of the measures of the pieces, none below 0.
 template <typename F> int32_t LeastOf(const PadPieces& pieces, F measure) {
     int32_t best = kDistNone;
@@ -257,6 +290,22 @@ int32_t PtPiecesDist(const PadPieces& pieces, int32_t px, int32_t py) {
 int32_t PadSegDist(int32_t c, int32_t pin, int32_t layer, int32_t x1, int32_t y1, int32_t x2,
                    int32_t y2) {
     return Least(c, pin, layer, [&](const Piece& p) { return SegPieceDist(p, x1, y1, x2, y2); });
+}
+
+int32_t PadSegDistBelow(int32_t c, int32_t pin, int32_t layer, int32_t x1, int32_t y1, int32_t x2,
+                        int32_t y2, int64_t limit) {
+    PadPieces pieces;
+    PadPiecesGet(c, pin, layer, &pieces);
+    const int32_t sx1 = Min(x1, x2), sy1 = Min(y1, y2), sx2 = Max(x1, x2), sy2 = Max(y1, y2);
+    int32_t best = kDistNone;
+    for (int32_t i = 0; i < pieces.count; ++i) {
+        const Piece& p = pieces.piece[i];
+        // A piece whose floor reaches the limit can only give a distance at
+        // or past it: the least below the limit comes from another piece.
+        if (SegPieceFloor(p, sx1, sy1, sx2, sy2) >= limit) continue;
+        best = Min(best, Max(SegPieceDist(p, x1, y1, x2, y2), 0));
+    }
+    return best;
 }
 
 int32_t PadBoxDist(int32_t c, int32_t pin, int32_t layer, int32_t x1, int32_t y1, int32_t x2,

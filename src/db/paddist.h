@@ -37,6 +37,10 @@ int32_t PtPiecesDist(const PadPieces& pieces, int32_t px, int32_t py);
 // The same for the segment (x1, y1)-(x2, y2).
 int32_t PadSegDist(int32_t c, int32_t pin, int32_t layer, int32_t x1, int32_t y1, int32_t x2,
                    int32_t y2);
+// PadSegDist where that lies below the limit, else some distance at or
+// past it: pieces that lie too far off by their boxes are not measured.
+int32_t PadSegDistBelow(int32_t c, int32_t pin, int32_t layer, int32_t x1, int32_t y1, int32_t x2,
+                        int32_t y2, int64_t limit);
 // The same for the box with corners (x1, y1) and (x2, y2): 0 when a piece
 // overlaps or touches it.
 int32_t PadBoxDist(int32_t c, int32_t pin, int32_t layer, int32_t x1, int32_t y1, int32_t x2,

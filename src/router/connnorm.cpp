@@ -4,6 +4,7 @@
 // arriving layer is 0.
 #include "router/connnorm.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -237,11 +238,42 @@ bool Crossing(const Crn& a, const Crn& b, const MzBox& w, int32_t* x, int32_t* y
     return false;
 }
 
+// The corner's point as one word, for the equality tests of Settled.
+uint64_t PointKey(const Crn& c) {
+    static_assert(offsetof(Crn, x) == 0 && offsetof(Crn, y) == 4);
+    uint64_t k;
+    std::memcpy(&k, &c, sizeof k);
+    return k;
+}
+
+// True when a round of the three sweeps would change nothing: every change
+// they make starts from two corners at one point within the loop look-ahead
+// (the duplicate sweep's neighbours among them) or from a collinear corner
+// the collinear sweep may drop. Most records the shove normalises are
+// normal already, and one pass over them costs less than the three sweeps.
+bool Settled(const Conn* r) {
+    const int32_t n = r->head.count;
+    for (int32_t i = 0; i + 1 < n; ++i) {
+        const Crn& a = r->crn[i];
+        const uint64_t key = PointKey(a);
+        const int32_t end = i + kLoopLookAhead < n - 1 ? i + kLoopLookAhead : n - 1;
+        for (int32_t k = i + 1; k <= end; ++k)
+            if (PointKey(r->crn[k]) == key) return false;
+        if (i + 2 >= n) continue;
+        const Crn& b = r->crn[i + 1];
+        if (a.layer == b.layer && a.width == b.width && !Pinned(a) && !Pinned(b) &&
+            Collinear(a, b, r->crn[i + 2]))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int32_t connReduce(Conn* r) {
     bool any = false;
-    for (;;) {
+    // A settled record ends the rounds: another would change nothing.
+    while (!Settled(r)) {
         bool round = DuplicateSweep(r);
         round = CollinearSweep(r) || round;
         round = LoopSweep(r) || round;

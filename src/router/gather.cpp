@@ -91,6 +91,38 @@ bool FarApart(const Probe& p, int32_t ax, int32_t ay, int32_t bx, int32_t by, in
     return gap > 0 && gap - (gap >> 12) - 2 >= reach;
 }
 
+// Whether the via's pad on the layer at (x, y) comes within the margin (the
+// clearance and the probe's half width) of the probe on a side the mask
+// keeps.
+bool ViaTouches(const Probe& p, int32_t mask, int32_t layer, int64_t margin, int32_t via, int32_t x,
+                int32_t y) {
+    int32_t ext[4];
+    const int32_t code = ViaPadShape(via, layer, ext);
+    if (!code) return false;
+    const int64_t reach = margin + ViaPadSizeOf(code, ext);
+    if (!(x > p.minX - reach && x < p.maxX + reach && y > p.minY - reach && y < p.maxY + reach))
+        return false;
+    if (Masked(p, mask, x, y, x, y)) return false;
+    if ((code == kPadRound || code == kPadThermal || code == kPadAnnular) &&
+        PtSegDist(x, y, p.x1, p.y1, p.x2, p.y2) > reach)
+        return false;
+    return true;
+}
+
+// Whether the arc drawn by corners i to i + 2 of the record comes within
+// reach of the probe on a side the mask keeps.
+bool ArcTouches(const Probe& p, int32_t mask, const Conn* rec, int32_t i, int64_t reach) {
+    ArcSpec spec;
+    ConnArcGet(i, rec, &spec);
+    int32_t bx1, by1, bx2, by2;
+    ArcBox(&spec, &bx1, &by1, &bx2, &by2);
+    if (!(bx1 - reach < p.maxX && bx2 + reach > p.minX && by1 - reach < p.maxY &&
+          by2 + reach > p.minY))
+        return false;
+    if (Masked(p, mask, bx1, by1, bx2, by2)) return false;
+    return SegArcDist(p.x1, p.y1, p.x2, p.y2, &spec) < reach;
+}
+
 int32_t Layers() {
     return MapLayerCount();
 }
@@ -235,14 +267,16 @@ int32_t GatherTestPad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ki
             if (Masked(p, mask, pin.x, pin.y, pin.x, pin.y)) return kTouchNone;
         }
     }
-    const int32_t d = PadSegDist(o.index, o.link, layer, x1, y1, x2, y2);
     const int32_t spacing = LayerSpacingByKind(layer, kProbePad, nullptr, kind);
-    if (int64_t(d) < int64_t(extra) + spacing) return kTouchPad;
     // The square-cornered widening reaches past the true distance by at
     // most 0.42 of the spacing, at a corner.
-    if (!s_squareCorners || kind != kProbeSeg ||
-        int64_t(d) >= int64_t(extra) + spacing + spacing / 2)
-        return kTouchNone;
+    const bool corners = s_squareCorners && kind == kProbeSeg;
+    // Every answer is read off below this limit: a distance at or past it
+    // touches nowhere, so pieces that far off go unmeasured.
+    const int64_t limit = int64_t(extra) + spacing + (corners ? std::max(spacing / 2, 0) : 0);
+    const int32_t d = PadSegDistBelow(o.index, o.link, layer, x1, y1, x2, y2, limit);
+    if (int64_t(d) < int64_t(extra) + spacing) return kTouchPad;
+    if (!corners || int64_t(d) >= int64_t(extra) + spacing + spacing / 2) return kTouchNone;
     return NearSquarePiece(o.index, o.link, layer, x1, y1, x2, y2, extra, spacing) ? kTouchPad
                                                                                    : kTouchNone;
 }
@@ -255,71 +289,51 @@ int32_t GatherTestConn(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t k
     const Probe p = MakeProbe(x1, y1, x2, y2);
     const int32_t count = rec->head.count;
     const int32_t hit = (rec->head.flags & kConnNoShove) ? kTouchFixed : kTouchPush;
-    const int64_t viaSpacing = LayerSpacing(layer, kProbeVia, rec, kind);
+    const int64_t viaMargin = LayerSpacing(layer, kProbeVia, rec, kind) + int64_t(extra);
     const int64_t segSpacing = LayerSpacing(layer, kProbeSeg, rec, kind);
     // Every corner's via, the last one's too, and the vias standing at free
     // ends (a free node whose pin names a via type).
-    auto viaTouches = [&](int32_t via, int32_t x, int32_t y) {
-        int32_t ext[4];
-        const int32_t code = ViaPadShape(via, layer, ext);
-        if (!code) return false;
-        const int64_t reach = viaSpacing + extra + ViaPadSizeOf(code, ext);
-        if (!(x > p.minX - reach && x < p.maxX + reach && y > p.minY - reach && y < p.maxY + reach))
-            return false;
-        if (Masked(p, mask, x, y, x, y)) return false;
-        if ((code == kPadRound || code == kPadThermal || code == kPadAnnular) &&
-            PtSegDist(x, y, x1, y1, x2, y2) > reach)
-            return false;
-        return true;
-    };
     for (int32_t i = 0; i < count; ++i) {
         const Crn& c = rec->crn[i];
-        if (c.via && viaTouches(c.via, c.x, c.y)) return hit;
+        if (c.via && ViaTouches(p, mask, layer, viaMargin, c.via, c.x, c.y)) return hit;
     }
     if (count > 0 && rec->head.fromComp == 0 && rec->head.fromPin > 0 &&
-        viaTouches(rec->head.fromPin, rec->crn[0].x, rec->crn[0].y))
+        ViaTouches(p, mask, layer, viaMargin, rec->head.fromPin, rec->crn[0].x, rec->crn[0].y))
         return hit;
     if (count > 0 && rec->head.toComp == 0 && rec->head.toPin > 0 &&
-        viaTouches(rec->head.toPin, rec->crn[count - 1].x, rec->crn[count - 1].y))
+        ViaTouches(p, mask, layer, viaMargin, rec->head.toPin, rec->crn[count - 1].x,
+                   rec->crn[count - 1].y))
         return hit;
     const int32_t unit = DbHdr().connGrid;
+    const int64_t margin = extra + segSpacing;
     for (int32_t i = 0; i + 1 < count; ++i) {
         const Crn& a = rec->crn[i];
-        const bool arc = i + 2 < count && (rec->crn[i + 1].flags & kCrnArc);
+        const Crn& b = rec->crn[i + 1];
+        const bool arc = i + 2 < count && (b.flags & kCrnArc);
         if (a.layer != layer) {
             if (arc) ++i;
             continue;
         }
-        const int64_t reach = a.width == 0 ? 1 : (int64_t(a.width) * unit >> 1) + extra + segSpacing;
-        ArcSpec spec;
-        int32_t bx1, by1, bx2, by2;
-        const Crn& b = rec->crn[i + 1];
+        const int64_t reach = a.width == 0 ? 1 : (int64_t(a.width) * unit >> 1) + margin;
         if (arc) {
-            ConnArcGet(i, rec, &spec);
-            ArcBox(&spec, &bx1, &by1, &bx2, &by2);
-        } else {
-            const int32_t ax = a.x, ay = a.y, bx = b.x, by = b.y; // packed corners: by value
-            bx1 = std::min(ax, bx);
-            by1 = std::min(ay, by);
-            bx2 = std::max(ax, bx);
-            by2 = std::max(ay, by);
+            if (ArcTouches(p, mask, rec, i, reach)) return hit;
+            ++i;
+            continue;
         }
-        const bool overlaps = bx1 - reach < p.maxX && bx2 + reach > p.minX &&
-                              by1 - reach < p.maxY && by2 + reach > p.minY;
-        if (overlaps && !Masked(p, mask, bx1, by1, bx2, by2)) {
-            if (arc) {
-                if (SegArcDist(x1, y1, x2, y2, &spec) < reach) return hit;
-            } else {
-                const int32_t d = SegSegDist(x1, y1, x2, y2, a.x, a.y, b.x, b.y);
-                if (d < reach) {
-                    if (d == 0 || !mask) return hit;
-                    int32_t nx, ny;
-                    SegNearestPt(&nx, &ny, x1, y1, a.x, a.y, b.x, b.y);
-                    if (!Masked(p, mask, nx, ny, nx, ny)) return hit;
-                }
-            }
+        const int32_t ax = a.x, ay = a.y, bx = b.x, by = b.y; // packed corners: by value
+        const int32_t bx1 = std::min(ax, bx), by1 = std::min(ay, by);
+        const int32_t bx2 = std::max(ax, bx), by2 = std::max(ay, by);
+        if (!(bx1 - reach < p.maxX && bx2 + reach > p.minX && by1 - reach < p.maxY &&
+              by2 + reach > p.minY))
+            continue;
+        if (Masked(p, mask, bx1, by1, bx2, by2)) continue;
+        const int32_t d = SegSegDist(x1, y1, x2, y2, ax, ay, bx, by);
+        if (d < reach) {
+            if (d == 0 || !mask) return hit;
+            int32_t nx, ny;
+            SegNearestPt(&nx, &ny, x1, y1, ax, ay, bx, by);
+            if (!Masked(p, mask, nx, ny, nx, ny)) return hit;
         }
-        if (arc) ++i;
     }
     return kTouchNone;
 }

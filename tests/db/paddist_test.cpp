@@ -132,6 +132,49 @@ TEST_F(PadDistTest, SegmentDistanceByShape) {
     EXPECT_EQ(PadSegDist(oblong, 1, 1, 25, -100, 25, 100), 5);
 }
 
+// The shove's pad test reads the distance only below a limit: the pieces
+// passed over by their boxes must never hide a distance below it. Every
+// kind of piece, upright and turned, one pin of two pieces, near and far
+// segments of every slope at small and large spans.
+TEST_F(PadDistTest, SegmentDistanceBelowALimitAgreesBelowIt) {
+    const int32_t twoThru =
+        AddThru({{kPadRound, 15, 15, 15, 15}, {kPadRect, 10, 5, 10, 5, 60, 0}}, 0x2);
+    const int32_t twoPieces = AddComp("TWO", AddSymbol("TWO", {{0, 0, int16_t(twoThru)}}), -40, 90);
+    const int32_t pads[] = {
+        PadComp({kPadRound, 10, 10, 10, 10}, 500, -300),
+        PadComp({kPadRect, 40, 5, 10, 25}, -2000, 700),
+        PadComp({kPadOblong, 20, 10, 20, 10}, 0, 0, 5400),
+        PadComp({kPadOval, 10, 30, 10, 30}, 100000, 100000),
+        PadComp({kPadRect, 20, 10, 20, 10}, 0, 0, 2700),
+        PadComp({kPadOblong, 20, 10, 20, 10}, 300, 0, 2700),
+        twoPieces,
+    };
+    uint64_t state = 99;
+    const auto next = [&](int64_t span) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return int32_t(int64_t((state >> 33) % uint64_t(2 * span + 1)) - span);
+    };
+    for (int32_t comp : pads) {
+        for (int64_t span : {int64_t(60), int64_t(3000), int64_t(2000000)}) {
+            for (int32_t n = 0; n < 600; ++n) {
+                int32_t x1 = next(span), y1 = next(span), x2 = next(span), y2 = next(span);
+                if (n % 4 == 1) x2 = x1;
+                if (n % 4 == 2) y2 = y1;
+                if (n % 4 == 3) y2 = y1 + (x2 - x1);
+                const int32_t full = PadSegDist(comp, 1, 1, x1, y1, x2, y2);
+                for (int64_t limit : {int64_t(0), int64_t(1), int64_t(17), int64_t(250),
+                                      int64_t(6000), int64_t(3000000)}) {
+                    const int32_t below = PadSegDistBelow(comp, 1, 1, x1, y1, x2, y2, limit);
+                    if (full < limit)
+                        EXPECT_EQ(below, full) << comp << " #" << n << " " << limit;
+                    else
+                        EXPECT_GE(below, limit) << comp << " #" << n;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(PadDistTest, BoxDistanceByShape) {
     int32_t round = PadComp({kPadRound, 10, 10, 10, 10});
     EXPECT_EQ(PadBoxDist(round, 1, 1, 30, -5, 40, 5), 20);

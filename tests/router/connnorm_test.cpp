@@ -93,6 +93,33 @@ TEST_F(ConnNormTest, ShortExcursionsGoUnlessAPinnedCornerIsInside) {
     EXPECT_EQ(locked.head.count, 7);
 }
 
+TEST_F(ConnNormTest, LoopsCloseWithinTheLookAheadOnly) {
+    // The excursion leaves (1000, 0) and comes back kLoopLookAhead corners
+    // on, or one corner later, which is past the look-ahead.
+    Conn near = Make({{0, 0, 1},
+                      {1000, 0, 1},
+                      {1000, 1000, 1},
+                      {2000, 1000, 1},
+                      {2000, 3000, 1},
+                      {3000, 0, 1},
+                      {1000, 0, 1},
+                      {1000, -2000, 0}});
+    EXPECT_EQ(connReduce(&near), 1);
+    std::vector<std::vector<int32_t>> want = {{0, 0, 1, 0}, {1000, 0, 1, 0}, {1000, -2000, 0, 0}};
+    EXPECT_EQ(Corners(near), want);
+    Conn far = Make({{0, 0, 1},
+                     {1000, 0, 1},
+                     {1000, 1000, 1},
+                     {2000, 1000, 1},
+                     {2000, 3000, 1},
+                     {3000, 0, 1},
+                     {2500, -700, 1},
+                     {1000, 0, 1},
+                     {1000, -2000, 0}});
+    EXPECT_EQ(connReduce(&far), 0);
+    EXPECT_EQ(far.head.count, 9);
+}
+
 TEST_F(ConnNormTest, ViaRepairs) {
     Conn extra = Make({{0, 0, 1}, {1000, 0, 1, 1}, {1000, 1000, 0}});
     EXPECT_EQ(connReduce(&extra), 1);
