@@ -48,15 +48,21 @@ struct PinBox {
 
 enum : uint8_t {
     kBoxUnknown = 0,
-    kBoxShapes = 1,    // the pin has shapes on the layer
-    kBoxNone = 2,      // it has none
-    kBoxNoMark = 0x80, // the placed pin's flags carry 0x100
+    kBoxShapes = 1, // the pin has shapes on the layer
+    kBoxNone = 2,   // it has none
+    kBoxShapeBits = 3,
+    kBoxTightKnown = 0x20, // whether the pad stands in a tight row is known ...
+    kBoxTight = 0x40,      // ... and it does
+    kBoxNoMark = 0x80,     // the placed pin's flags carry 0x100
 };
 
-// The boxes of pad entries per layer while ViaMapBlockAreas runs.
+// The boxes of pad entries per layer while ViaMapBlockAreas runs, and
+// whether each pad stands in a tight row: neither depends on the via type,
+// and the marking changes no pad, net or rule.
 struct BoxCache {
     bool on = false;
     int32_t layers = 0;
+    int64_t halfWidth = 0;      // half the design's narrowest track
     std::vector<PinBox> box;    // [entry x (layers + 1) + layer]
     std::vector<uint8_t> state; // kBox... of each slot
 };
@@ -81,14 +87,15 @@ bool EntryBox(int32_t e, int32_t layer, PinBox* out, int32_t* pinFlags) {
     if (!s_cache.on) return PinBoxOn(o.index, o.link, layer, out, pinFlags);
     const size_t slot = size_t(e) * size_t(s_cache.layers + 1) + size_t(layer);
     uint8_t& st = s_cache.state[slot];
-    if (st == kBoxUnknown) {
+    if ((st & kBoxShapeBits) == kBoxUnknown) {
         int32_t flags = 0;
         const bool shapes = PinBoxOn(o.index, o.link, layer, &s_cache.box[slot], &flags);
-        st = uint8_t((shapes ? kBoxShapes : kBoxNone) | ((flags & kPinNoViaMark) ? kBoxNoMark : 0));
+        st = uint8_t((st & (kBoxTightKnown | kBoxTight)) | (shapes ? kBoxShapes : kBoxNone) |
+                     ((flags & kPinNoViaMark) ? kBoxNoMark : 0));
     }
     if (pinFlags) *pinFlags = (st & kBoxNoMark) ? kPinNoViaMark : 0;
     *out = s_cache.box[slot];
-    return (st & ~kBoxNoMark) == kBoxShapes;
+    return (st & kBoxShapeBits) == kBoxShapes;
 }
 
 // The pads that face the pin across a corridor: on its column or its row.
@@ -205,12 +212,25 @@ bool PadRowGap(int32_t comp, int32_t pin, int32_t layer, int64_t* gap) {
 // True when the pad stands in a row of its component's pads too tight for a
 // track of the design's narrowest width with its pad clearance between two
 // of them: such a row leaves a via near its pads no way clear along it.
-bool PadInTightRow(int32_t entry, int32_t layer) {
+int64_t HalfTrackWidth() {
+    return DesignTrackWidth() * DbHdr().connGrid / 2;
+}
+
+bool PadInTightRowNow(int32_t entry, int32_t layer, int64_t halfWidth) {
     const MapObj& o = *ObjEntry(entry);
     int64_t gap = 0;
     if (!PadRowGap(o.index, o.link, layer, &gap)) return false;
-    const int64_t halfWidth = DesignTrackWidth() * DbHdr().connGrid / 2;
     return gap < 2 * (halfWidth + LayerSpacing(layer, kProbePad, nullptr, 0));
+}
+
+// PadInTightRowNow, through the cache while it is on.
+bool PadInTightRow(int32_t entry, int32_t layer) {
+    if (!s_cache.on) return PadInTightRowNow(entry, layer, HalfTrackWidth());
+    uint8_t& st = s_cache.state[size_t(entry) * size_t(s_cache.layers + 1) + size_t(layer)];
+    if (!(st & kBoxTightKnown))
+        st = uint8_t(st | kBoxTightKnown |
+                     (PadInTightRowNow(entry, layer, s_cache.halfWidth) ? kBoxTight : 0));
+    return (st & kBoxTight) != 0;
 }
 
 } // namespace
@@ -246,6 +266,7 @@ int32_t ViaMapBlockAreas() {
     const size_t slots = size_t(count + 1) * size_t(s_cache.layers + 1);
     s_cache.box.resize(slots);
     s_cache.state.assign(slots, kBoxUnknown);
+    s_cache.halfWidth = HalfTrackWidth();
     s_cache.on = true;
     int32_t result = 1;
     for (int32_t t = 1; t <= types && result; ++t)
