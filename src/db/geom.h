@@ -123,6 +123,12 @@ enum : int32_t {
 // The integer distance between two points: exact along the axes, 8,119/5,741
 // times the offset on a diagonal below 250,000, else two Newton steps.
 int32_t PtDist(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// The least distance PtDist and the distances built on it give between
+// points whose larger axis offset is gap (> 0): the integer root never falls
+// below that offset by more than a part in 4,096, and this keeps room for it.
+inline int64_t DistFloorOfGap(int64_t gap) {
+    return gap - (gap >> 12) - 2;
+}
 
 // Distance from the point (p, q) to the segment at p-coordinate c that runs
 // from r to s along q: a vertical segment as given, a horizontal one with x

@@ -228,15 +228,15 @@ int32_t BoxPieceDist(const Piece& p, int32_t bx1, int32_t by1, int32_t bx2, int3
 
 // A floor under every distance taken between a point of the box (ax1, ay1)
 // to (ax2, ay2) and a point of the box (bx1, by1) to (bx2, by2): their
-// larger axis gap, less the rounding of the integer root, which never falls
-// below that gap by more than a part in 4,096. 0 when the boxes meet.
+// larger axis gap, less the rounding of the integer root (DistFloorOfGap).
+// 0 when the boxes meet.
 int64_t BoxGapFloor(int64_t ax1, int64_t ay1, int64_t ax2, int64_t ay2, int64_t bx1, int64_t by1,
                     int64_t bx2, int64_t by2) {
     int64_t gap = bx1 - ax2;
     if (ax1 - bx2 > gap) gap = ax1 - bx2;
     if (by1 - ay2 > gap) gap = by1 - ay2;
     if (ay1 - by2 > gap) gap = ay1 - by2;
-    return gap > 0 ? gap - (gap >> 12) - 2 : 0;
+    return gap > 0 ? DistFloorOfGap(gap) : 0;
 }
 
 // A floor under SegPieceDist of an upright piece from the segment's box

@@ -82,13 +82,12 @@ bool Masked(const Probe& p, int32_t mask, int64_t bx1, int64_t by1, int64_t bx2,
 
 // True when the segment from (ax, ay) to (bx, by) lies so far from the
 // probe's box that their distance cannot come below reach: it never falls
-// below the larger axis gap of the two boxes by more than the rounding of
-// far points (a part in 4,096), for which the bound keeps room.
+// below the floor of the larger axis gap of the two boxes (DistFloorOfGap).
 bool FarApart(const Probe& p, int32_t ax, int32_t ay, int32_t bx, int32_t by, int64_t reach) {
     const int64_t gap =
         std::max({int64_t(std::min(ax, bx)) - p.maxX, int64_t(p.minX) - std::max(ax, bx),
                   int64_t(std::min(ay, by)) - p.maxY, int64_t(p.minY) - std::max(ay, by)});
-    return gap > 0 && gap - (gap >> 12) - 2 >= reach;
+    return gap > 0 && DistFloorOfGap(gap) >= reach;
 }
 
 // Whether the via's pad on the layer at (x, y) comes within the margin (the

@@ -68,6 +68,10 @@ struct BoxCache {
 };
 BoxCache s_cache;
 
+size_t CacheSlot(int32_t entry, int32_t layer) {
+    return size_t(entry) * size_t(s_cache.layers + 1) + size_t(layer);
+}
+
 // The pin's centre and the union of its pad shapes on the layer; false
 // without a shape.
 bool PinBoxOn(int32_t comp, int32_t pin, int32_t layer, PinBox* out, int32_t* pinFlags) {
@@ -85,7 +89,7 @@ bool PinBoxOn(int32_t comp, int32_t pin, int32_t layer, PinBox* out, int32_t* pi
 bool EntryBox(int32_t e, int32_t layer, PinBox* out, int32_t* pinFlags) {
     const MapObj& o = *ObjEntry(e);
     if (!s_cache.on) return PinBoxOn(o.index, o.link, layer, out, pinFlags);
-    const size_t slot = size_t(e) * size_t(s_cache.layers + 1) + size_t(layer);
+    const size_t slot = CacheSlot(e, layer);
     uint8_t& st = s_cache.state[slot];
     if ((st & kBoxShapeBits) == kBoxUnknown) {
         int32_t flags = 0;
@@ -209,13 +213,13 @@ bool PadRowGap(int32_t comp, int32_t pin, int32_t layer, int64_t* gap) {
     return found;
 }
 
-// True when the pad stands in a row of its component's pads too tight for a
-// track of the design's narrowest width with its pad clearance between two
-// of them: such a row leaves a via near its pads no way clear along it.
 int64_t HalfTrackWidth() {
     return DesignTrackWidth() * DbHdr().connGrid / 2;
 }
 
+// True when the pad stands in a row of its component's pads too tight for a
+// track of the design's narrowest width with its pad clearance between two
+// of them: such a row leaves a via near its pads no way clear along it.
 bool PadInTightRowNow(int32_t entry, int32_t layer, int64_t halfWidth) {
     const MapObj& o = *ObjEntry(entry);
     int64_t gap = 0;
@@ -226,7 +230,7 @@ bool PadInTightRowNow(int32_t entry, int32_t layer, int64_t halfWidth) {
 // PadInTightRowNow, through the cache while it is on.
 bool PadInTightRow(int32_t entry, int32_t layer) {
     if (!s_cache.on) return PadInTightRowNow(entry, layer, HalfTrackWidth());
-    uint8_t& st = s_cache.state[size_t(entry) * size_t(s_cache.layers + 1) + size_t(layer)];
+    uint8_t& st = s_cache.state[CacheSlot(entry, layer)];
     if (!(st & kBoxTightKnown))
         st = uint8_t(st | kBoxTightKnown |
                      (PadInTightRowNow(entry, layer, s_cache.halfWidth) ? kBoxTight : 0));
