@@ -488,9 +488,9 @@ bool AltGetLatest(int32_t type, int32_t index, void* out) {
 const void* AltRef(int32_t type, int32_t index) {
     if (type != kRecComponent && type != kRecConn) ErrReport(kErrRefType, type);
     if (Item* item = Find(type, index)) return item->image;
-    DbModuleOps ops = DbModuleGet(type);
-    if (!ops.ref) ErrReport(kErrRefMissing, type);
-    return ops.ref(index);
+    const DbRecordRef ref = DbModuleRef(type);
+    if (!ref) ErrReport(kErrRefMissing, type);
+    return ref(index);
 }
 
 bool AltAttrFind(int32_t kind, int32_t subKind, int32_t key1, int32_t key2, Attribute* out) {

@@ -151,6 +151,12 @@ void PtRotate(int32_t* x, int32_t* y, int32_t angle) {
 }
 
 void PtRotateExact(int32_t x, int32_t y, int32_t angle, int32_t* dx, int32_t* dy) {
+    if (angle == 0) {
+        // Unturned (most placed pins and pad shapes): the offset is only moved.
+        *dx = Wrap32(x + int64_t(*dx));
+        *dy = Wrap32(y + int64_t(*dy));
+        return;
+    }
     int32_t a = AngNormalize(angle);
     int64_t ox = *dx;
     int64_t oy = *dy;

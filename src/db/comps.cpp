@@ -418,8 +418,8 @@ void CompPinPadGet(int32_t c, int32_t pin, int32_t layer, PlacedPin* placed, Pla
     if (c < 1 || c > g_count) ErrReport(kErrPadGetIndex, c);
     const auto* comp = static_cast<const Component*>(AltRef(kRecComponent, c));
     SymPinGet(comp, pin, placed);
-    ThruLayer block;
-    ThruPadGet(placed->thru, layer, &block);
+    // Read in place: the stack's layer block is only looked at.
+    const ThruLayer& block = *ThruPadRef(placed->thru, layer);
     std::memset(pad, 0, sizeof *pad);
     pad->flags = block.flags;
     pad->count =

@@ -162,6 +162,12 @@ DbModuleOps DbModuleGet(int32_t type) {
     return g_modules[type];
 }
 
+DbRecordRef DbModuleRef(int32_t type) {
+    EnsureBuiltins();
+    if (type < 1 || type >= kTypeSlots) return nullptr;
+    return g_modules[type].ref;
+}
+
 void DbRegisterValidateStep(uint16_t bit, void (*step)()) {
     EnsureBuiltins();
     for (ValidateStep& s : g_steps) {

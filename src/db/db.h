@@ -31,6 +31,10 @@ struct DbModuleOps {
 void DbRegisterModule(int32_t type, const DbModuleOps& ops);
 // The module registered for a type (all null when none).
 DbModuleOps DbModuleGet(int32_t type);
+// The module's read-only record look-up for a type (null when none), as
+// DbModuleGet(type).ref, for the journal's every record read.
+using DbRecordRef = const void* (*)(int32_t index);
+DbRecordRef DbModuleRef(int32_t type);
 // Registers a rebuild step of DbValidate by the header flag bit that asks for
 // it (0x400, 0x200, 0x20, 0x4000, 0x10, 0x100); bit 0 is the range check
 // that ends the validation.

@@ -64,11 +64,20 @@ bool AllocRows(uint8_t** table, int32_t rows, int32_t rowBytes, ErrCode code) {
     return true;
 }
 
-void CheckCell(int32_t x, int32_t y, int32_t layer, const ErrCode codes[4]) {
+[[noreturn]] void CheckCellFailed(int32_t x, int32_t y, int32_t layer, const ErrCode codes[4]) {
     if (x < 0 || x >= g_mzGrid.w) ErrReport(codes[0], x);
     if (y < 0 || y >= g_mzGrid.r) ErrReport(codes[1], y);
     if (layer < 1 || layer > DbLayers()) ErrReport(codes[2], layer);
-    if (!g_maze.mazeIndex[layer] || !g_maze.rows) ErrReport(codes[3], layer);
+    ErrReport(codes[3], layer);
+}
+
+// A cell inside the maze on an enabled layer passes at once; any other
+// meets the checks one by one (CheckCellFailed), in their order.
+inline void CheckCell(int32_t x, int32_t y, int32_t layer, const ErrCode codes[4]) {
+    if (x >= 0 && x < g_mzGrid.w && y >= 0 && y < g_mzGrid.r && layer >= 1 && layer <= DbLayers() &&
+        g_maze.mazeIndex[layer] && g_maze.rows)
+        return;
+    CheckCellFailed(x, y, layer, codes);
 }
 
 const ErrCode kGetCodes[4] = {kErrGetX, kErrGetY, kErrGetLayer, kErrGetEnabled};
@@ -209,10 +218,10 @@ void MazeSet(int32_t x, int32_t y, int32_t layer, int32_t value) {
     *MazeCellPtr(x, y, g_maze.mazeIndex[layer]) = uint8_t(value);
 }
 
-int32_t MazeCellClass(int32_t x, int32_t y, int32_t layer) {
-    if (!MazeActive() || !g_maze.rows || layer < 1 || layer > kMaxLayers) return 0;
-    int32_t m = g_maze.mazeIndex[layer];
-    if (!m || x < 0 || x >= g_mzGrid.w || y < 0 || y >= g_mzGrid.r) return 0;
+namespace {
+
+// MazeCellClass of a cell inside the maze on maze layer m.
+int32_t CellClassAt(int32_t x, int32_t y, int32_t m) {
     int32_t c = MazeCellRead(x, y, m) & kCellMarks;
     int32_t cx = x >> 1, cy = y >> 1;
     bool oddX = x & 1, oddY = y & 1;
@@ -229,10 +238,20 @@ int32_t MazeCellClass(int32_t x, int32_t y, int32_t layer) {
     return c;
 }
 
+} // namespace
+
+int32_t MazeCellClass(int32_t x, int32_t y, int32_t layer) {
+    if (!MazeActive() || !g_maze.rows || layer < 1 || layer > kMaxLayers) return 0;
+    int32_t m = g_maze.mazeIndex[layer];
+    if (!m || x < 0 || x >= g_mzGrid.w || y < 0 || y >= g_mzGrid.r) return 0;
+    return CellClassAt(x, y, m);
+}
+
 int32_t MazeCellCost(int32_t x, int32_t y, int32_t layer, int32_t kind) {
     if (!MazeActive()) return 0;
     CheckCell(x, y, layer, kCostCodes);
-    int32_t c = MazeCellClass(x, y, layer);
+    // The check leaves the cell inside the maze on an enabled layer.
+    int32_t c = CellClassAt(x, y, g_maze.mazeIndex[layer]);
     const LayerRec* r = LayerRecOf(layer);
     if (kind >= kMoveViaFirst && kind <= kMoveViaLast) {
         int32_t to = kind <= g_maze.layers ? g_maze.mazeOwner[kind] : 0;

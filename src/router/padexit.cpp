@@ -83,6 +83,12 @@ int32_t PadExitDirs(int32_t comp, int32_t pin, int32_t layer, int32_t* out) {
     PlacedPin placed;
     PlacedPad pad;
     CompPinPadGet(comp, pin, layer, &placed, &pad);
+    return PlacedPadExitDirs(comp, placed, pad, layer, out);
+}
+
+int32_t PlacedPadExitDirs(int32_t comp, const PlacedPin& placed, const PlacedPad& pad,
+                          int32_t layer, int32_t* out) {
+    if (out) *out = 0;
     if (pad.count == 0 || pad.shape[0].code == kPadUndef) return kDirsNone;
     if (pad.flags & kPadFlagAnyExit) return kDirsAny;
     if (pad.angle != 0) {

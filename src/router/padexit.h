@@ -49,6 +49,12 @@ int32_t DirBit(int32_t dx, int32_t dy);
 // The allowed exit mask of the pin's pad on the layer; *out set when it
 // came from an oblong pad of a component with more than 7 pins.
 int32_t PadExitDirs(int32_t comp, int32_t pin, int32_t layer, int32_t* out);
+// The same for the pin's pad on the layer as CompPinPadGet placed it (comp
+// not 0, layer not 0).
+struct PlacedPad;
+struct SymbolPin;
+int32_t PlacedPadExitDirs(int32_t comp, const SymbolPin& placed, const PlacedPad& pad,
+                          int32_t layer, int32_t* out);
 int32_t PadNeighbourDirs(int32_t comp, int32_t pin);
 int32_t ExitBlockerDirs(int32_t x, int32_t y, int32_t layer, int32_t net);
 int32_t ExitTurnDir(const Conn* record, int32_t allowed, int32_t blocked);

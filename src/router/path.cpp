@@ -414,15 +414,31 @@ void PathNetWidths(Conn* p) {
     }
 }
 
+namespace {
+
+// The bytes of a record's head and its first n corners.
+size_t HeadAndCorners(int32_t n) {
+    return sizeof(ConnHead) + size_t(std::clamp<int32_t>(n, 0, kMaxCorners)) * sizeof(Crn);
+}
+
+} // namespace
+
 int32_t PathFitEnds(Conn* p) {
     if (p->head.count < 2) ErrReport(kErrFitCorners, p->head.count);
     auto* w = static_cast<Conn*>(ScratchPush());
-    std::memcpy(w, p, sizeof(Conn));
+    // The fitting and the reduction read and write no corner past the
+    // record's count, so only the corners in use go to the work copy, and
+    // back go those up to the most the record held: the corners past its
+    // count then stand as a copy of the whole record would leave them.
+    int32_t most = p->head.count;
+    std::memcpy(w, p, HeadAndCorners(most));
     ConnReverse(w);
     bool ok = FitLast(w, 1);
+    most = std::max<int32_t>(most, w->head.count);
     if (ok) {
         ConnReverse(w);
         ok = FitLast(w, 0);
+        most = std::max<int32_t>(most, w->head.count);
     }
     // Both ends fitted onto one pin: the connection would lose the other pin
     // it joins (a gap routed from a pad of its net back to the same pad).
@@ -430,7 +446,7 @@ int32_t PathFitEnds(Conn* p) {
     if (ok && h.fromComp != 0 && h.fromComp == h.toComp && h.fromPin == h.toPin) ok = false;
     if (ok) {
         connReduce(w);
-        std::memcpy(p, w, sizeof(Conn));
+        std::memcpy(p, w, HeadAndCorners(most));
     }
     ScratchPop(w);
     return ok ? 1 : 0;

@@ -79,9 +79,9 @@ void LiftRuleMark(int32_t x, int32_t y, int32_t layer) {
 // True when the cell holds only a rule mark that yields to a lead off a pad
 // end left without seeds (s_leadOverRuleMarks).
 bool YieldsToLead(int32_t x, int32_t y, int32_t layer) {
+    if (!s_leadOverRuleMarks) return false;
     const int32_t cell = MazeGet(x, y, layer);
-    return s_leadOverRuleMarks && (cell & kCellLow6) == kCellRuleMark &&
-           (cell & kCellMarks) != kCellMark2;
+    return (cell & kCellLow6) == kCellRuleMark && (cell & kCellMarks) != kCellMark2;
 }
 
 // Lifts the rule marks off a cell that a lead keeping the rules reaches and
@@ -215,17 +215,31 @@ void TurnedPadLeads(int32_t comp, int32_t pin, int32_t x, int32_t y, double ux, 
     ScratchPop(trial);
 }
 
-// True when the pin has a pad on the layer and on no other layer of the
-// board (a surface-mount pad).
-bool PadOnlyOn(int32_t comp, int32_t pin, int32_t layer) {
-    for (int32_t l = 1; l <= LayerCount(); ++l) {
-        PlacedPin placed;
-        PlacedPad pad;
-        CompPinPadGet(comp, pin, l, &placed, &pad);
-        if ((pad.count > 0) != (l == layer)) return false;
+// Whether a pin has a pad on each layer of the board, read once per layer
+// as a pad walk asks (nothing changes a pad while the ends are seeded).
+struct PinLayers {
+    int32_t comp, pin;
+    int8_t has[kMaxLayers + 1]; // -1 not read yet
+
+    PinLayers(int32_t c, int32_t p) : comp(c), pin(p) { std::memset(has, -1, sizeof has); }
+    void Note(int32_t layer, const PlacedPad& pad) { has[layer] = pad.count > 0 ? 1 : 0; }
+    bool Has(int32_t layer) {
+        if (has[layer] < 0) {
+            PlacedPin placed;
+            PlacedPad pad;
+            CompPinPadGet(comp, pin, layer, &placed, &pad);
+            Note(layer, pad);
+        }
+        return has[layer] != 0;
     }
-    return true;
-}
+    // True when the pin has a pad on the layer and on no other layer of the
+    // board (a surface-mount pad).
+    bool OnlyOn(int32_t layer) {
+        for (int32_t l = 1; l <= LayerCount(); ++l)
+            if (Has(l) != (l == layer)) return false;
+        return true;
+    }
+};
 
 // How far along each axis a via's centre stands from the pad's centre when
 // the via stands diagonally beside the pad, `reach` (its pad plus the
@@ -425,12 +439,14 @@ int32_t padExit(int32_t comp, int32_t pin, int32_t side, int32_t x, int32_t y) {
     const int32_t mx = MazeCellOf(at.x, m.ox), my = MazeCellOf(at.y, m.oy);
     if (!Inside(mx, my)) return 0;
     const bool onHalfGrid = (at.x - m.ox) % m.h == 0 && (at.y - m.oy) % m.h == 0;
+    PinLayers layers(comp, pin);
     for (int32_t l = 1; l <= LayerCount(); ++l) {
         const LayerRec* rec = LayerRecOf(l);
         if (!Allowed(l) || !rec || (rec->flags & kLayerNoExit)) continue;
         PlacedPin placed;
         PlacedPad pad;
         CompPinPadGet(comp, pin, l, &placed, &pad);
+        layers.Note(l, pad);
         if (pad.count == 0) continue;
         const int32_t code = pad.shape[0].code;
         if (pad.count == 1 && pad.angle != 0 && code != kPadUndef && code != kPadRound &&
@@ -450,7 +466,7 @@ int32_t padExit(int32_t comp, int32_t pin, int32_t side, int32_t x, int32_t y) {
             // centre that already holds the end's seed needs no walks,
             // and one that failed outright (the temporary mark) stays shut.
         }
-        const int32_t dirs = PadExitDirs(comp, pin, l, nullptr);
+        const int32_t dirs = PlacedPadExitDirs(comp, placed, pad, l, nullptr);
         const struct {
             int32_t bit, move;
         } walks[] = {{kDirE, kMoveToXPlus},
@@ -464,7 +480,7 @@ int32_t padExit(int32_t comp, int32_t pin, int32_t side, int32_t x, int32_t y) {
         // pin's clearance at the installed width, and every path through
         // them fails the shove. A direction without such a cell, and every
         // surface-mount pad, is walked with the thin check.
-        const bool throughHole = !PadOnlyOn(comp, pin, l);
+        const bool throughHole = !layers.OnlyOn(l);
         for (const auto& w : walks) {
             if (!(dirs & w.bit)) continue;
             if (throughHole &&
@@ -472,7 +488,7 @@ int32_t padExit(int32_t comp, int32_t pin, int32_t side, int32_t x, int32_t y) {
                 continue;
             padOffSeed(comp, pin, at.x, at.y, l, side | w.move);
         }
-        if (Goal()->viasAllowed && PadOnlyOn(comp, pin, l))
+        if (Goal()->viasAllowed && layers.OnlyOn(l))
             EscapeViaSeeds(comp, pin, at.x, at.y, l, side, pad);
     }
     return 1;

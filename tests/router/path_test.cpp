@@ -26,6 +26,17 @@ class PathTest : public SeedTest {
         DebugSetTraceReceiver(nullptr);
         SeedTest::TearDown();
     }
+    // The gap seeded at width 10, searched, and its path found: the path.
+    Conn* FoundPath() {
+        OpenSeed();
+        GoalGap();
+        Goal()->goalWidth = 10;
+        EXPECT_EQ(SeedExits(), 1);
+        EXPECT_EQ(WaveRun(1000000), 1);
+        Conn* p = g_router.connPath;
+        EXPECT_EQ(PathFind(p), 1);
+        return p;
+    }
     // Marks a straight run of cells x0..x1 on row y with the code, and the
     // cell at `seedX` with the seed code.
     static void Run(int32_t x0, int32_t x1, int32_t y, int32_t layer, int32_t code, int32_t seedX) {
@@ -61,13 +72,7 @@ TEST_F(PathTest, StraightGapGivesTwoCorners) {
 }
 
 TEST_F(PathTest, AFitLeavingBothEndsOnOnePinFails) {
-    OpenSeed();
-    GoalGap();
-    Goal()->goalWidth = 10;
-    ASSERT_EQ(SeedExits(), 1);
-    ASSERT_EQ(WaveRun(1000000), 1);
-    Conn* p = g_router.connPath;
-    ASSERT_EQ(PathFind(p), 1);
+    Conn* p = FoundPath();
     // The second end's exits stand for the first end's pin, as a pad of the
     // net reached again would: the connection would lose pin 2.1.
     for (const ExitNode* n = ExitListHead(); n; n = n->next)
@@ -78,6 +83,44 @@ TEST_F(PathTest, AFitLeavingBothEndsOnOnePinFails) {
         }
     EXPECT_EQ(PathFitEnds(p), 0);
     EXPECT_EQ(+p->head.toComp, 2); // the path is left as it was
+}
+
+// A fit that adds corners which the reduction then drops leaves the record
+// as a copy of the whole work record would: the corners up to the most it
+// held are the work record's, those past them are untouched.
+TEST_F(PathTest, AFitThatGrowsAndShrinksLeavesTheCornersPastItsCount) {
+    Conn* p = FoundPath();
+    ASSERT_EQ(p->head.count, 2);
+    // The second end leaves as a pad point along y of U2.2 at (45,000,
+    // 30,000): the fit adds the corner beside the pin and the pin's own,
+    // the reduction drops the repeated pin corner and the straight middle.
+    const int32_t mx = MzX(p->crn[1].x), my = MzY(p->crn[1].y);
+    for (const ExitNode* e = ExitListHead(); e; e = e->next)
+        if (!e->side && e->x == mx && e->y == my) {
+            auto* m = const_cast<ExitNode*>(e);
+            m->kind = kExitPadY;
+            m->comp = 2;
+            m->pin = 2;
+        }
+    Crn mark{};
+    mark.x = mark.y = -7;
+    for (int32_t i = 2; i < 6; ++i)
+        p->crn[i] = mark;
+    ASSERT_EQ(PathFitEnds(p), 1);
+    ASSERT_EQ(p->head.count, 2);
+    EXPECT_EQ(+p->head.toComp, 2);
+    EXPECT_EQ(+p->head.toPin, 2);
+    EXPECT_EQ(+p->crn[1].x, 45000);
+    for (int32_t i = 2; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(+p->crn[i].x, 45000);
+        EXPECT_EQ(+p->crn[i].y, 30000);
+    }
+    for (int32_t i = 4; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(+p->crn[i].x, -7);
+        EXPECT_EQ(+p->crn[i].y, -7);
+    }
 }
 
 TEST_F(PathTest, ViaAtTheMeetingCell) {

@@ -551,41 +551,70 @@ TEST_F(SeedTest, APinOffTheGapsLayersTakesNoSeed) {
 
 namespace {
 
+class PinBesideTrackTest : public SeedTest {
+  protected:
+    // U3.1 at (24,400, 12,000), a round pad 1,000 across on the layers given
+    // (the padstack's layer list), is left along y through the column x =
+    // 24,000 (and its neighbour). A track of net 2 (600 wide) at x = 22,400
+    // on layer 1 keeps a thin lead to that column and one 1,800 wide along
+    // x = 24,400 clear, but not one 1,800 wide that turns into the column.
+    void OpenPinBesideTrack(const std::string& layers) {
+        OpenSeed("*THRU 3 \"S\" " + layers + "\r\n" +
+                 "*SYMBOL 3 \"ONE\" 1 \"1\" [0, 0] Thru=3\r\n"
+                 "*COMP U3 [24400, 12000] Symbol=3\r\n");
+        GoalGap();
+        const int32_t n = StoreConn(2, {{22400, 9000, 1}, {22400, 15000, 0}});
+        ConnMap(ConnRef(n), AddConn(n), 0, 1, 0);
+    }
+    // The pin's exits at a gap width, by layer: any, along y, and along y
+    // through the column.
+    struct Walks {
+        bool any[3] = {}, alongY[3] = {}, column[3] = {};
+    };
+    static Walks WalkAt(int32_t width) {
+        Goal()->goalWidth = int16_t(width);
+        ExitListReset();
+        Walks w;
+        EXPECT_EQ(padExit(3, 1, 0x20, 0, 0), 1);
+        for (const ExitNode& n : Exits()) {
+            w.any[n.layer] = true;
+            if (n.kind != kExitPadY) continue;
+            w.alongY[n.layer] = true;
+            if (MzWorldX(n.x) == 24000) w.column[n.layer] = true;
+        }
+        WaveReset();
+        MazeReset(1, 1);
+        return w;
+    }
+};
+
 // A through-hole pad off the grid is left, in each direction, first by the
 // cells a lead of the gap's width reaches within the rules; a direction
 // that has none is left as the thin check leaves it.
-TEST_F(SeedTest, ThroughHolePadWalksKeepTheCellsAWideLeadReaches) {
-    OpenSeed("*THRU 3 \"S\" Layer=1 SHAPE=ROUND W:1000 Layer=2 SHAPE=ROUND W:1000\r\n"
-             "*SYMBOL 3 \"ONE\" 1 \"1\" [0, 0] Thru=3\r\n"
-             "*COMP U3 [24400, 12000] Symbol=3\r\n");
-    GoalGap();
-    // U3.1 at (24,400, 12,000), 1,000 across, is left along y through the
-    // column x = 24,000 (and its neighbour). A track of net 2 (600 wide)
-    // at x = 22,400 on layer 1 keeps a thin lead to that column and one
-    // 1,800 wide along x = 24,400 clear, but not one 1,800 wide that turns
-    // into the column.
-    const int32_t n = StoreConn(2, {{22400, 9000, 1}, {22400, 15000, 0}});
-    ConnMap(ConnRef(n), AddConn(n), 0, 1, 0);
+TEST_F(PinBesideTrackTest, ThroughHolePadWalksKeepTheCellsAWideLeadReaches) {
+    OpenPinBesideTrack("Layer=1 SHAPE=ROUND W:1000 Layer=2 SHAPE=ROUND W:1000");
     const struct {
         int32_t width;
         bool column1; // layer 1 is left through the column
     } cases[] = {{1, true}, {30, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "width " << c.width);
-        Goal()->goalWidth = int16_t(c.width);
-        ExitListReset();
-        ASSERT_EQ(padExit(3, 1, 0x20, 0, 0), 1);
-        bool column[3] = {}, alongY[3] = {};
-        for (const ExitNode& n : Exits()) {
-            if (n.kind != kExitPadY) continue;
-            alongY[n.layer] = true;
-            if (MzWorldX(n.x) == 24000) column[n.layer] = true;
-        }
-        EXPECT_TRUE(alongY[1]);
-        EXPECT_EQ(column[1], c.column1);
-        EXPECT_TRUE(column[2]); // no track there
-        WaveReset();
-        MazeReset(1, 1);
+        const Walks w = WalkAt(c.width);
+        EXPECT_TRUE(w.alongY[1]);
+        EXPECT_EQ(w.column[1], c.column1);
+        EXPECT_TRUE(w.column[2]); // no track there
+    }
+}
+
+// The same pin with its pad on layer 1 alone (a surface-mount pad) is
+// walked by the thin check only, at any width; it has no exits on layer 2.
+TEST_F(PinBesideTrackTest, SurfaceMountPadWalksTakeTheThinCheck) {
+    OpenPinBesideTrack("Layer=1 SHAPE=ROUND W:1000");
+    for (const int32_t width : {1, 30}) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        const Walks w = WalkAt(width);
+        EXPECT_TRUE(w.column[1]);
+        EXPECT_FALSE(w.any[2]);
     }
 }
 
