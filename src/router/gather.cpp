@@ -3,9 +3,11 @@
 // test of each by its type. Connections are read through the journal
 // without copying; pads are measured by their placed pieces; obstacles are
 // placed on their component in a scratch record. The blocker search of
-// both sides of one probe gathers its candidates once and tests them for
-// each side.
+// both sides of one probe, and the searches of a probe shared by its
+// directions, gather its candidates once and measure each candidate once:
+// the directions then only set aside what lies behind them.
 #include <algorithm>
+#include <bit>
 
 #include "db/altjournal.h"
 #include "db/comps.h"
@@ -22,6 +24,7 @@
 #include "router/layertab.h"
 #include "router/objmap.h"
 #include "router/objtable.h"
+#include "router/push.h"
 #include "router/urstate.h"
 #include "router/viamap.h"
 
@@ -90,36 +93,121 @@ bool FarApart(const Probe& p, int32_t ax, int32_t ay, int32_t bx, int32_t by, in
     return gap > 0 && DistFloorOfGap(gap) >= reach;
 }
 
-// Whether the via's pad on the layer at (x, y) comes within the margin (the
-// clearance and the probe's half width) of the probe on a side the mask
-// keeps.
-bool ViaTouches(const Probe& p, int32_t mask, int32_t layer, int64_t margin, int32_t via, int32_t x,
-                int32_t y) {
-    int32_t ext[4];
-    const int32_t code = ViaPadShape(via, layer, ext);
-    if (!code) return false;
-    const int64_t reach = margin + ViaPadSizeOf(code, ext);
-    if (!(x > p.minX - reach && x < p.maxX + reach && y > p.minY - reach && y < p.maxY + reach))
-        return false;
-    if (Masked(p, mask, x, y, x, y)) return false;
-    if ((code == kPadRound || code == kPadThermal || code == kPadAnnular) &&
-        PtSegDist(x, y, p.x1, p.y1, p.x2, p.y2) > reach)
-        return false;
-    return true;
+// Direction masks taken together: bit m of a set stands for mask m.
+uint32_t MaskBit(int32_t mask) {
+    return 1u << (mask & 15);
 }
 
-// Whether the arc drawn by corners i to i + 2 of the record comes within
-// reach of the probe on a side the mask keeps.
-bool ArcTouches(const Probe& p, int32_t mask, const Conn* rec, int32_t i, int64_t reach) {
+// The masks of the set that keep the box (Masked).
+uint32_t KeptBy(const Probe& p, uint32_t masks, int64_t bx1, int64_t by1, int64_t bx2,
+                int64_t by2) {
+    uint32_t kept = 0;
+    for (uint32_t rest = masks; rest; rest &= rest - 1) {
+        const int32_t m = std::countr_zero(rest);
+        if (!Masked(p, m, bx1, by1, bx2, by2)) kept |= 1u << m;
+    }
+    return kept;
+}
+
+// The masks of the set under which the via's pad on the layer at (x, y)
+// comes within the margin (the clearance and the probe's half width) of the
+// probe.
+uint32_t ViaTouches(const Probe& p, uint32_t masks, int32_t layer, int64_t margin, int32_t via,
+                    int32_t x, int32_t y) {
+    int32_t ext[4];
+    const int32_t code = ViaPadShape(via, layer, ext);
+    if (!code) return 0;
+    const int64_t reach = margin + ViaPadSizeOf(code, ext);
+    if (!(x > p.minX - reach && x < p.maxX + reach && y > p.minY - reach && y < p.maxY + reach))
+        return 0;
+    const uint32_t kept = KeptBy(p, masks, x, y, x, y);
+    if (!kept) return 0;
+    if ((code == kPadRound || code == kPadThermal || code == kPadAnnular) &&
+        PtSegDist(x, y, p.x1, p.y1, p.x2, p.y2) > reach)
+        return 0;
+    return kept;
+}
+
+// The masks of the set under which the arc drawn by corners i to i + 2 of
+// the record comes within reach of the probe.
+uint32_t ArcTouches(const Probe& p, uint32_t masks, const Conn* rec, int32_t i, int64_t reach) {
     ArcSpec spec;
     ConnArcGet(i, rec, &spec);
     int32_t bx1, by1, bx2, by2;
     ArcBox(&spec, &bx1, &by1, &bx2, &by2);
     if (!(bx1 - reach < p.maxX && bx2 + reach > p.minX && by1 - reach < p.maxY &&
           by2 + reach > p.minY))
-        return false;
-    if (Masked(p, mask, bx1, by1, bx2, by2)) return false;
-    return SegArcDist(p.x1, p.y1, p.x2, p.y2, &spec) < reach;
+        return 0;
+    const uint32_t kept = KeptBy(p, masks, bx1, by1, bx2, by2);
+    if (!kept) return 0;
+    return SegArcDist(p.x1, p.y1, p.x2, p.y2, &spec) < reach ? kept : 0;
+}
+
+// The masks of the set under which the connection's copper on the layer
+// comes too close to the probe (GatherTestConn for several masks at once:
+// the distances are measured once for all of them).
+uint32_t ConnTouches(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, int32_t layer,
+                     int32_t extra, const Conn* rec, int32_t probing, uint32_t masks) {
+    if (probing > 0 && ObjEntry(probing)->type == kObjConn &&
+        ConnSameEnd(ObjEntry(probing)->index, rec))
+        return 0;
+    const Probe p = MakeProbe(x1, y1, x2, y2);
+    const int32_t count = rec->head.count;
+    const int64_t viaMargin = LayerSpacing(layer, kProbeVia, rec, kind) + int64_t(extra);
+    const int64_t segSpacing = LayerSpacing(layer, kProbeSeg, rec, kind);
+    uint32_t open = masks; // the masks no copper has touched yet
+    // Every corner's via, the last one's too, and the vias standing at free
+    // ends (a free node whose pin names a via type).
+    for (int32_t i = 0; i < count; ++i) {
+        const Crn& c = rec->crn[i];
+        if (c.via && !(open &= ~ViaTouches(p, open, layer, viaMargin, c.via, c.x, c.y)))
+            return masks;
+    }
+    if (count > 0 && rec->head.fromComp == 0 && rec->head.fromPin > 0 &&
+        !(open &=
+          ~ViaTouches(p, open, layer, viaMargin, rec->head.fromPin, rec->crn[0].x, rec->crn[0].y)))
+        return masks;
+    if (count > 0 && rec->head.toComp == 0 && rec->head.toPin > 0 &&
+        !(open &= ~ViaTouches(p, open, layer, viaMargin, rec->head.toPin, rec->crn[count - 1].x,
+                              rec->crn[count - 1].y)))
+        return masks;
+    const int32_t unit = DbHdr().connGrid;
+    const int64_t margin = extra + segSpacing;
+    for (int32_t i = 0; i + 1 < count; ++i) {
+        const Crn& a = rec->crn[i];
+        const Crn& b = rec->crn[i + 1];
+        const bool arc = i + 2 < count && (b.flags & kCrnArc);
+        if (a.layer != layer) {
+            if (arc) ++i;
+            continue;
+        }
+        const int64_t reach = a.width == 0 ? 1 : (int64_t(a.width) * unit >> 1) + margin;
+        if (arc) {
+            if (!(open &= ~ArcTouches(p, open, rec, i, reach))) return masks;
+            ++i;
+            continue;
+        }
+        const int32_t ax = a.x, ay = a.y, bx = b.x, by = b.y; // packed corners: by value
+        const int32_t bx1 = std::min(ax, bx), by1 = std::min(ay, by);
+        const int32_t bx2 = std::max(ax, bx), by2 = std::max(ay, by);
+        if (!(bx1 - reach < p.maxX && bx2 + reach > p.minX && by1 - reach < p.maxY &&
+              by2 + reach > p.minY))
+            continue;
+        const uint32_t kept = KeptBy(p, open, bx1, by1, bx2, by2);
+        if (!kept) continue;
+        const int32_t d = SegSegDist(x1, y1, x2, y2, ax, ay, bx, by);
+        if (d >= reach) continue;
+        // A touch at distance 0, or under no mask, stands; else the nearest
+        // point decides.
+        uint32_t touched = d == 0 ? kept : kept & MaskBit(0);
+        if (d != 0 && (kept & ~MaskBit(0))) {
+            int32_t nx, ny;
+            SegNearestPt(&nx, &ny, x1, y1, ax, ay, bx, by);
+            touched |= KeptBy(p, kept & ~MaskBit(0), nx, ny, nx, ny);
+        }
+        if (!(open &= ~touched)) return masks;
+    }
+    return masks & ~open;
 }
 
 int32_t Layers() {
@@ -220,6 +308,16 @@ bool NearSquarePiece(int32_t comp, int32_t pin, int32_t layer, int32_t x1, int32
     return false;
 }
 
+// A pad entry's component as it stands (*now) and, when the entry's
+// component moved within the current level (kObjFlagLatest), where it stood
+// before (*was); true when it moved.
+bool PadMoved(const MapObj& o, Component* now, Component* was) {
+    CompReadJournal(o.index, now);
+    if (!(o.flags & kObjFlagLatest)) return false;
+    AltGetLatest(kRecComponent, o.index, was);
+    return was->x != now->x || was->y != now->y || was->angle != now->angle;
+}
+
 void Transpose(int32_t transposed, int32_t* x1, int32_t* y1, int32_t* x2, int32_t* y2) {
     if (!transposed) return;
     std::swap(*x1, *y1);
@@ -240,25 +338,20 @@ int32_t GatherTestPad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ki
     // The component is read only where the probe moves or the mask asks
     // for the pin.
     if ((o.flags & kObjFlagLatest) || mask) {
-        Component comp;
-        CompReadJournal(o.index, &comp);
-        if (o.flags & kObjFlagLatest) {
+        Component comp, latest;
+        if (PadMoved(o, &comp, &latest)) {
             // The pad where its component stood before the current level: the
             // distances are measured in the component's present frame, so the
             // probe is moved from the older placement into it.
-            Component latest;
-            AltGetLatest(kRecComponent, o.index, &latest);
-            if (latest.x != comp.x || latest.y != comp.y || latest.angle != comp.angle) {
-                auto into = [&](int32_t* x, int32_t* y) {
-                    int32_t dx = *x - latest.x, dy = *y - latest.y;
-                    PtRotate(&dx, &dy, comp.angle - latest.angle);
-                    *x = comp.x + dx;
-                    *y = comp.y + dy;
-                };
-                into(&x1, &y1);
-                into(&x2, &y2);
-                comp = latest;
-            }
+            auto into = [&](int32_t* x, int32_t* y) {
+                int32_t dx = *x - latest.x, dy = *y - latest.y;
+                PtRotate(&dx, &dy, comp.angle - latest.angle);
+                *x = comp.x + dx;
+                *y = comp.y + dy;
+            };
+            into(&x1, &y1);
+            into(&x2, &y2);
+            comp = latest;
         }
         if (mask) {
             PlacedPin pin;
@@ -282,59 +375,9 @@ int32_t GatherTestPad(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ki
 
 int32_t GatherTestConn(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, int32_t layer,
                        int32_t extra, const Conn* rec, int32_t probing, int32_t mask) {
-    if (probing > 0 && ObjEntry(probing)->type == kObjConn &&
-        ConnSameEnd(ObjEntry(probing)->index, rec))
+    if (!ConnTouches(x1, y1, x2, y2, kind, layer, extra, rec, probing, MaskBit(mask)))
         return kTouchNone;
-    const Probe p = MakeProbe(x1, y1, x2, y2);
-    const int32_t count = rec->head.count;
-    const int32_t hit = (rec->head.flags & kConnNoShove) ? kTouchFixed : kTouchPush;
-    const int64_t viaMargin = LayerSpacing(layer, kProbeVia, rec, kind) + int64_t(extra);
-    const int64_t segSpacing = LayerSpacing(layer, kProbeSeg, rec, kind);
-    // Every corner's via, the last one's too, and the vias standing at free
-    // ends (a free node whose pin names a via type).
-    for (int32_t i = 0; i < count; ++i) {
-        const Crn& c = rec->crn[i];
-        if (c.via && ViaTouches(p, mask, layer, viaMargin, c.via, c.x, c.y)) return hit;
-    }
-    if (count > 0 && rec->head.fromComp == 0 && rec->head.fromPin > 0 &&
-        ViaTouches(p, mask, layer, viaMargin, rec->head.fromPin, rec->crn[0].x, rec->crn[0].y))
-        return hit;
-    if (count > 0 && rec->head.toComp == 0 && rec->head.toPin > 0 &&
-        ViaTouches(p, mask, layer, viaMargin, rec->head.toPin, rec->crn[count - 1].x,
-                   rec->crn[count - 1].y))
-        return hit;
-    const int32_t unit = DbHdr().connGrid;
-    const int64_t margin = extra + segSpacing;
-    for (int32_t i = 0; i + 1 < count; ++i) {
-        const Crn& a = rec->crn[i];
-        const Crn& b = rec->crn[i + 1];
-        const bool arc = i + 2 < count && (b.flags & kCrnArc);
-        if (a.layer != layer) {
-            if (arc) ++i;
-            continue;
-        }
-        const int64_t reach = a.width == 0 ? 1 : (int64_t(a.width) * unit >> 1) + margin;
-        if (arc) {
-            if (ArcTouches(p, mask, rec, i, reach)) return hit;
-            ++i;
-            continue;
-        }
-        const int32_t ax = a.x, ay = a.y, bx = b.x, by = b.y; // packed corners: by value
-        const int32_t bx1 = std::min(ax, bx), by1 = std::min(ay, by);
-        const int32_t bx2 = std::max(ax, bx), by2 = std::max(ay, by);
-        if (!(bx1 - reach < p.maxX && bx2 + reach > p.minX && by1 - reach < p.maxY &&
-              by2 + reach > p.minY))
-            continue;
-        if (Masked(p, mask, bx1, by1, bx2, by2)) continue;
-        const int32_t d = SegSegDist(x1, y1, x2, y2, ax, ay, bx, by);
-        if (d < reach) {
-            if (d == 0 || !mask) return hit;
-            int32_t nx, ny;
-            SegNearestPt(&nx, &ny, x1, y1, ax, ay, bx, by);
-            if (!Masked(p, mask, nx, ny, nx, ny)) return hit;
-        }
-    }
-    return kTouchNone;
+    return (rec->head.flags & kConnNoShove) ? kTouchFixed : kTouchPush;
 }
 
 int32_t GatherTestObs(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, int32_t layer,
@@ -433,23 +476,43 @@ int32_t GatherBoxPads(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ki
 
 namespace {
 
+// What the tests without a mask left to the masks of a candidate that
+// touches: for a pad, its pin, where the pad test reads it and by which a
+// mask sets the pad aside (GatherTestPad); for a connection, the masks that
+// keep a touch (ConnTouches) and the contact.
+struct Known {
+    int32_t x, y;
+    uint32_t masks;
+    int32_t touch;
+};
+
 // The exact tests of the gathered candidates for one direction mask: the
 // list keeps the blockers to push, pads first; 0 when a fixed blocker (then
-// the list's only entry) stops the search, else 1.
+// the list's only entry) stops the search, else 1. With `known`, every
+// entry of the list touches the probe without a mask, and known[i] decides
+// a pad or a connection under the mask.
 int32_t KeepBlockers(ObjList* list, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
-                     int32_t layer, int32_t extra, int32_t entry, int32_t mask) {
+                     int32_t layer, int32_t extra, int32_t entry, int32_t mask,
+                     const Known* known = nullptr) {
     const int32_t n = list->count;
+    const Probe p = MakeProbe(x1, y1, x2, y2);
     int32_t kept = 0, pads = 0;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t e = list->entry[i];
+        const uint8_t type = ObjEntry(e)->type;
         int32_t r = kTouchSameNet;
-        if (!SameNet(e, entry)) {
+        if (known && type == kObjPad) {
+            const Known& k = known[i];
+            r = mask && Masked(p, mask, k.x, k.y, k.x, k.y) ? kTouchNone : kTouchPad;
+        } else if (known && type == kObjConn) {
+            r = (known[i].masks & MaskBit(mask)) ? known[i].touch : kTouchNone;
+        } else if (!SameNet(e, entry)) {
             r = TestByType(e, x1, y1, x2, y2, kind, layer, extra, entry, mask);
             if (r < 0) ErrReport(kErrBlockType, e);
-            if (r == kTouchPush && ObjEntry(e)->type == kObjConn &&
-                (ObjEntry(e)->flags & kObjFlagPushed))
-                r = kTouchFixed;
         }
+        // A connection held by a push further out cannot move.
+        if (r == kTouchPush && type == kObjConn && (ObjEntry(e)->flags & kObjFlagPushed))
+            r = kTouchFixed;
         if (r == kTouchPush) {
             list->entry[kept++] = int16_t(e);
         } else if (r == kTouchPad) {
@@ -477,6 +540,82 @@ void ShoveBlocks(ObjList* list) {
     list->entry[0] = int16_t(Goal()->objIndex);
 }
 
+// The gathering a GatherShareScope shares: its probe, whether the probe
+// touches the shove's path copies, and the candidates that may block it
+// with what decides each under a mask.
+struct SharedProbe {
+    bool open = false;
+    bool named = false;  // the probe below is the scope's
+    bool filled = false; // shove, list and known hold the gathering at `stores`
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0, kind = 0, layer = 0, extra = 0, entry = 0;
+    uint32_t stores = 0;
+    bool shove = false;
+    ObjList list;
+    Known known[kObjListMax];
+};
+SharedProbe s_share;
+
+// True when the probe is the open scope's (the scope's first search names
+// it).
+bool SharedProbeOf(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, int32_t layer,
+                   int32_t extra, int32_t entry) {
+    SharedProbe& s = s_share;
+    if (!s.open) return false;
+    if (!s.named) {
+        s.named = true;
+        s.x1 = x1, s.y1 = y1, s.x2 = x2, s.y2 = y2;
+        s.kind = kind, s.layer = layer, s.extra = extra, s.entry = entry;
+    }
+    return s.x1 == x1 && s.y1 == y1 && s.x2 == x2 && s.y2 == y2 && s.kind == kind &&
+           s.layer == layer && s.extra == extra && s.entry == entry;
+}
+
+void CopyList(const ObjList& from, ObjList* to) {
+    to->count = from.count;
+    to->truncated = from.truncated;
+    std::copy(from.entry, from.entry + from.count, to->entry);
+}
+
+// Drops the candidates that block under no mask: those of the entry's own
+// net, and those the test without a mask finds clear (a mask only sets
+// contacts aside, so no masked test finds them). known[i] takes what decides
+// kept entry i under a mask: a pad's pin, a connection's masks among those
+// a direction gives. KeepBlockers on the kept list with `known` answers, for
+// any direction, as it does on the whole list.
+void KeepMayBlock(ObjList* list, Known* known, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                  int32_t kind, int32_t layer, int32_t extra, int32_t entry) {
+    constexpr uint32_t kDirectionMasks =
+        1u << 0 | 1u << kDirBelowY | 1u << kDirAboveY | 1u << kDirAboveX | 1u << kDirBelowX;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < list->count; ++i) {
+        const int32_t e = list->entry[i];
+        if (SameNet(e, entry)) continue;
+        const MapObj& o = *ObjEntry(e);
+        Known& k = known[kept];
+        if (o.type == kObjConn) {
+            const Conn* rec = ConnOf(e);
+            k.masks = ConnTouches(x1, y1, x2, y2, kind, layer, extra, rec, entry, kDirectionMasks);
+            if (!(k.masks & MaskBit(0))) continue;
+            k.touch = (rec->head.flags & kConnNoShove) ? kTouchFixed : kTouchPush;
+        } else {
+            if (TestByType(e, x1, y1, x2, y2, kind, layer, extra, entry, 0) == kTouchNone) continue;
+            if (o.type == kObjPad) {
+                Component comp, latest;
+                if (PadMoved(o, &comp, &latest)) comp = latest;
+                PlacedPin pin;
+                SymPinGet(&comp, o.link, &pin);
+                k.x = pin.x;
+                k.y = pin.y;
+            }
+        }
+        list->entry[kept++] = int16_t(e);
+    }
+    list->count = int16_t(kept);
+}
+
+// What the two sides of GatherSegBlockerSides know of their candidates.
+Known s_sidesKnown[kObjListMax];
+
 } // namespace
 
 int32_t GatherSegBlockers(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
@@ -485,12 +624,42 @@ int32_t GatherSegBlockers(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
     CheckBlockerProbe(entry, layer);
     Transpose(transposed, &x1, &y1, &x2, &y2);
     const int32_t mask = Direction(transposed, direction);
+    const bool shared = SharedProbeOf(x1, y1, x2, y2, kind, layer, extra, entry);
+    if (shared && s_share.filled && s_share.stores == PushStoreCount()) {
+        if (s_share.shove) {
+            ShoveBlocks(list);
+            return 0;
+        }
+        CopyList(s_share.list, list);
+        return KeepBlockers(list, x1, y1, x2, y2, kind, layer, extra, entry, mask, s_share.known);
+    }
     if (TouchesShove(x1, y1, x2, y2, kind, layer, extra, entry)) {
+        if (shared) {
+            s_share.filled = true;
+            s_share.stores = PushStoreCount();
+            s_share.shove = true;
+        }
         ShoveBlocks(list);
         return 0;
     }
     Candidates(x1, y1, x2, y2, kind, layer, extra, list);
-    return KeepBlockers(list, x1, y1, x2, y2, kind, layer, extra, entry, mask);
+    if (!shared) return KeepBlockers(list, x1, y1, x2, y2, kind, layer, extra, entry, mask);
+    KeepMayBlock(list, s_share.known, x1, y1, x2, y2, kind, layer, extra, entry);
+    CopyList(*list, &s_share.list);
+    s_share.filled = true;
+    s_share.stores = PushStoreCount();
+    s_share.shove = false;
+    return KeepBlockers(list, x1, y1, x2, y2, kind, layer, extra, entry, mask, s_share.known);
+}
+
+GatherShareScope::GatherShareScope() {
+    s_share.open = true;
+    s_share.named = false;
+    s_share.filled = false;
+}
+
+GatherShareScope::~GatherShareScope() {
+    s_share.open = false;
 }
 
 void GatherSegBlockerSides(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
@@ -507,11 +676,12 @@ void GatherSegBlockerSides(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32
         return;
     }
     Candidates(x1, y1, x2, y2, kind, layer, extra, below);
-    above->count = below->count;
-    above->truncated = below->truncated;
-    std::copy(below->entry, below->entry + below->count, above->entry);
-    *freeBelow = KeepBlockers(below, x1, y1, x2, y2, kind, layer, extra, entry, maskBelow);
-    *freeAbove = KeepBlockers(above, x1, y1, x2, y2, kind, layer, extra, entry, maskAbove);
+    KeepMayBlock(below, s_sidesKnown, x1, y1, x2, y2, kind, layer, extra, entry);
+    CopyList(*below, above);
+    *freeBelow =
+        KeepBlockers(below, x1, y1, x2, y2, kind, layer, extra, entry, maskBelow, s_sidesKnown);
+    *freeAbove =
+        KeepBlockers(above, x1, y1, x2, y2, kind, layer, extra, entry, maskAbove, s_sidesKnown);
 }
 
 int32_t GatherIsEmpty(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, int32_t layer,

@@ -49,6 +49,20 @@ int32_t GatherBoxPads(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ki
 int32_t GatherSegBlockers(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
                           int32_t layer, int32_t extra, int32_t entry, ObjList* list,
                           int32_t transposed, int32_t direction);
+// While a scope is open, the blocker searches of one probe repeated for
+// other directions (a via pad pushed from one place towards each side in
+// turn) share their gathering: the first search of the scope names the
+// probe and keeps its candidates that may block in some direction, and the
+// next searches of that probe (in world coordinates, with the same kind,
+// layer, extra and entry) test only those while no push has stored a
+// connection since (PushStoreCount). Scopes do not nest.
+class GatherShareScope {
+  public:
+    GatherShareScope();
+    ~GatherShareScope();
+    GatherShareScope(const GatherShareScope&) = delete;
+    GatherShareScope& operator=(const GatherShareScope&) = delete;
+};
 // GatherSegBlockers in directions kDirBelowX (below, *freeBelow) and
 // kDirAboveX (above, *freeAbove) of one probe: the candidates are gathered
 // once for both.

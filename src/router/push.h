@@ -97,6 +97,10 @@ int32_t MzPush(int32_t x, int32_t y1, int32_t y2, int32_t kind, int32_t layer, i
 // 0 not pushed.
 int32_t PushConn(int32_t x, int32_t yLow, int32_t yHigh, int32_t kind, int32_t reach,
                  int32_t entry);
+// The count of pushed connections stored so far: a push changes the object
+// map and the journal only when it stores a connection, so an unchanged
+// count tells that everything a gathering reads is as it was.
+uint32_t PushStoreCount();
 // Enters the current push table's connection with the corner into the
 // goal's hop table; 1 entered (or already there), 0 when the table is full
 // or a ripped hop is being re-routed.

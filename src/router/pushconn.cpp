@@ -29,6 +29,7 @@
 namespace {
 
 int32_t s_calls = 0;
+uint32_t s_stores = 0;
 
 // The outcome of one segment rule.
 enum : int32_t {
@@ -377,6 +378,7 @@ bool MakeHop(PushTable* t) {
 // Step 6: the changed connection back in world orientation, remapped and
 // stored.
 void StoreChanged(PushTable* t) {
+    ++s_stores;
     Conn& c = t->work;
     if (t->transposed) ConnTranspose(&c);
     connReduce(&c);
@@ -441,6 +443,10 @@ int32_t PushConn(int32_t x, int32_t yLow, int32_t yHigh, int32_t kind, int32_t r
     }
     StoreChanged(t);
     return 1;
+}
+
+uint32_t PushStoreCount() {
+    return s_stores;
 }
 
 void PushConnTestReset() {

@@ -122,8 +122,12 @@ int32_t viaBlockedSides(int32_t x, int32_t y, int32_t via, int32_t layer) {
     if (!ViaPadCode(via, layer)) return 0;
     const int32_t reach = ViaPadRadius(via, layer);
     int32_t blocked = 0;
-    for (int32_t side : kSides)
-        if (PushSide(side, x, y, layer, reach)) blocked |= side;
+    {
+        // The four pushes start from the same probe: its gathering is shared.
+        GatherShareScope share;
+        for (int32_t side : kSides)
+            if (PushSide(side, x, y, layer, reach)) blocked |= side;
+    }
     if (!blocked) return 0;
     for (int32_t side : kSides) {
         if (!(blocked & side)) continue;

@@ -11,6 +11,7 @@
 #include "router/gather.h"
 #include "router/maze.h"
 #include "router/mzgrid.h"
+#include "router/push.h"
 #include "router/rulesvc.h"
 #include "router/urstate.h"
 #include "mapfixture.h"
@@ -268,6 +269,95 @@ TEST_F(GatherTest, BothSidesAnswerAsTwoSearches) {
     GatherSetShovePaths(nullptr, nullptr);
     EXPECT_FATAL(GatherSegBlockerSides(0, 0, 1, 1, 0, 1, 0, 0, 0, &below, nullptr, &above, nullptr),
                  2167020);
+}
+
+// The four pushes of a via pad from one place share the probe's gathering:
+// each direction answers as its own search would, with the pads set aside
+// by their pins, for pads standing where their component stood before the
+// current level too, and for the shove's path.
+TEST_F(GatherTest, AProbeSharedByItsDirectionsAnswersAsSeparateSearches) {
+    struct Point {
+        int32_t x, y;
+    };
+    const Point points[] = {
+        {24000, 30000}, // on A and B
+        {22500, 31000}, // beside U1.2 and B
+        {18000, 30000}, // between U1.1 and U1.2
+        {15000, 33000}, // above U1.1
+        {24900, 29000}, // right of B
+        {30000, 36300}, // on the shove's path
+    };
+    struct Side {
+        int32_t transposed, direction;
+    };
+    const Side sides[] = {{0, kDirBelowX}, {0, kDirAboveX}, {1, kDirBelowX}, {1, kDirAboveX}};
+    ObjList shared{};
+    auto check = [&](int32_t entry) {
+        for (const Point& p : points) {
+            SCOPED_TRACE(testing::Message() << p.x << "," << p.y << " entry " << entry);
+            std::vector<int32_t> alone, together;
+            std::vector<std::vector<int16_t>> aloneLists, togetherLists;
+            for (const Side& s : sides) {
+                const int32_t x = s.transposed ? p.y : p.x, y = s.transposed ? p.x : p.y;
+                alone.push_back(GatherSegBlockers(x, y, x, y, kProbeVia, 1, 900, entry, &list,
+                                                  s.transposed, s.direction));
+                aloneLists.push_back(Entries(list));
+            }
+            {
+                GatherShareScope share;
+                for (const Side& s : sides) {
+                    const int32_t x = s.transposed ? p.y : p.x, y = s.transposed ? p.x : p.y;
+                    together.push_back(GatherSegBlockers(x, y, x, y, kProbeVia, 1, 900, entry,
+                                                         &shared, s.transposed, s.direction));
+                    togetherLists.push_back(Entries(shared));
+                }
+            }
+            EXPECT_EQ(together, alone);
+            EXPECT_EQ(togetherLists, aloneLists);
+        }
+    };
+    ASSERT_EQ(MapAll(), 1);
+    UrAllocRecords();
+    Goal()->objIndex = int16_t(eA);
+    GatherSetShovePaths(nullptr, &path);
+    check(eA);
+    check(eB);
+    // U1 moved up inside a journal level: its pads are measured, and set
+    // aside by their pins, where they stood.
+    AltPush();
+    Component u;
+    AltSave(kRecComponent, 1, &u);
+    u.y += 6000;
+    AltPut(kRecComponent, 1, 0, &u);
+    ObjEntry(p1)->flags |= kObjFlagLatest;
+    ObjEntry(p2)->flags |= kObjFlagLatest;
+    check(eB);
+    AltPop(false);
+    GatherSetShovePaths(nullptr, nullptr);
+}
+
+// A push that stores a connection between two directions of a shared
+// probe: the next direction gathers anew and meets the connection pushed
+// into its reach.
+TEST_F(GatherTest, AStoredPushRenewsASharedProbe) {
+    const int32_t c = AddConn(StoreConn(2, {{24000, 38000, 1}, {24000, 52000, 0}}));
+    ASSERT_EQ(MapAll(), 1);
+    AltPush();
+    {
+        GatherShareScope share;
+        EXPECT_EQ(GatherSegBlockers(26100, 45000, 26100, 45000, kProbeVia, 1, 900, eA, &list, 0,
+                                    kDirBelowX),
+                  1);
+        EXPECT_EQ(list.count, 0);
+        const uint32_t stores = PushStoreCount();
+        EXPECT_EQ(MzPush(23000, 44000, 46000, kPushSeg, 1, 300, eA, 1, 0), 0);
+        EXPECT_EQ(PushStoreCount(), stores + 1);
+        EXPECT_EQ(GatherSegBlockers(26100, 45000, 26100, 45000, kProbeVia, 1, 900, eA, &list, 0,
+                                    kDirAboveX),
+                  1);
+        EXPECT_EQ(Entries(list), (std::vector<int16_t>{int16_t(c)}));
+    }
+    AltPop(false);
 }
 
 TEST_F(GatherTest, NeighboursOfACornerRange) {
