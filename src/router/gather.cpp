@@ -570,6 +570,14 @@ bool SharedProbeOf(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
            s.layer == layer && s.extra == extra && s.entry == entry;
 }
 
+// The scope's gathering is made now, at the present store count; shove:
+// the probe touches the shove's path copies (the list is then not kept).
+void SharedFilled(bool shove) {
+    s_share.filled = true;
+    s_share.stores = PushStoreCount();
+    s_share.shove = shove;
+}
+
 void CopyList(const ObjList& from, ObjList* to) {
     to->count = from.count;
     to->truncated = from.truncated;
@@ -634,11 +642,7 @@ int32_t GatherSegBlockers(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
         return KeepBlockers(list, x1, y1, x2, y2, kind, layer, extra, entry, mask, s_share.known);
     }
     if (TouchesShove(x1, y1, x2, y2, kind, layer, extra, entry)) {
-        if (shared) {
-            s_share.filled = true;
-            s_share.stores = PushStoreCount();
-            s_share.shove = true;
-        }
+        if (shared) SharedFilled(true);
         ShoveBlocks(list);
         return 0;
     }
@@ -646,9 +650,7 @@ int32_t GatherSegBlockers(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
     if (!shared) return KeepBlockers(list, x1, y1, x2, y2, kind, layer, extra, entry, mask);
     KeepMayBlock(list, s_share.known, x1, y1, x2, y2, kind, layer, extra, entry);
     CopyList(*list, &s_share.list);
-    s_share.filled = true;
-    s_share.stores = PushStoreCount();
-    s_share.shove = false;
+    SharedFilled(false);
     return KeepBlockers(list, x1, y1, x2, y2, kind, layer, extra, entry, mask, s_share.known);
 }
 
