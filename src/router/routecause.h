@@ -52,6 +52,12 @@ void RouteCauseNoteRouted(int32_t conn);
 RouteCause RouteCauseOf(int32_t conn);
 // Forgets every note (the start of a routing job).
 void RouteCausesClear();
+// Names, at the end of a run, every pad its attempts could not leave: a
+// pad at the open end of an incomplete connection whose last attempt
+// seeded no exit on that end. Each such pad, once, gets a line in the
+// activity log ("Pad U1.3 has no legal exit") and the fan-out error
+// marker on its pin; the caller holds the journal level they go into.
+void RouteReportPadsWithoutExit();
 
 // The reason the installation in hand failed, noted by its steps and read
 // by the attempt that called it.

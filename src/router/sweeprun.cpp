@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "db/altjournal.h"
 #include "db/conns.h"
 #include "db/dbheader.h"
 #include "db/dblog.h"
@@ -97,6 +98,10 @@ void EndRun(DbHeader* h) {
     s_takesSweep = false;
     s_lastSweep = false;
     TxnPhaseEnd();
+    // The pads the run could not leave are named for the designer.
+    AltPush();
+    RouteReportPadsWithoutExit();
+    AltPop(true);
     RestoreOwnGrid(h);
     h->sweep = 0;
     h->centreX = h->value212[0];
@@ -148,8 +153,7 @@ int32_t LastWholeSweep(int32_t below, bool fresh = false) {
         SweepGet(&s);
         if ((s.primary & kDirCodeMask) != kSweepDirWhole || s.usedLayers > kSweepRunMaxLayers)
             continue;
-        if (fresh && LayerSetClosed(LayerSet(s)))
-            continue;
+        if (fresh && LayerSetClosed(LayerSet(s))) continue;
         for (int32_t p = kPassOfSweepFirst; p <= kPassLast; ++p)
             if ((s.passFlags[p] & kPassEnable) && (s.passFlags[p] & kPassMaze)) last = m;
     }

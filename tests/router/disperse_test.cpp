@@ -16,6 +16,7 @@
 #include "router/disperse.h"
 #include "router/layertab.h"
 #include "router/padexit.h"
+#include "router/routecause.h"
 #include "router/objmap.h"
 #include "router/rulesvc.h"
 #include "router/urstate.h"
@@ -322,6 +323,43 @@ TEST_F(DisperseTest, ShortRunAcrossBecomesTwoBendsOnTheViaLine) {
         EXPECT_EQ(std::abs(b2.x - b1.x), std::abs(b2.y - b1.y));
     }
     AltPop(false);
+}
+
+// At a run's end every pad the last attempts could not leave is named once,
+// with the fan-out error marker on its pin; a pad no gap reaches any more
+// and the ends of another cause are passed over.
+TEST_F(DisperseTest, PadsWithoutExitAreNamedOnceWithTheMarker) {
+    RouteCausesClear();
+    const int32_t second = AddEnds({{15000, 30000, 0}, {45000, 15000, 0}}, 1, 1, 4, 1);
+    const int32_t first = AddEnds({{45000, 15000, 0}, {30000, 15000, 0}}, 4, 1, 3, 1);
+    const int32_t routedStart =
+        AddEnds({{39000, 45000, 1}, {36000, 45000, 0}, {30000, 15000, 0}}, 2, 1, 3, 2);
+    const int32_t routed = AddEnds({{21000, 30000, 1}, {30000, 30000, 0}}, 1, 2, 3, 3);
+    const int32_t other = AddEnds({{33000, 15000, 0}, {39000, 45000, 0}}, 3, 2, 2, 2);
+    RouteCauseNote(second, RouteCause::kNoSeedSecond);     // U4.1
+    RouteCauseNote(first, RouteCause::kNoSeedFirst);       // U4.1 again
+    RouteCauseNote(routedStart, RouteCause::kNoSeedFirst); // U2.1: the gap is past it
+    RouteCauseNote(routed, RouteCause::kNoSeedBoth);       // routed since
+    RouteCauseNote(other, RouteCause::kShoveFailed);
+    g_lines.clear();
+    DebugSetTraceReceiver(&Collect);
+    g_verbose = 1;
+    AltPush();
+    RouteReportPadsWithoutExit();
+    AltPop(true);
+    g_verbose = 0;
+    DebugSetTraceReceiver(nullptr);
+    std::vector<std::string> named;
+    for (const std::string& l : g_lines)
+        if (l.find("legal exit") != std::string::npos) named.push_back(l);
+    EXPECT_EQ(named, std::vector<std::string>{"Pad U4.1 has no legal exit"});
+    ASSERT_EQ(MarkerCount(), 1);
+    ErrorMarker m;
+    MarkerGet(1, &m);
+    EXPECT_EQ(int32_t(m.type), 16);
+    EXPECT_EQ(int32_t(m.id1), int32_t(CompRef(4)->recordId));
+    EXPECT_EQ(int32_t(m.sub1), 1);
+    RouteCausesClear();
 }
 
 TEST_F(DisperseTest, ErrorMarkerAddedOnceDeletedOnlyWhenThere) {
