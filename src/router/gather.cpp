@@ -143,6 +143,12 @@ uint32_t ArcTouches(const Probe& p, uint32_t masks, const Conn* rec, int32_t i, 
     return SegArcDist(p.x1, p.y1, p.x2, p.y2, &spec) < reach ? kept : 0;
 }
 
+// How a connection that touches the probe blocks it: a connection the shove
+// may not move is fixed, any other can be pushed.
+int32_t ConnTouchKind(const Conn* rec) {
+    return (rec->head.flags & kConnNoShove) ? kTouchFixed : kTouchPush;
+}
+
 // The masks of the set under which the connection's copper on the layer
 // comes too close to the probe (GatherTestConn for several masks at once:
 // the distances are measured once for all of them).
@@ -377,7 +383,7 @@ int32_t GatherTestConn(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t k
                        int32_t extra, const Conn* rec, int32_t probing, int32_t mask) {
     if (!ConnTouches(x1, y1, x2, y2, kind, layer, extra, rec, probing, MaskBit(mask)))
         return kTouchNone;
-    return (rec->head.flags & kConnNoShove) ? kTouchFixed : kTouchPush;
+    return ConnTouchKind(rec);
 }
 
 int32_t GatherTestObs(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind, int32_t layer,
@@ -604,7 +610,7 @@ void KeepMayBlock(ObjList* list, Known* known, int32_t x1, int32_t y1, int32_t x
             const Conn* rec = ConnOf(e);
             k.masks = ConnTouches(x1, y1, x2, y2, kind, layer, extra, rec, entry, kDirectionMasks);
             if (!(k.masks & MaskBit(0))) continue;
-            k.touch = (rec->head.flags & kConnNoShove) ? kTouchFixed : kTouchPush;
+            k.touch = ConnTouchKind(rec);
         } else {
             if (TestByType(e, x1, y1, x2, y2, kind, layer, extra, entry, 0) == kTouchNone) continue;
             if (o.type == kObjPad) {
