@@ -38,6 +38,7 @@ struct State {
     bool active = false;
     int32_t runs = 0;                         // runs ended since the start
     int32_t ownRouteGrid = 0, ownViaGrid = 0; // the design's own grids
+    int32_t afterPitch = 0; // while the run is on the pitch: the grid it goes on with
     Image start, best;
 } s;
 
@@ -117,6 +118,22 @@ int32_t Doubled(int32_t grid) {
     return grid * 2;
 }
 
+// The pitch (rounded up to even) when a run on it comes between the run on
+// grid and the one on twice the grid, else 0. It comes where twice the grid
+// passes the pitch by more than the grid lies below it (twice the grid over
+// the pitch more than the pitch over the grid: a grid above about 0.7 of the
+// pitch), so that a grid a little finer than the pitch is not followed by
+// one half as coarse again alone; only where the design lets copper lie off
+// its grid and sets no via grid, as copper routed on the pitch lies off the
+// design's grid.
+int32_t PitchBetween(int32_t grid, int32_t twice) {
+    const int64_t pitch = (DesignTrackPitch() + 1) / 2 * 2;
+    if (twice == 0 || pitch <= grid || pitch >= twice) return 0;
+    if (int64_t(twice) * grid <= pitch * pitch) return 0;
+    if ((DbHdr().flags & kHdrNoOffGrid) || DbHdr().fourthGrid > 0) return 0;
+    return int32_t(pitch);
+}
+
 } // namespace
 
 void PitchRunStart() {
@@ -139,9 +156,14 @@ bool PitchRunNext() {
     if (complete > s.best.complete) Take(&s.best);
     DbHeader h;
     DbGetHeader(&h);
-    h.routeGrid = Doubled(h.routeGrid);
+    const bool onPitch = s.afterPitch > 0;
+    const int32_t twice = onPitch ? s.afterPitch : Doubled(h.routeGrid);
+    const int32_t pitch = onPitch ? 0 : PitchBetween(h.routeGrid, twice);
+    s.afterPitch = pitch > 0 ? twice : 0;
+    h.routeGrid = pitch > 0 ? pitch : twice;
+    // (The via grid is never set where the run goes over the pitch.)
     h.fourthGrid = h.fourthGrid > 0 ? Doubled(h.fourthGrid) : 0;
-    const bool further = WholeRoundRemaining() > 0 && GridFineness() > 1 &&
+    const bool further = WholeRoundRemaining() > 0 && (onPitch || GridFineness() > 1) &&
                          s.runs < kPitchRunsMax && h.routeGrid > 0 &&
                          (DbHdr().fourthGrid == 0 || h.fourthGrid > 0) && DbGridsCombine(&h);
     if (!further) {

@@ -6,11 +6,16 @@
 // grid that leaves connections open therefore routes the design again on
 // twice the grid (and twice a set via grid), from the copper it started
 // with and the sweeps as they stood, as long as the grid it ran on was
-// finer than the pitch: the last run is on a grid at least the pitch. The
-// run keeps the routing that left the most connections complete, the
-// finest grid's of equals. Copper routed on the coarser grid lies on the
-// finer one; the header keeps the design's own grids. A run stopped part
-// way keeps the best routing so far in the same way.
+// finer than the pitch: the last run is on a grid at least the pitch. Where
+// twice the grid would pass the pitch by more than the grid lies below it,
+// a run on the pitch itself comes before the one on twice the grid, when
+// the design lets copper lie off its grid and sets no via grid: a grid a
+// little finer than the pitch is then not followed only by one half as
+// coarse again. The run keeps the routing that left the most connections
+// complete, the finest grid's of equals. Copper routed on twice a grid lies
+// on it, copper routed on the pitch off it; the header keeps the design's
+// own grids. A run stopped part way keeps the best routing so far in the
+// same way.
 #pragma once
 #include <cstdint>
 

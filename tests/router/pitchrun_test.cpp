@@ -1,6 +1,7 @@
 // The run's grids: on a grid finer than the track pitch a run that leaves
-// connections open routes again on twice the grid, from the design it
-// started with, until a grid at least the pitch; the most complete routing
+// connections open routes again on twice the grid (on the pitch first where
+// twice the grid passes it by far), from the design it started with, until
+// a grid at least the pitch; the most complete routing
 // stays (the finer grid's of equals), a stopped run keeps the best so far,
 // and the header always ends with the design's own grids.
 #include <string>
@@ -63,42 +64,52 @@ class PitchRunTest : public UrOpenTest {
 };
 
 TEST_F(PitchRunTest, TheMostCompleteRoutingOfTheGridsStays) {
-    // Runs on grids 150, 300, 600 and 1,200 (the first at least the pitch).
+    // Runs on grids 150, 300 and 600, then on the pitch (700: twice 600
+    // passes it by more than 600 lies below it) and on 1,200 (the first
+    // twice a grid at least the pitch); where the design keeps copper on
+    // its grid, 1,200 follows 600 at once. What each run leaves and what
+    // stays: one digit per connection, 1 when it is routed.
     const struct {
-        std::vector<std::pair<bool, bool>> runs; // what each run leaves
-        bool first, second;                      // what stays
+        bool offGrid;
+        std::vector<std::string> runs;
+        std::string stays;
     } cases[] = {
-        // The coarser grid completes both.
-        {{{true, false}, {true, true}}, true, true},
-        // None completes more than the finest.
-        {{{true, false}, {false, false}, {false, false}, {false, false}}, true, false},
-        // Equals: the finer grid's stays.
-        {{{true, false}, {false, true}, {false, false}, {false, false}}, true, false},
-        // Only the third grid completes one.
-        {{{false, false}, {false, false}, {false, true}, {false, false}}, false, true},
+        {true, {"10", "11"}, "11"},                   // the coarser grid completes both
+        {true, {"10", "00", "00", "00", "00"}, "10"}, // none completes more than the finest
+        {true, {"10", "01", "00", "00", "00"}, "10"}, // equals: the finer grid's stays
+        {true, {"00", "00", "01", "00", "00"}, "01"}, // only the third grid completes one
+        // Only the pitch completes one, and the run on twice 600 still follows.
+        {true, {"00", "00", "00", "01", "00"}, "01"},
+        {true, {"00", "00", "00", "00", "10"}, "10"}, // only the last completes one
+        // Copper kept on the grid: no run on the pitch.
+        {false, {"00", "00", "00", "10"}, "10"},
     };
     for (const auto& c : cases) {
         Load(150);
+        DbHeader h;
+        DbGetHeader(&h);
+        h.flags = uint16_t(c.offGrid ? h.flags & ~kHdrNoOffGrid : h.flags | kHdrNoOffGrid);
+        DbPutHeader(&h);
         SweepSlot(2)->passFlags[1] = kPassEnable | kPassMaze;
         PitchRunStart();
-        int32_t grid = 150;
+        std::vector<int32_t> grids{150, 300, 600, 700, 1200};
+        if (!c.offGrid) grids.erase(grids.begin() + 3); // no run on the pitch
         for (size_t run = 0; run < c.runs.size(); ++run) {
             SCOPED_TRACE(run);
-            ASSERT_EQ(DbHdr().routeGrid, grid);
-            RunLeaves(c.runs[run].first, c.runs[run].second);
+            ASSERT_EQ(DbHdr().routeGrid, grids[run]);
+            RunLeaves(c.runs[run][0] == '1', c.runs[run][1] == '1');
             SweepSlot(2)->passFlags[1] |= kPassDone;
             const bool further = PitchRunNext();
             ASSERT_EQ(further, run + 1 < c.runs.size());
             if (!further) break;
-            grid *= 2;
             // The next run starts from the design as the first found it.
             EXPECT_FALSE(IsRouted(1));
             EXPECT_FALSE(IsRouted(2));
             EXPECT_EQ(SweepSlot(2)->passFlags[1], kPassEnable | kPassMaze);
         }
         EXPECT_EQ(DbHdr().routeGrid, 150);
-        EXPECT_EQ(IsRouted(1), c.first);
-        EXPECT_EQ(IsRouted(2), c.second);
+        EXPECT_EQ(IsRouted(1), c.stays[0] == '1');
+        EXPECT_EQ(IsRouted(2), c.stays[1] == '1');
         EXPECT_FALSE(PitchRunCoarser());
     }
 }
@@ -159,9 +170,10 @@ TEST_F(PitchRunTest, TheSweepRunGoesOverTheCoarserGridsAndEndsOnce) {
             if (command == kCmdResumeSweepRouter) autoResume();
         },
         nullptr);
-    for (const int32_t grid : {150, 300, 600})
+    for (const auto& [grid, next] :
+         {std::pair{150, 300}, std::pair{300, 600}, std::pair{600, 700}, std::pair{700, 1200}})
         EXPECT_TRUE(TracedStart("pitchRun: 0 complete on grid " + std::to_string(grid) +
-                                "; routing again on grid " + std::to_string(grid * 2)));
+                                "; routing again on grid " + std::to_string(next)));
     EXPECT_FALSE(TracedStart("pitchRun: 0 complete on grid 1200"));
     EXPECT_EQ(DbHdr().routeGrid, 150);
     EXPECT_EQ(DbHdr().sweep, 0);
