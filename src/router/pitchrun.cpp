@@ -120,16 +120,16 @@ int32_t Doubled(int32_t grid) {
 
 // The pitch (rounded up to even) when a run on it comes between the run on
 // grid and the one on twice the grid, else 0. It comes where twice the grid
-// passes the pitch by more than the grid lies below it (twice the grid over
-// the pitch more than the pitch over the grid: a grid above about 0.7 of the
-// pitch), so that a grid a little finer than the pitch is not followed by
-// one half as coarse again alone; only where the design lets copper lie off
-// its grid and sets no via grid, as copper routed on the pitch lies off the
-// design's grid.
+// passes kPitchPassPercent of the pitch, so that a grid a little finer than
+// the pitch is not followed by one much coarser alone. A design's own grid
+// is mostly its pitch rounded up a little: halving it doubles back onto it
+// with no run between. Only where the design lets copper lie off its grid
+// and sets no via grid, as copper routed on the pitch lies off the design's
+// grid.
 int32_t PitchBetween(int32_t grid, int32_t twice) {
     const int64_t pitch = (DesignTrackPitch() + 1) / 2 * 2;
     if (twice == 0 || pitch <= grid || pitch >= twice) return 0;
-    if (int64_t(twice) * grid <= pitch * pitch) return 0;
+    if (int64_t(twice) * 100 <= pitch * kPitchPassPercent) return 0;
     if ((DbHdr().flags & kHdrNoOffGrid) || DbHdr().fourthGrid > 0) return 0;
     return int32_t(pitch);
 }

@@ -7,8 +7,8 @@
 // twice the grid (and twice a set via grid), from the copper it started
 // with and the sweeps as they stood, as long as the grid it ran on was
 // finer than the pitch: the last run is on a grid at least the pitch. Where
-// twice the grid would pass the pitch by more than the grid lies below it,
-// a run on the pitch itself comes before the one on twice the grid, when
+// twice the grid would pass the pitch by more than a quarter of it, a run
+// on the pitch itself comes before the one on twice the grid, when
 // the design lets copper lie off its grid and sets no via grid: a grid a
 // little finer than the pitch is then not followed only by one half as
 // coarse again. The run keeps the routing that left the most connections
@@ -21,6 +21,9 @@
 
 enum : int32_t {
     kPitchRunsMax = 5, // runs of one start: the design's grid and four coarser ones
+    // A run on the pitch comes before the one on twice the grid where that
+    // passes this percentage of the pitch.
+    kPitchPassPercent = 125,
 };
 
 // A run starts from the start: on a grid finer than the pitch, the image

@@ -65,7 +65,7 @@ class PitchRunTest : public UrOpenTest {
 
 TEST_F(PitchRunTest, TheMostCompleteRoutingOfTheGridsStays) {
     // Runs on grids 150, 300 and 600, then on the pitch (700: twice 600
-    // passes it by more than 600 lies below it) and on 1,200 (the first
+    // passes it by more than a quarter) and on 1,200 (the first
     // twice a grid at least the pitch); where the design keeps copper on
     // its grid, 1,200 follows 600 at once. What each run leaves and what
     // stays: one digit per connection, 1 when it is routed.
