@@ -5,8 +5,8 @@
 // the power nets VCC and GND, 8-, 14- and 16-pin dual-row parts, one
 // 64-pin four-side part per 100 and at least one), nets of two or three
 // pins between planted neighbours, two layers and a board outline of at
-// least three times the summed Place outline area. Part 1 stays fixed and
-// part 2 locked at their planted places; every other part is parked off
+// least three times the summed Place outline area. The first part stays fixed and
+// the second locked at their planted places; every other part is parked off
 // the board, unplaced. The seed shuffles the parking order.
 //
 // OUTPUT_BASE.ASC is the board as ASCII text (which carries no component

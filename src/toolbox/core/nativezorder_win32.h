@@ -42,7 +42,7 @@ void EndNativeUpdate(NativeWindowRecord* record);
 // window; the system error when scrolling fails.
 int32_t ScrollWindowContent(NativeWindowRecord* record, const Rect32* rect, int32_t dx, int32_t dy,
                             RegionRecord* update);
-// Part 6 close, 7 zoom out, 8 zoom in, 11 minimise at a frame-client
+// Window part code 6 close, 7 zoom out, 8 zoom in, 11 minimise at a frame-client
 // point: true when the system's tracking chose that button.
 bool TrackTitleBarButton(NativeWindowRecord* record, int16_t part, Point16 where);
 // MDI children: 7 maximises, 8 restores, 11 minimises.
