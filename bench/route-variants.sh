@@ -64,11 +64,13 @@ scale_rules() {
     { printf "%s\r\n", $0 }' "$1"
 }
 
-# The design with one header keyword's value replaced.
+# The design with one header keyword's value replaced; a design without
+# the keyword's line is refused (the variant would be the design itself).
 set_header() {
   awk -v key="$2" -v value="$3" '
-    $1 == key { printf "%-17s%s\r\n", key, value; next }
-    { print }' "$1"
+    $1 == key { printf "%-17s%s\r\n", key, value; found = 1; next }
+    { print }
+    END { if (!found) { printf "%s: no %s line\n", FILENAME, key > "/dev/stderr"; exit 1 } }' "$1"
 }
 
 inputs=()
@@ -76,6 +78,10 @@ for d in "$@"; do
   name=$(basename "$d")
   name=${name%.*}
   grid=$(awk '/^\*GRID[ \t]/ { print $2 + 0; exit }' "$d")
+  if [ -z "$grid" ]; then
+    echo "$d: no *GRID line" >&2
+    exit 1
+  fi
   for v in $variants; do
     out="$work/$name.$v.asc"
     case $v in
