@@ -163,7 +163,7 @@ const char* IncompleteCause(int32_t conn) {
 void TraceIncomplete(FILE* out) {
     for (int32_t n = 1; n <= ConnCount(); ++n) {
         const Conn* c = ConnRef(n);
-        if (!c || ConnComplete(c)) continue;
+        if (!c || ConnJoined(c)) continue;
         int32_t gaps = 0;
         for (int32_t i = 0; i + 1 < c->head.count; ++i)
             gaps += c->crn[i].layer == 0;

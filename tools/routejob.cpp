@@ -1,8 +1,8 @@
 // The driver's routing job. Time is the routing alone on the monotonic
 // clock; peak memory is the process's peak (peakmem.h). Routed means
-// complete (every segment routed, the ends on their pins): the sweeps'
-// routed counts and the connections complete at the start add up to the
-// routed figure. The display
+// joined (the ends on their pins and joined by the connection's copper,
+// completion.h): the sweeps' routed counts and the connections joined at
+// the start add up to the routed figure. The display
 // stand-ins only count their calls while the run works.
 #include "routejob.h"
 
@@ -68,7 +68,7 @@ bool RouteJobRun(const RouteJobOptions& options, const std::string& logPath,
     HeadlessSetShellCallsCountOnly(true);
     WavePopCountClear();
     RouteCausesClear();
-    report->routedAtStart = DesignCompleteCount();
+    report->routedAtStart = DesignJoinedCount();
     const auto start = std::chrono::steady_clock::now();
     SweepRunCommand(options.resume ? kCmdResumeSweepRouter : kCmdStartSweepRouter);
     struct Drive {
@@ -91,7 +91,7 @@ bool RouteJobRun(const RouteJobOptions& options, const std::string& logPath,
     if (report->aborted && running >= 1 && running <= kSweepLast) {
         // The stopped sweep's own line (the stop cleared its counts): what
         // it routed is what the earlier sweeps' lines do not account for.
-        int32_t routed = DesignCompleteCount() - report->routedAtStart;
+        int32_t routed = DesignJoinedCount() - report->routedAtStart;
         for (const RouteSweepLine& s : report->sweeps)
             routed -= s.routed;
         report->sweeps.push_back(RouteSweepLine{running, SweepSlot(running)->name, routed, 0});
@@ -125,7 +125,7 @@ void RouteJobFigures(RouteJobReport* report) {
         }
         if (conn->head.flags & kConnNotSelected) continue;
         ++report->connections;
-        if (ConnComplete(conn)) ++report->routed;
+        if (ConnJoined(conn)) ++report->routed;
     }
     report->length = int64_t(std::llround(length));
     report->lengthMm = length * DbHdr().unitSize * kMmPerInch;

@@ -454,7 +454,7 @@ int32_t heurInstall(int32_t noShove) {
         if (LoopBoardShown()) PaintAlt();
         menuEnableCommand(kCmdUndo, 1);
         BroadcastCommand(kCmdChanged);
-        g.routedCount = int16_t(g.routedCount + LevelCompletionChange());
+        g.routedCount = int16_t(g.routedCount + LevelJoinedChange());
         AltPop(true);
         return 1;
     }

@@ -320,7 +320,7 @@ int32_t InstallOnce() {
             if (g.hopObj[h] >= 1 && g.hopObj[h] <= ObjCount())
                 RouteCauseNote(ObjEntry(g.hopObj[h])->index, RouteCause::kRippedUp);
         QueueRippedHops();
-        g.routedCount = int16_t(g.routedCount + LevelCompletionChange());
+        g.routedCount = int16_t(g.routedCount + LevelJoinedChange());
         MapAltOriginals(1);
         MapAltChanges(0);
         BroadcastCommand(kCmdDesignChanged);

@@ -40,7 +40,7 @@ void LoopRereadGap() {
 }
 
 void LoopCommitShown() {
-    if (MzGoal* g = Goal()) g->routedCount = int16_t(g->routedCount + LevelCompletionChange());
+    if (MzGoal* g = Goal()) g->routedCount = int16_t(g->routedCount + LevelJoinedChange());
     if (LoopBoardShown()) PaintAlt();
     BroadcastCommand(kCmdChanged);
     AltPop(true);

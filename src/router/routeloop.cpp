@@ -117,15 +117,15 @@ void ActOnAttempt(int32_t code) {
 }
 
 // A checker call with the sweep-run flag set for its duration; what it
-// changes in complete connections goes into the routed count.
+// changes in joined connections goes into the routed count.
 void WithSweepRunFlag(void (*call)()) {
     const int16_t saved = g_sweepRunFlag;
-    const int32_t before = DesignCompleteCount();
+    const int32_t before = DesignJoinedCount();
     g_sweepRunFlag = 1;
     call();
     g_sweepRunFlag = saved;
     MzGoal& g = *Goal();
-    g.routedCount = int16_t(g.routedCount + DesignCompleteCount() - before);
+    g.routedCount = int16_t(g.routedCount + DesignJoinedCount() - before);
 }
 
 // One step of a pass in a window; true when the pass is done.

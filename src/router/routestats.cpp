@@ -66,7 +66,7 @@ void showStatistics() {
         const Conn* record = ConnRef(c);
         if (!record || (record->head.flags & kConnNotSelected)) continue;
         ++counted;
-        if (ConnComplete(record)) ++routed;
+        if (ConnJoined(record)) ++routed;
     }
     const int32_t n = Goal() ? Goal()->routedCount : 0;
     char line1[kStatMaxLine], line2[kStatMaxLine];

@@ -1,8 +1,10 @@
 // Complete connections: every segment routed and the component ends on
 // their pins; the design's count leaves out the connections left out of
 // the statistics; a level's change counts the connections it made
-// complete less those it left with a gap.
+// complete less those it left with a gap. Joined connections: gaps whose
+// two ends' copper already touches count as closed.
 #include "db/altjournal.h"
+#include "db/dbheader.h"
 #include "router/completion.h"
 #include "goalconnfixture.h"
 
@@ -47,6 +49,59 @@ TEST_F(CompletionTest, RoutedWithTheEndsOnTheirPins) {
     EXPECT_FALSE(ConnComplete(&one));
 }
 
+TEST_F(CompletionTest, AGapCountsAsJoinedWhereTheCopperAtItsEndsTouches) {
+    // U1.2 at (21,000, 30,000) and U2.1 at (39,000, 30,000) are round pads
+    // of radius 1,800 on both layers: their edges face each other at
+    // 22,800 and 37,200.
+    const int32_t grid = DbHdr().connGrid;
+    ASSERT_GT(grid, 0);
+    const struct {
+        const char* what;
+        int32_t radius; // of every corner's track
+        std::initializer_list<CrnSpec> corners;
+        bool joined;
+    } cases[] = {
+        {"a track ending on the last pad's edge",
+         1200,
+         {{21000, 30000, 1}, {36000, 30000, 0}, {39000, 30000, 0}},
+         true},
+        {"a track ending short of the last pad",
+         1100,
+         {{21000, 30000, 1}, {36000, 30000, 0}, {39000, 30000, 0}},
+         false},
+        {"a track leaving from beside the first pad",
+         1500,
+         {{21000, 30000, 0}, {24000, 30000, 2}, {39000, 30000, 0}},
+         true},
+        {"two tracks whose ends overlap on a layer",
+         1500,
+         {{21000, 30000, 1}, {29000, 30000, 0}, {31000, 30000, 1}, {39000, 30000, 0}},
+         true},
+        {"two tracks whose ends lie on other layers",
+         1500,
+         {{21000, 30000, 1}, {29000, 30000, 0}, {31000, 30000, 2}, {39000, 30000, 0}},
+         false},
+        {"two tracks whose ends stay apart",
+         1500,
+         {{21000, 30000, 1}, {28000, 30000, 0}, {32000, 30000, 1}, {39000, 30000, 0}},
+         false},
+        {"a ratsnest line between the pads", 1500, {{21000, 30000, 0}, {39000, 30000, 0}}, false},
+        {"a touching track whose end is off its pin",
+         1500,
+         {{21000, 30000, 1}, {36000, 30000, 0}, {38000, 30000, 0}},
+         false},
+    };
+    for (const auto& k : cases) {
+        Conn c = ConnOf(1, k.corners, 2 * k.radius / grid);
+        c.head.fromComp = 1;
+        c.head.fromPin = 2;
+        c.head.toComp = 2;
+        c.head.toPin = 1;
+        EXPECT_EQ(ConnJoined(&c), k.joined) << k.what;
+        EXPECT_FALSE(ConnComplete(&c)) << k.what;
+    }
+}
+
 TEST_F(CompletionTest, DesignCountAndTheChangeOfALevel) {
     const int32_t a = StoreEnds(1, 1, 2, 2, 1, {{21000, 30000, 1}, {39000, 30000, 0}}, false);
     const int32_t b = StoreEnds(2, 1, 2, 2, 1, {{21000, 30000, 0}, {39000, 30000, 0}}, false);
@@ -78,6 +133,19 @@ TEST_F(CompletionTest, DesignCountAndTheChangeOfALevel) {
     AltPop(true);
     AltPop(true);
     EXPECT_EQ(DesignCompleteCount(), 3);
+
+    // A track stopped on the far pad's edge: joined, not complete.
+    const int32_t radius = 1200, width = 2 * radius / DbHdr().connGrid;
+    AltPush();
+    Conn edge = ConnOf(1, {{21000, 30000, 1}, {36000, 30000, 0}, {39000, 30000, 0}}, width);
+    edge.head.fromComp = edge.head.toPin = 1;
+    edge.head.fromPin = edge.head.toComp = 2;
+    AltPut(kRecConn, b, 0, &edge);
+    EXPECT_EQ(LevelCompletionChange(), -1);
+    EXPECT_EQ(LevelJoinedChange(), 0);
+    AltPop(true);
+    EXPECT_EQ(DesignCompleteCount(), 2);
+    EXPECT_EQ(DesignJoinedCount(), 3);
 }
 
 } // namespace
