@@ -71,14 +71,20 @@ bool Counted(const Conn* r) {
     return !(r->head.flags & kConnNotSelected);
 }
 
-} // namespace
-
-bool ConnComplete(const Conn* r) {
+// True when the ends lie on their pins and no gap is left open: none at
+// all, or with bridging none whose ends' copper does not touch.
+bool EndsJoined(const Conn* r, bool bridging) {
     const int32_t count = r->head.count;
     if (count < 2) return false;
     for (int32_t i = 0; i + 1 < count; ++i)
-        if (r->crn[i].layer == 0) return false;
+        if (r->crn[i].layer == 0 && !(bridging && GapBridged(r, i))) return false;
     return EndOnPin(r, 0) && EndOnPin(r, 1);
+}
+
+} // namespace
+
+bool ConnComplete(const Conn* r) {
+    return EndsJoined(r, false);
 }
 
 bool ConnHasGap(const Conn* r) {
@@ -88,11 +94,7 @@ bool ConnHasGap(const Conn* r) {
 }
 
 bool ConnJoined(const Conn* r) {
-    const int32_t count = r->head.count;
-    if (count < 2) return false;
-    for (int32_t i = 0; i + 1 < count; ++i)
-        if (r->crn[i].layer == 0 && !GapBridged(r, i)) return false;
-    return EndOnPin(r, 0) && EndOnPin(r, 1);
+    return EndsJoined(r, true);
 }
 
 int32_t ConnViaCount(const Conn* r) {
@@ -137,12 +139,12 @@ void LevelConnChanges(bool (*visit)(const LevelConnChange& change, void* context
         AltItemHeader older;
         if (AltItemGet(n, &older, before) && older.type == kRecConn) {
             change.completeBefore = Counted(before) && ConnComplete(before);
-            change.joinedBefore = Counted(before) && ConnJoined(before);
+            change.joinedBefore = change.completeBefore || (Counted(before) && ConnJoined(before));
             change.viasBefore = ConnViaCount(before);
         }
         const bool deleted = h.flags & kAltDeleted;
         change.completeAfter = !deleted && ConnComplete(after);
-        change.joinedAfter = !deleted && ConnJoined(after);
+        change.joinedAfter = change.completeAfter || (!deleted && ConnJoined(after));
         change.viasAfter = deleted ? 0 : ConnViaCount(after);
         if (!visit(change, context)) break;
     }
