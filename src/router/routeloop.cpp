@@ -28,6 +28,7 @@
 #include "router/objvalidate.h"
 #include "router/passflags.h"
 #include "router/pickroute.h"
+#include "router/pintouch.h"
 #include "router/pitchrun.h"
 #include "router/rankroutes.h"
 #include "router/ripretry.h"
@@ -288,7 +289,12 @@ void RouteLoopStep() {
         const int32_t conn = TxnPhaseNext();
         g_loop.stepConn = conn;
         if (conn == 0) {
+            // After the run's last rounds nothing routes: the open pins
+            // that a track of theirs stops short of get their finishing
+            // leads (pintouch.h).
+            const bool lastRounds = TxnPhaseLastRounds();
             TxnPhaseEnd();
+            if (lastRounds) TouchOpenPins();
             nextSweep();
             return;
         }

@@ -186,8 +186,8 @@ void OpenMazePasses(Sweep* s) {
 // whole-board sweep is opened once more for the run's last takes
 // (txnphase.h); when they too leave connections open, once more for the
 // fine round (sweeprun.h) on half the grids, and when it too leaves some
-// open, once more for the last rounds on the same grids; nothing follows
-// them.
+// open, once more for the last rounds on the same grids; only their
+// finishing leads onto pins (pintouch.h) follow them.
 // False when the run has no closing sweep left to open (none gained, no
 // whole-board sweep, or no connection left open).
 bool OpenClosingSweep(DbHeader* h) {

@@ -35,7 +35,8 @@ enum : int32_t {
 // When the fine round too leaves connections open, the last whole-board
 // sweep is opened once more on its grids (on the run's own when the grid is
 // too coarse for a fine round) for the run's last rounds of takes
-// (txnphase.h); nothing follows.
+// (txnphase.h), after which only the finishing leads onto pins (pintouch.h)
+// are laid.
 // The header has the run's own grids again however the run ends: at its end,
 // when it is stopped (SweepRunRestoreGrid) and when a new run starts.
 

@@ -305,6 +305,10 @@ bool TxnPhaseActive() {
     return s.active;
 }
 
+bool TxnPhaseLastRounds() {
+    return s.active && s.last;
+}
+
 bool TxnPhaseFine() {
     return s.active && s.fine;
 }

@@ -86,6 +86,8 @@ void TxnPhaseEnd();
 void TxnPhaseForget();
 // True while the takes run.
 bool TxnPhaseActive();
+// True while the takes run as the run's last rounds.
+bool TxnPhaseLastRounds();
 // True while the takes run as the run's fine round.
 bool TxnPhaseFine();
 // With no connection in hand: the next connection to route, a connection
