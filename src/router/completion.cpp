@@ -34,11 +34,6 @@ bool EndOnPin(const Conn* r, int32_t end) {
            c.y / uu == placed.y / uu;
 }
 
-// The radius of the copper of segment i.
-int32_t SegRadius(const Conn* r, int32_t i) {
-    return int32_t(int64_t(r->crn[i].width) * DbHdr().connGrid / 2);
-}
-
 // True when the pin of the component is one the pad measures can place.
 bool PinOk(int32_t comp, int32_t pin) {
     return comp > 0 && comp <= CompCount() && pin >= 1 && pin <= SymPinCount(CompRef(comp)->symbol);
@@ -57,13 +52,14 @@ bool GapBridged(const Conn* r, int32_t i) {
     if (trackA && trackB) {
         if (r->crn[i - 1].layer != b.layer) return false;
         const int64_t dx = int64_t(a.x) - b.x, dy = int64_t(a.y) - b.y;
-        const int64_t reach = int64_t(SegRadius(r, i - 1)) + SegRadius(r, i + 1);
+        const int64_t reach = int64_t(CrnRadius(r->crn[i - 1])) + CrnRadius(r->crn[i + 1]);
         return dx * dx + dy * dy <= reach * reach;
     }
     if (trackA && i + 1 == last && PinOk(h.toComp, h.toPin))
-        return PtPadDist(h.toComp, h.toPin, r->crn[i - 1].layer, a.x, a.y) <= SegRadius(r, i - 1);
+        return PtPadDist(h.toComp, h.toPin, r->crn[i - 1].layer, a.x, a.y) <=
+               CrnRadius(r->crn[i - 1]);
     if (trackB && i == 0 && PinOk(h.fromComp, h.fromPin))
-        return PtPadDist(h.fromComp, h.fromPin, b.layer, b.x, b.y) <= SegRadius(r, i + 1);
+        return PtPadDist(h.fromComp, h.fromPin, b.layer, b.x, b.y) <= CrnRadius(r->crn[i + 1]);
     return false;
 }
 
@@ -85,6 +81,10 @@ bool EndsJoined(const Conn* r, bool bridging) {
 
 bool ConnComplete(const Conn* r) {
     return EndsJoined(r, false);
+}
+
+int32_t CrnRadius(const Crn& c) {
+    return int32_t(int64_t(c.width) * DbHdr().connGrid / 2);
 }
 
 bool ConnHasGap(const Conn* r) {

@@ -24,6 +24,10 @@ bool ConnHasGap(const Conn* record);
 // 1 when the connection is joined.
 bool ConnJoined(const Conn* record);
 
+// The half width, in database units, of the copper of the segment that the
+// corner starts.
+int32_t CrnRadius(const Crn& corner);
+
 // The complete connections of the design, those left out of the
 // statistics not counted.
 int32_t DesignCompleteCount();
@@ -39,7 +43,7 @@ struct LevelConnChange {
     bool completeAfter;
     bool joinedBefore; // counted and joined before the level
     bool joinedAfter;
-    bool counted; // not left out of the statistics
+    bool counted;                  // not left out of the statistics
     int32_t viasBefore, viasAfter; // corners carrying a via (0 when absent)
 };
 

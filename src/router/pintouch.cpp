@@ -47,10 +47,6 @@ bool Pinned(const Crn& c) {
     return (c.flags & (kCrnLocked | kCrnLatched)) != 0;
 }
 
-int32_t Radius(const Crn& c) {
-    return int32_t(int64_t(c.width) * DbHdr().connGrid / 2);
-}
-
 // The corner where the record's last routed segment ends; -1 when no
 // segment is routed or the last one is.
 int32_t TrackEnd(const Conn* r) {
@@ -76,7 +72,7 @@ std::vector<EndFinish> EndFinishes(const Conn* r) {
         if (Pinned(r->crn[k]) || (k < n - 1 && r->crn[k].via)) return out;
     const Crn& end = r->crn[p];
     const Crn& track = r->crn[p - 1];
-    const int32_t layer = track.layer, radius = Radius(track);
+    const int32_t layer = track.layer, radius = CrnRadius(track);
     const int32_t dist = PtPadDist(comp, pin, layer, end.x, end.y);
     if (dist <= radius) {
         // The track already touches the pad: one gap from its end is bridged.
