@@ -127,6 +127,19 @@ inline bool CcInHull(CcPoint p, const CcShape& s) {
     return !(pos && neg);
 }
 
+// Whether shape `outer` holds the disc of radius r at p: p lies no farther
+// than outer's radius less r outside its hull, or at least r less outer's
+// radius inside it.
+inline bool CcHoldsDisc(const CcShape& outer, CcPoint p, double r) {
+    double edge = 1e300;
+    for (int32_t i = 0; i < outer.n; ++i) {
+        const CcPoint a = outer.p[i], b = outer.p[outer.n > 1 ? (i + 1) % outer.n : i];
+        edge = std::min(edge, CcDist(p, CcNearestOnSeg(p, a, b)));
+    }
+    const double signedDist = CcInHull(p, outer) ? -edge : edge;
+    return signedDist <= outer.r - r;
+}
+
 // The gap between two shapes: the distance between their hulls less both
 // radii, never below 0. *at receives the middle of their nearest points.
 inline double CcShapeDist(const CcShape& a, const CcShape& b, CcPoint* at) {

@@ -130,8 +130,26 @@ struct Scan {
         r->findings.push_back(f);
     }
 
+    // Whether the item is a segment that lies wholly inside a pad of its net
+    // on its layer: its copper is the pad's, measured with the pad.
+    bool InsideOwnPad(const CcItem& it) const {
+        if (it.kind != kCcSegment || it.net == 0) return false;
+        for (const CcItem& pad : m.items) {
+            if (pad.kind != kCcPad || pad.layer != it.layer || pad.net != it.net) continue;
+            if (it.box.x1 < pad.box.x1 || it.box.y1 < pad.box.y1 || it.box.x2 > pad.box.x2 ||
+                it.box.y2 > pad.box.y2)
+                continue;
+            bool held = true;
+            for (int32_t i = 0; i < it.shape.n && held; ++i)
+                held = CcHoldsDisc(pad.shape, it.shape.p[i], it.shape.r);
+            if (held) return true;
+        }
+        return false;
+    }
+
     void ObstacleHit(int32_t item, int32_t obstacle, int32_t edge, CcPoint at, double gap, double need,
                      bool inside) {
+        if (InsideOwnPad(m.items[size_t(item)])) return;
         const uint64_t key = uint64_t(item) * uint64_t(m.obstacles.size() + 1) + uint64_t(obstacle);
         auto [slot, fresh] = obstacleHits.try_emplace(key);
         CcFinding& f = slot->second;
@@ -185,6 +203,7 @@ struct Scan {
         const double need = m.clear[l][A->kind][kCcSegment];
         if (ob.rules & kCcObsCopper) {
             if (ob.net == kCcAnyNet) return;
+            if (ob.net != A->net && InsideOwnPad(*A)) return;
             CopperPair(a, b, l, ob.net == A->net, need);
             return;
         }

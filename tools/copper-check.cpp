@@ -7,7 +7,9 @@
 // their width, vias and pads as their shapes on each layer, clearances
 // from each layer's spacing values (pad to pad, segment to pad, segment to
 // segment, via to via, via to pad, via to segment; an obstacle counts as a
-// segment). It prints one line per finding:
+// segment). A segment that lies wholly inside a pad of its own net is that
+// pad's copper: what it meets, the pad meets, and only the pad is named.
+// It prints one line per finding:
 //   short L (X, Y): A and B                      copper of two nets touching
 //   clearance L (X, Y): A and B gap G needs C    closer than the clearance
 //   obstacle L (X, Y): A inside|outside|gap G needs C of O

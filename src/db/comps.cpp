@@ -2,6 +2,7 @@
 // component from its pads, and the pads of placed pins.
 #include "db/comps.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -412,6 +413,35 @@ int32_t CompPinAt(int32_t x, int32_t y, int32_t layer, int32_t* position, int32_
         }
     }
     return 0;
+}
+
+bool PlacedShapeHoldsDisc(const PlacedShape& shape, int64_t x, int64_t y, int64_t r) {
+    const int64_t x1 = shape.minX, y1 = shape.minY, x2 = shape.maxX, y2 = shape.maxY;
+    const int64_t midX = (x1 + x2) / 2, midY = (y1 + y2) / 2;
+    // The disc lies within the shape's core (a point, or the axis of an
+    // oblong) grown by `grown`.
+    const auto nearCore = [&](int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t grown) {
+        if (grown < r) return false;
+        const int64_t dx = x - std::clamp(x, std::min(ax, bx), std::max(ax, bx));
+        const int64_t dy = y - std::clamp(y, std::min(ay, by), std::max(ay, by));
+        const int64_t inner = grown - r;
+        return dx * dx + dy * dy <= inner * inner;
+    };
+    switch (shape.code) {
+    case kPadSquare:
+    case kPadRect:
+        return x - r >= x1 && x + r <= x2 && y - r >= y1 && y + r <= y2;
+    case kPadRound:
+        return nearCore(midX, midY, midX, midY, std::min(x2 - x1, y2 - y1) / 2);
+    case kPadOblong:
+    case kPadOval: {
+        const int64_t half = std::min(x2 - x1, y2 - y1) / 2;
+        if (x2 - x1 >= y2 - y1) return nearCore(x1 + half, midY, x2 - half, midY, half);
+        return nearCore(midX, y1 + half, midX, y2 - half, half);
+    }
+    default:
+        return false;
+    }
 }
 
 void CompPinPadGet(int32_t c, int32_t pin, int32_t layer, PlacedPin* placed, PlacedPad* pad) {

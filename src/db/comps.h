@@ -73,6 +73,10 @@ int32_t CompPinAt(int32_t x, int32_t y, int32_t layer, int32_t* position, int32_
 // Pin `pin` of component c (read through the journal) placed, and its pads
 // on the layer.
 void CompPinPadGet(int32_t c, int32_t pin, int32_t layer, PlacedPin* placed, PlacedPad* pad);
+// True when the disc of radius r at (x, y) lies wholly inside the placed
+// pad shape (an unturned square, rectangle, round pad or oblong; any other
+// code holds nothing).
+bool PlacedShapeHoldsDisc(const PlacedShape& shape, int64_t x, int64_t y, int64_t r);
 // Called by the placement commands; does nothing.
 void CompHook(int32_t c);
 // The board box of a pad shape centred at (cx, cy) turned by the angle.

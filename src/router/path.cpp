@@ -252,6 +252,23 @@ bool FitLast(Conn* p, int32_t side) {
         p->head.count = int16_t(n + 1);
         return true;
     }
+    case kExitInsetX:
+    case kExitInsetY: {
+        // The walk's turn, the point inside the pad the lead started from,
+        // and the stretch across the pad to the pin.
+        if (k + 4 > kMaxCorners) return false;
+        CompPinXY(node->comp, node->pin, &at);
+        PlainCorner(&p->crn[k], last.x, last.y, segLayer);
+        if (node->kind == kExitInsetX)
+            PlainCorner(&p->crn[k + 1], last.x, node->viaY, segLayer);
+        else
+            PlainCorner(&p->crn[k + 1], node->viaX, last.y, segLayer);
+        PlainCorner(&p->crn[k + 2], node->viaX, node->viaY, segLayer);
+        PlainCorner(&p->crn[k + 3], at.x, at.y, segLayer);
+        p->head.count = int16_t(k + 4);
+        PathNetWidths(p);
+        return true;
+    }
     case kExitEscapeVia: {
         // The lead to the via's place, the via, and the lead on the pad's
         // layer to the pin.

@@ -18,6 +18,7 @@
 #include "db/pool.h"
 #include "db/symbols.h"
 #include "db/thru.h"
+#include "router/completion.h"
 #include "router/costs.h"
 #include "router/layertab.h"
 #include "router/maze.h"
@@ -134,11 +135,21 @@ void SeedVias(int32_t x, int32_t y, int32_t layer, int32_t side, int32_t cost, i
     }
 }
 
+// A point inside a pad where a lead off the pad starts instead of the pin's
+// position (InsetExits).
+struct Inset {
+    int32_t x, y;
+};
+
 void SeedPadCell(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, int32_t side,
-                 int32_t kind) {
+                 int32_t kind, const Inset* inset = nullptr) {
     if (MazeGet(x, y, layer) & kCellLow6) return;
     mzSeedCell(x, y, layer, side | kDirSeed, 0, 1);
     exitListAdd(comp, pin, 0, 0, x, y, layer, kind, side);
+    if (inset) {
+        s_exits.tail->viaX = inset->x;
+        s_exits.tail->viaY = inset->y;
+    }
 }
 
 // The width a trial lead off a pad is checked at: the width of 1 of the
@@ -147,9 +158,10 @@ void SeedPadCell(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer,
 enum class LeadWidth { kThin, kInstalled };
 
 // The walk off a pad in one direction (padOffSeed); true when it seeded a
-// cell.
+// cell. With an inset point the lead runs from the pin's position to the
+// point first and the walk starts there.
 bool PadWalk(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, int32_t dir,
-             LeadWidth width);
+             LeadWidth width, const Inset* inset = nullptr);
 
 // A trial lead off a pad, on the scratch stack (the caller pops it): the
 // connection in hand turned so that its free end is on `side`, made of
@@ -513,20 +525,27 @@ void padOffSeed(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, 
 namespace {
 
 bool PadWalk(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, int32_t dir,
-             LeadWidth width) {
+             LeadWidth width, const Inset* inset) {
     const MzGoal& g = *Goal();
     const MzGridState& m = g_mzGrid;
     const int32_t side = dir & kDirSide;
     bool any = false;
-    Conn* trial = PushTrialLead(x, y, layer, side, kTrialCorners, width);
+    // The lead's corners: the pin (and the inset point), the walk's point
+    // beside the start, the seed cell.
+    const int32_t bx = inset ? inset->x : x, by = inset ? inset->y : y;
+    const int32_t walkAt = inset ? 2 : 1, seedAt = walkAt + 1;
+    Conn* trial = PushTrialLead(bx, by, layer, side, kTrialCorners + walkAt - 1, width);
+    trial->crn[0].x = x;
+    trial->crn[0].y = y;
 
     const int32_t move = dir & ~kDirSide;
     const bool alongY = move == kMoveToYMinus || move == kMoveToYPlus;
     const int32_t sx = move == kMoveToXPlus ? 1 : move == kMoveToXMinus ? -1 : 0;
     const int32_t sy = move == kMoveToYPlus ? 1 : move == kMoveToYMinus ? -1 : 0;
     const int32_t ax = alongY ? 1 : 0, ay = alongY ? 0 : 1;
-    const int32_t kind = alongY ? kExitPadY : kExitPadX;
-    int32_t cx = GridCellOf(x, m.ox), cy = GridCellOf(y, m.oy);
+    const int32_t kind =
+        inset ? (alongY ? kExitInsetY : kExitInsetX) : (alongY ? kExitPadY : kExitPadX);
+    int32_t cx = GridCellOf(bx, m.ox), cy = GridCellOf(by, m.oy);
     auto outside = [&](int32_t px, int32_t py) {
         return px < 0 || px >= m.w || py < 0 || py >= m.r;
     };
@@ -535,13 +554,13 @@ bool PadWalk(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, int
     // lead passes, its mark and those of the cells beside it are lifted so
     // that the search can leave the seed.
     auto tryCell = [&](int32_t px, int32_t py) {
-        trial->crn[2].x = MzWorldX(px);
-        trial->crn[2].y = MzWorldY(py);
+        trial->crn[seedAt].x = MzWorldX(px);
+        trial->crn[seedAt].y = MzWorldY(py);
         const bool yields = YieldsToLead(px, py, layer);
         if ((MazeGet(px, py, layer) & kCellLow6) && !yields) return false;
-        if (!DrcCheckConn(g.objIndex, trial, 0, 2)) return false;
+        if (!DrcCheckConn(g.objIndex, trial, 0, seedAt)) return false;
         if (yields) LiftRuleMarksAround(px, py, layer);
-        SeedPadCell(comp, pin, px, py, layer, side, kind);
+        SeedPadCell(comp, pin, px, py, layer, side, kind, inset);
         return true;
     };
     for (bool placed = false; !placed;) {
@@ -552,11 +571,11 @@ bool PadWalk(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, int
             break;
         }
         if (alongY) {
-            trial->crn[1].y = trial->crn[2].y = MzWorldY(cy);
+            trial->crn[walkAt].y = trial->crn[seedAt].y = MzWorldY(cy);
         } else {
-            trial->crn[1].x = trial->crn[2].x = MzWorldX(cx);
+            trial->crn[walkAt].x = trial->crn[seedAt].x = MzWorldX(cx);
         }
-        if (!DrcCheckConn(g.objIndex, trial, 0, 1)) break;
+        if (!DrcCheckConn(g.objIndex, trial, 0, walkAt)) break;
         placed = tryCell(cx, cy);
         if (outside(cx + ax, cy + ay)) {
             if (g_verbose) DebugPrint("*padOffSeed out of range: xG = %d, yG = %d", cx, cy);
@@ -567,6 +586,67 @@ bool PadWalk(int32_t comp, int32_t pin, int32_t x, int32_t y, int32_t layer, int
     }
     ScratchPop(trial);
     return any;
+}
+
+// A pad end that no walk could leave, most often a pad the designer placed
+// within an obstacle's reach, so that no lead from the pin's position keeps
+// the rules: its leads start instead at points inside the pad, toward each
+// side and each corner as far as a lead of the installed width stays on
+// the pad's copper, and the rule check takes the stretch from the pin to
+// such a point as the pad's own copper. A walk along the line through the
+// pin and the point would be the pin's own walk again and is not taken.
+void InsetExits(int32_t comp, int32_t pin, int32_t side) {
+    if (comp == 0) return;
+    PlacedPin at;
+    CompPinXY(comp, pin, &at);
+    const int32_t moves[] = {kMoveToXPlus, kMoveToXMinus, kMoveToYPlus, kMoveToYMinus};
+    PinLayers layers(comp, pin);
+    for (int32_t l = 1; l <= LayerCount(); ++l) {
+        const LayerRec* rec = LayerRecOf(l);
+        if (!Allowed(l) || !rec || (rec->flags & kLayerNoExit)) continue;
+        PlacedPin placed;
+        PlacedPad pad;
+        CompPinPadGet(comp, pin, l, &placed, &pad);
+        layers.Note(l, pad);
+        if (pad.count == 0 || pad.angle != 0) continue;
+        const bool throughHole = !layers.OnlyOn(l);
+        // Only where copper of the lead's width at the pin's position breaks
+        // a rule on its own (measured as a free point, not as the pad's): a
+        // lead of no length, the pin's corner twice before the gap.
+        Conn* lead = PushTrialLead(at.x, at.y, l, side, 4, LeadWidth::kInstalled);
+        const int64_t r = CrnRadius(lead->crn[0]);
+        lead->head.fromComp = 0;
+        const bool pinHolds = DrcCheckConn(Goal()->objIndex, lead, 0, 1) != 0;
+        ScratchPop(lead);
+        if (pinHolds) continue;
+        const PlacedShape& sh = pad.shape[0];
+        const int64_t reachX = (int64_t(sh.maxX) - sh.minX) / 2 - r - 1;
+        const int64_t reachY = (int64_t(sh.maxY) - sh.minY) / 2 - r - 1;
+        if (reachX <= 0 && reachY <= 0) continue;
+        // The sides first (the shortest stretches across the pad), then the
+        // corners.
+        static const int8_t kToward[8][2] = {{1, 0}, {-1, 0}, {0, 1},  {0, -1},
+                                             {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+        for (const auto& u : kToward) {
+            const int32_t ux = u[0], uy = u[1];
+            // A round pad's corner points lie on its diagonal.
+            const bool round = sh.code == kPadRound && ux && uy;
+            const int64_t px = at.x + ux * std::max<int64_t>(reachX, 0) * (round ? 7 : 10) / 10;
+            const int64_t py = at.y + uy * std::max<int64_t>(reachY, 0) * (round ? 7 : 10) / 10;
+            if ((px == at.x && py == at.y) || !PlacedShapeHoldsDisc(sh, px, py, r)) continue;
+            const Inset inset{int32_t(px), int32_t(py)};
+            for (const int32_t move : moves) {
+                const bool alongX = move == kMoveToXPlus || move == kMoveToXMinus;
+                if (alongX ? py == at.y : px == at.x) continue;
+                // As the pin's own walks: a through-hole pad first at the
+                // installed width.
+                if (throughHole &&
+                    PadWalk(comp, pin, at.x, at.y, l, side | move, LeadWidth::kInstalled, &inset))
+                    continue;
+                PadWalk(comp, pin, at.x, at.y, l, side | move, LeadWidth::kThin, &inset);
+            }
+        }
+    }
 }
 
 // The leads off a turned pad at one width; true when the pad is left: a
@@ -867,6 +947,12 @@ int32_t SeedExits(bool leadsOverMarks) {
     if (!g.dstSector && g.crn2Index + 1 == g.crnCount && (leadsOverMarks || !SideHoldsSeed(0)))
         padExit(h.toComp, h.toPin, 0, c->crn[last].x, c->crn[last].y);
     s_leadOverRuleMarks = false;
+    // A pad end still without a seed is left from inside the pad where its
+    // pin's position is out of reach of any lead.
+    if (!g.srcSector && g.crn1Index == 0 && !SideHoldsSeed(kDirSide))
+        InsetExits(h.fromComp, h.fromPin, kDirSide);
+    if (!g.dstSector && g.crn2Index + 1 == g.crnCount && !SideHoldsSeed(0))
+        InsetExits(h.toComp, h.toPin, 0);
     // An end at a routed corner left without any seed has the rule mark on
     // the corner's cell lifted and is seeded there again: the connection's
     // own copper stands on that cell.

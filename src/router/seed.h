@@ -35,6 +35,8 @@ enum : int32_t {
     kExitWindowEdge = 5,
     kExitRouteEnd = 6,
     kExitEscapeVia = 7, // a cell beside a via diagonally beside a pad of an array
+    kExitInsetX = 8,    // a walk along x from a point inside the pad (viaX, viaY)
+    kExitInsetY = 9,    // ... along y
 };
 
 struct ExitNode {
@@ -43,7 +45,8 @@ struct ExitNode {
     int16_t x, y, layer;             // maze cell and database layer
     uint8_t side;                    // 1 for the first end
     int32_t kind;
-    int32_t viaX, viaY; // kExitEscapeVia: the via's place (off the grid)
+    int32_t viaX, viaY; // kExitEscapeVia: the via's place (off the grid); kExitInset*:
+                        // the point inside the pad the lead starts from
     int16_t padLayer;   // kExitEscapeVia: the pad's layer
 };
 

@@ -314,6 +314,26 @@ ReachBox RangeReach(const Conn* conn, int32_t first, int32_t last, int32_t layer
     return box;
 }
 
+// True when segment i of the connection is copper that lies wholly inside a
+// pad of the pin (component comp) on the segment's layer, with no via at
+// either corner: it adds nothing to the pad's own copper.
+bool SegInPad(const Conn* conn, int32_t i, int32_t comp, int32_t pin) {
+    const Crn &a = conn->crn[i], &b = conn->crn[i + 1];
+    if (comp < 1 || comp > CompCount() || a.layer == 0 || a.via || b.via || DrcIsArc(conn, i) ||
+        (i > 0 && DrcIsArc(conn, i - 1)))
+        return false;
+    PlacedPin placed;
+    PlacedPad pad;
+    CompPinPadGet(comp, pin, a.layer, &placed, &pad);
+    if (pad.angle != 0) return false;
+    const int64_t r = HalfWidth(a);
+    for (int32_t k = 0; k < pad.count; ++k)
+        if (PlacedShapeHoldsDisc(pad.shape[k], a.x, a.y, r) &&
+            PlacedShapeHoldsDisc(pad.shape[k], b.x, b.y, r))
+            return true;
+    return false;
+}
+
 } // namespace
 
 int32_t DrcConnVsObstacle(const Conn* conn, int32_t first, int32_t last, int32_t obs) {
@@ -332,6 +352,23 @@ int32_t DrcConnVsObstacle(const Conn* conn, int32_t first, int32_t last, int32_t
         break;
     default: // Avoid and every kind the router does not block with
         return 1;
+    }
+    // The end segments that lie inside the pad of their end's pin are the
+    // pad's copper: a pad the designer placed within an obstacle's reach is
+    // left by a lead that starts on its far side, whose stretch across the
+    // pad is not measured again.
+    if (first < last) {
+        const ConnHead& hd = conn->head;
+        int32_t f = first, t = last;
+        if (f == 0)
+            while (f < t && SegInPad(conn, f, hd.fromComp, hd.fromPin))
+                ++f;
+        if (t == hd.count - 1)
+            while (t > f && SegInPad(conn, t - 1, hd.toComp, hd.toPin))
+                --t;
+        if (f == t) return 1;
+        first = f;
+        last = t;
     }
     DrcCurrentError.otherObject = e->index;
     DrcCurrentError.otherType = kErrObjObstacle;

@@ -6,7 +6,8 @@
 // gives: a segment moved across another net's pad, a via moved onto
 // another net's track, a via moved within the clearance of another net's
 // track, a via taken from a layer change, a round and a square keep-out
-// laid over a track, and a track moved off the board.
+// laid over a track, and a track moved off the board; a stretch of track
+// wholly inside its own pad is the pad's copper.
 #include <cctype>
 #include <algorithm>
 #include <chrono>
@@ -334,6 +335,79 @@ TEST_F(CopperCheckE2eTest, FaultsInjectedIntoARoutedDesignAreFound) {
         std::string printed;
         EXPECT_EQ(Check("f.ZID", &printed), 1) << printed;
         EXPECT_NE(LineWith(printed, parts), "") << parts[1] << "\n" << printed;
+    }
+}
+
+// Copper wholly inside a pad of its own net is the pad's: a keep-out laid
+// within reach of a pin's position (the pad over it, as a designer may
+// place one) finds the stretch of the first segment that lies inside the
+// pad no fault of its own, while the same segment unsplit, which leaves the
+// pad, is measured whole.
+TEST_F(CopperCheckE2eTest, CopperWhollyInsideItsOwnPadIsThePads) {
+    if (!check || !driver) GTEST_SKIP() << "run by the copper_check test";
+    RouteSample();
+    for (bool split : {true, false}) {
+        SCOPED_TRACE(split ? "split at the pad" : "whole");
+        ASSERT_EQ(LoadBin("s.ZID"), 1);
+        // A first segment that starts on its pin and leaves a pad wide
+        // enough for the stretch.
+        int32_t c = 1;
+        Conn k{};
+        double ux = 0, uy = 0, a = 0, hw = 0, clear = 0;
+        for (; c <= ConnCount(); ++c) {
+            ConnGet(c, &k);
+            const Crn &p0 = k.crn[0], &p1 = k.crn[1];
+            if (k.head.count < 2 || !k.head.fromComp || p0.layer == 0 || p0.via) continue;
+            PlacedPin at;
+            PlacedPad pad;
+            CompPinPadGet(k.head.fromComp, k.head.fromPin, p0.layer, &at, &pad);
+            if (pad.count == 0 || pad.angle || at.x != p0.x || at.y != p0.y) continue;
+            const PlacedShape& sh = pad.shape[0];
+            if (sh.code != kPadRound && sh.code != kPadSquare && sh.code != kPadRect) continue;
+            const double len = std::hypot(p1.x - p0.x, p1.y - p0.y);
+            hw = p0.width * DbHdr().connGrid / 2.0;
+            clear = LayerRef(p0.layer)->spacing[2]; // segment to segment
+            a = std::min(sh.maxX - sh.minX, sh.maxY - sh.minY) / 2.0;
+            if (len <= 2 * a || a < hw + clear / 2 + 10) continue;
+            ux = (p1.x - p0.x) / len;
+            uy = (p1.y - p0.y) / len;
+            break;
+        }
+        ASSERT_LE(c, ConnCount()) << "the routed sample has no such segment";
+        const int32_t x = k.crn[0].x, y = k.crn[0].y, layer = k.crn[0].layer;
+        if (split) {
+            // the stretch to a point on the segment as far in as the pad
+            // holds the track's copper
+            const double in = a - hw - 2;
+            for (int32_t i = k.head.count; i > 1; --i)
+                k.crn[i] = k.crn[i - 1];
+            k.crn[1] = k.crn[0];
+            k.crn[1].x = x + int32_t(std::lround(ux * in));
+            k.crn[1].y = y + int32_t(std::lround(uy * in));
+            ++k.head.count;
+            ConnPut(c, &k);
+        }
+        // a round keep-out behind the pin, its edge half the clearance
+        // beyond the track's copper at the pin's position
+        const double r = 200, e = hw + clear / 2 + r;
+        Obstacle ob{};
+        ob.head.name = 0xFFFFFFFFu;
+        ob.head.kind = kObsRouteKeepout;
+        ob.head.layer = uint8_t(layer);
+        ob.head.net = kObsNoNet;
+        ob.head.count = 3;
+        const int32_t cx = x - int32_t(std::lround(ux * e)), cy = y - int32_t(std::lround(uy * e));
+        ob.pt[0] = {cx + int32_t(r), cy, 0, 0};
+        ob.pt[1] = {cx, cy, kObsPtArcCcw, 0};
+        ob.pt[2] = ob.pt[0];
+        ObsPut(ObsAppend(), &ob);
+        ASSERT_TRUE(SaveBin("f.ZID"));
+        std::string printed;
+        Check("f.ZID", &printed);
+        EXPECT_EQ(LineWith(printed, {Item("segment", c, 0), " Route keepout "}) != "", !split)
+            << printed;
+        if (split)
+            EXPECT_EQ(LineWith(printed, {Item("segment", c, 1), " Route keepout "}), "") << printed;
     }
 }
 

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "db/obstacles.h"
 #include "router/path.h"
+#include "rules/drcconn.h"
+#include "rules/drcerror.h"
 #include "seedfixture.h"
 
 namespace {
@@ -210,6 +213,46 @@ TEST_F(PathTest, NoPathAndFaults) {
     g.savedCopy = 0;
     p->head.count = 1;
     EXPECT_FATAL(PathFitEnds(p), 2165083);
+}
+
+// A pad the designer placed within a keep-out's reach, so that no lead from
+// its pin's position keeps the rules, is left from points inside the pad:
+// its only seeds are inset exits, and the fitted path runs from the pin
+// across the pad to the inset point before it leaves the pad.
+TEST_F(PathTest, APadWithinAKeepoutsReachIsLeftFromInsideThePad) {
+    OpenSeed();
+    GoalGap();
+    Goal()->goalWidth = 10;
+    // U1.1 at (15,000, 30,000), a round pad of radius 1,800; the keep-out's
+    // near edge 300 to its left.
+    const int32_t o =
+        StoreObs(kObsRouteKeepout, 0, kObsNoNet,
+                 {{5000, 20000}, {14700, 20000}, {14700, 40000}, {5000, 40000}, {5000, 20000}});
+    AddObs(o);
+    ASSERT_EQ(MapAll(), 1);
+    for (int32_t l : {1, 2})
+        MazeSet(MzX(15000), MzY(30000), l, kCellBlocked); // the keep-out's reach
+    ASSERT_EQ(SeedExits(), 1);
+    int32_t inset = 0;
+    for (const ExitNode& n : Exits()) {
+        if (!n.side || n.kind == kExitPadCentre) continue; // the centre took no seed
+        EXPECT_TRUE(n.kind == kExitInsetX || n.kind == kExitInsetY) << n.kind;
+        const int64_t dx = n.viaX - 15000, dy = n.viaY - 30000;
+        EXPECT_LT(dx * dx + dy * dy, int64_t(1800) * 1800);
+        ++inset;
+    }
+    ASSERT_GT(inset, 0);
+    ASSERT_EQ(WaveRun(1000000), 1);
+    Conn* p = g_router.connPath;
+    ASSERT_EQ(PathFind(p), 1);
+    ASSERT_EQ(PathFitEnds(p), 1);
+    ASSERT_GE(p->head.count, 3);
+    EXPECT_EQ(+p->head.fromComp, 1);
+    EXPECT_EQ(+p->crn[0].x, 15000);
+    EXPECT_EQ(+p->crn[0].y, 30000);
+    EXPECT_NE(+p->crn[1].x, 15000);
+    DrcModeScope scope(kDrcFail);
+    EXPECT_EQ(DrcCheckConn(Goal()->objIndex, p, 0, p->head.count - 1), 1);
 }
 
 } // namespace

@@ -156,6 +156,50 @@ TEST_F(DrcObjectsTest, ObstacleEdgesAreMeasuredToTheExactClearance) {
     }
 }
 
+// A pad placed within an obstacle's reach is left by a lead that starts on
+// its far side: the stretch from the pin across its own pad is the pad's
+// copper and is not measured against the obstacle, at either end of the
+// connection. A lead from the pin's position itself, or one from a free
+// point, is measured whole.
+TEST_F(DrcObjectsTest, TheStretchAcrossTheEndsOwnPadIsThePads) {
+    // U1.1 at (15,000, 15,000), a round pad of radius 1,800; a keep-out
+    // whose near edge leaves the pin's position 100 inside its reach.
+    Conn c{};
+    c.head.net = 1;
+    c.crn[0] = Crn{15000, 15000, 10, 1, 0, 0, 0};
+    DrcModeScope scope(kDrcFail);
+    DrcSpacingClass = 0;
+    const int32_t hw = HalfWidth(c.crn[0]);
+    const int32_t reach = hw + LayerSpacing(1, 0, nullptr, 0);
+    const int32_t edge = 15000 + reach - 100, inset = 15000 - (1800 - hw - 1);
+    ASSERT_GE(edge - inset, reach);
+    const int32_t o = StoreObs(
+        kObsRouteKeepout, 1, kObsNoNet,
+        {{edge, 2000}, {edge + 9000, 2000}, {edge + 9000, 28000}, {edge, 28000}, {edge, 2000}});
+    ObjTableInit();
+    const int32_t eo = AddObs(o);
+    const auto lead = [&](std::initializer_list<std::pair<int32_t, int32_t>> points, bool toPin) {
+        c.head.count = 0;
+        for (const auto& [x, y] : points)
+            c.crn[c.head.count++] = Crn{x, y, 10, 1, 0, 0, 0};
+        c.head.fromComp = c.head.toComp = 0;
+        (toPin ? c.head.toComp : c.head.fromComp) = 1;
+        c.head.fromPin = c.head.toPin = 1;
+    };
+    lead({{15000, 15000}, {inset, 15000}, {inset, 8000}}, false);
+    EXPECT_EQ(DrcConnVsObstacle(&c, 0, 2, eo), 1);
+    EXPECT_EQ(DrcConnVsObstacle(&c, 0, 1, eo), 1); // the stretch alone
+    c.head.fromComp = 0;
+    EXPECT_EQ(DrcConnVsObstacle(&c, 0, 2, eo), 0);
+    lead({{inset, 8000}, {inset, 15000}, {15000, 15000}}, true);
+    EXPECT_EQ(DrcConnVsObstacle(&c, 0, 2, eo), 1);
+    lead({{15000, 15000}, {15000, 8000}}, false);
+    EXPECT_EQ(DrcConnVsObstacle(&c, 0, 1, eo), 0);
+    // a stretch whose copper reaches past the pad's edge is measured
+    lead({{15000, 15000}, {inset - 2, 15000}, {inset - 2, 8000}}, false);
+    EXPECT_EQ(DrcConnVsObstacle(&c, 0, 2, eo), 0);
+}
+
 TEST_F(DrcObjectsTest, PinsSharedByTwoNets) {
     // A (net 1) and B (net 2) both start at U1.1 (15,000, 15,000)
     Conn ca{}, cb{};
