@@ -34,8 +34,10 @@
 #include "router/rulesvc.h"
 #include "router/seed.h"
 #include "router/shove.h"
+#include "router/sweeprun.h"
 #include "router/txnphase.h"
 #include "router/urstate.h"
+#include "router/viareduce.h"
 #include "router/viamap.h"
 #include "router/wave.h"
 #include "router/wholeround.h"
@@ -430,6 +432,8 @@ int32_t prepAttempt() {
     }
     if (WholeRoundClosing())
         g_loop.attemptsLeft = int16_t(std::min<int32_t>(g_loop.attemptsLeft, kClosingAttemptsMax));
+    if (FinalViaSweep())
+        g_loop.attemptsLeft = int16_t(std::min<int32_t>(g_loop.attemptsLeft, kFinalViaAttemptsMax));
     g.totalCost = 0;
     DrawBoardObject(path, 0, g.crn1Index, g.crn2Index, 1);
     DrawBoardObject(path, 1, g.crn1Index, g.crn2Index, 0);

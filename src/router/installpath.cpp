@@ -304,7 +304,7 @@ int32_t InstallOnce() {
             RouteInstallFailure(RouteCause::kWouldBreakOther);
         }
     }
-    if (ok && !ViaReduceKeeps() && !CompletesOwnConn()) {
+    if (ok && !ViaReduceKeeps() && (FinalViaSweep() || !CompletesOwnConn())) {
         // The hops the refused level would leave open are marked as for a
         // level that would leave fewer connections complete, so that the
         // next attempt goes round them instead of finding the same path.

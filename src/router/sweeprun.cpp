@@ -124,6 +124,43 @@ int32_t s_closingComplete = 0;
 uint32_t s_closedLayers[kSweepLast + 1] = {};
 int32_t s_closedLayerSets = 0;
 int64_t s_runStartSteps = 0; // the program's wavefront steps when the run started
+bool s_viaSweepRan = false;  // the run's last via reduction has been opened
+bool s_viaSweepOpen = false; // and runs
+
+// Opens the via-reduction passes of the run's last sweep that has one
+// (routing on at most two layers) once more and makes it the current sweep,
+// started afresh: the run's last via reduction. False when it has run or
+// the run has no such sweep.
+bool OpenFinalViaSweep(DbHeader* h) {
+    if (s_viaSweepRan) return false;
+    s_viaSweepRan = true;
+    const uint8_t current = h->sweep;
+    int32_t n = 0;
+    for (int32_t m = 1; m <= kSweepLast; ++m) {
+        h->sweep = uint8_t(m);
+        DbPutHeader(h);
+        Sweep s;
+        SweepGet(&s);
+        if (s.usedLayers > kSweepRunMaxLayers) continue;
+        for (int32_t p = kPassOfSweepFirst; p <= kPassLast; ++p)
+            if ((s.passFlags[p] & kPassEnable) && (s.passFlags[p] & kPassViaReduce)) n = m;
+    }
+    h->sweep = current;
+    DbPutHeader(h);
+    if (n == 0) return false;
+    h->sweep = uint8_t(n);
+    h->byte233 = 0; // the sweep starts afresh
+    DbPutHeader(h);
+    Sweep s;
+    SweepGet(&s);
+    for (int32_t p = kPassOfSweepFirst; p <= kPassLast; ++p)
+        if ((s.passFlags[p] & kPassEnable) && (s.passFlags[p] & kPassViaReduce))
+            s.passFlags[p] = uint16_t(s.passFlags[p] & ~kPassDone);
+    SweepPut(&s);
+    s_viaSweepOpen = true;
+    if (g_verbose) DebugPrint("autoResume: last via reduction in sweep %d", int(n));
+    return true;
+}
 
 // The layers sweep s routes on, bit l for layer l.
 uint32_t LayerSet(const Sweep& s) {
@@ -272,6 +309,10 @@ bool FinalClosingSweep() {
     return s_finalSweep;
 }
 
+bool FinalViaSweep() {
+    return s_viaSweepOpen;
+}
+
 bool SweepWalksLast(int32_t n) {
     DbHeader h;
     DbGetHeader(&h);
@@ -304,6 +345,8 @@ void RunStart() {
     s_finalSweep = false;
     s_takesSweep = false;
     s_lastSweep = false;
+    s_viaSweepRan = false;
+    s_viaSweepOpen = false;
     TxnPhaseForget();
     s_runStartSteps = WaveStepsTotal();
 }
@@ -401,6 +444,13 @@ void autoResume() {
         }
         return;
     }
+    // The run's last via reduction ends the run.
+    if (s_viaSweepOpen) {
+        s_viaSweepOpen = false;
+        DbGetHeader(&h);
+        EndRun(&h);
+        return;
+    }
     // Every sweep is done: the closing sweep, if the run has one, routes
     // before the run ends.
     if (OpenClosingSweep(&h)) {
@@ -421,6 +471,10 @@ void autoResume() {
         return;
     }
     DbGetHeader(&h);
+    if (OpenFinalViaSweep(&h)) {
+        autoResume();
+        return;
+    }
     EndRun(&h);
 }
 

@@ -36,7 +36,7 @@ enum : int32_t {
 // sweep is opened once more on its grids (on the run's own when the grid is
 // too coarse for a fine round) for the run's last rounds of takes
 // (txnphase.h), after which only the finishing leads onto pins (pintouch.h)
-// are laid.
+// are laid, and the run's last via reduction runs (FinalViaSweep).
 // The header has the run's own grids again however the run ends: at its end,
 // when it is stopped (SweepRunRestoreGrid) and when a new run starts.
 
@@ -71,6 +71,15 @@ bool LaterClosingSweep();
 // sweeps ends with connections still open, the last whole-board sweep is
 // opened once more for them.
 bool FinalClosingSweep();
+// True while the run's last via reduction runs. The via-reduction pass
+// runs in its own sweep, before the closing sweeps, the takes and the
+// finishing leads: the connections they route it never sees, and the
+// routes they move, and those the pass itself moved after a connection's
+// turn, leave room it did not have. The run therefore ends with the
+// via-reduction passes of its last sweep that has one run once more, each
+// connection given a few attempts (viareduce.h: they move routes only, and
+// add no via).
+bool FinalViaSweep();
 // The run stopped: the grids its fine round halved are the run's own again
 // in the header (nothing while no fine round is open).
 void SweepRunRestoreGrid();

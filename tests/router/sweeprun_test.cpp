@@ -5,6 +5,7 @@
 // whole-board mode with its remaining count, a router that does not open,
 // the chain of closing sweeps, the final one's re-tries past its share,
 // and the sweep-number check.
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -186,6 +187,39 @@ TEST_F(SweepRunTest, RefusalsAndInternalErrors) {
     EXPECT_EQ(SweepRunCommand(30244), 0); // not a router command
     SetSweepNumber(0);
     EXPECT_FATAL(autoResumeStep(), kErrSweepNumberZero);
+}
+
+// Every run ends with the via-reduction passes of its last sweep that has
+// one run once more, started afresh, and only once; a run whose sweeps have
+// no such pass ends without it.
+TEST_F(SweepRunTest, ARunEndsWithItsViaReductionOnceMore) {
+    int32_t via = 0;
+    for (int32_t n = 1; n <= kSweepLast; ++n)
+        for (int32_t p = 1; p <= kPassLast; ++p)
+            if ((SweepSlot(n)->passFlags[p] & kPassEnable) &&
+                (SweepSlot(n)->passFlags[p] & kPassViaReduce))
+                via = n;
+    ASSERT_GT(via, 0);
+    const std::string line = "autoResume: last via reduction in sweep " + std::to_string(via);
+    Trace(true);
+    ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
+    Drive();
+    EXPECT_EQ(std::count(OpenTraces().begin(), OpenTraces().end(), line), 1);
+    EXPECT_EQ(DbHdr().sweep, 0);
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_FALSE(FinalViaSweep());
+    for (int32_t p = 1; p <= kPassLast; ++p)
+        if (SweepSlot(via)->passFlags[p] & kPassEnable)
+            EXPECT_NE(SweepSlot(via)->passFlags[p] & kPassDone, 0) << p;
+    EXPECT_NE(int32_t(ConnRef(1)->crn[0].layer), 0);
+    for (int32_t n = 1; n <= kSweepLast; ++n)
+        for (uint16_t& f : SweepSlot(n)->passFlags)
+            f = uint16_t(f & ~kPassViaReduce);
+    OpenTraces().clear();
+    ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
+    Drive();
+    EXPECT_FALSE(TracedStart("autoResume: last via reduction"));
+    EXPECT_EQ(Beeps(), 2);
 }
 
 // A run that leaves a connection open ends with its last whole-board sweep
