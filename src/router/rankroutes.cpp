@@ -14,6 +14,7 @@
 #include "db/layers.h"
 #include "db/nets.h"
 #include "db/pool.h"
+#include "router/completion.h"
 #include "router/goalends.h"
 #include "router/layertab.h"
 #include "router/loopcommon.h"
@@ -22,6 +23,7 @@
 #include "router/objtable.h"
 #include "router/passflags.h"
 #include "router/routecause.h"
+#include "router/sweeprun.h"
 #include "router/urstate.h"
 #include "router/windowrevisit.h"
 
@@ -127,6 +129,9 @@ bool Candidate(int32_t n, Conn* rec, uint16_t flags) {
         g.crn2Index = int16_t(rec->head.count - 1);
     }
     if (!mzGoalEnds(rec) || !WindowTest(rec, flags)) return false;
+    // The run's last via reduction moves routes only: a connection left
+    // open keeps what the run's routing last noted of it.
+    if (FinalViaSweep() && !ConnComplete(rec)) return false;
     return !rankDetour(rec);
 }
 

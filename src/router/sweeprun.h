@@ -76,9 +76,9 @@ bool FinalClosingSweep();
 // finishing leads: the connections they route it never sees, and the
 // routes they move, and those the pass itself moved after a connection's
 // turn, leave room it did not have. The run therefore ends with the
-// via-reduction passes of its last sweep that has one run once more, each
-// connection given a few attempts (viareduce.h: they move routes only, and
-// add no via).
+// via-reduction passes of its last sweep that has one run once more over
+// the complete connections, each given a few attempts (viareduce.h: they
+// move routes only, and add no via).
 bool FinalViaSweep();
 // The run stopped: the grids its fine round halved are the run's own again
 // in the header (nothing while no fine round is open).
