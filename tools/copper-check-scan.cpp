@@ -168,8 +168,11 @@ struct Scan {
         f.inside = inside;
     }
 
-    // Copper against copper of the same or another net.
-    void CopperPair(int32_t a, int32_t b, int32_t l, bool same, double need) {
+    // Copper against copper of the same or another net. With ownPadHolds
+    // (b an obstacle's copper) a segment wholly inside a pad of its own net
+    // is not reported: the pad meets what it meets.
+    void CopperPair(int32_t a, int32_t b, int32_t l, bool same, double need,
+                    bool ownPadHolds = false) {
         const CcItem &A = m.items[size_t(a)], &B = m.items[size_t(b)];
         if (same && BoxGap(A.box, B.box) >= kCcTouch) return;
         if (!same && BoxGap(A.box, B.box) >= std::max<double>(need, kCcTouch)) return;
@@ -177,6 +180,8 @@ struct Scan {
         const double d = CcShapeDist(A.shape, B.shape, &at);
         if (same) {
             if (d < kCcTouch) uf.Join(A.node, B.node);
+        } else if (ownPadHolds && d < need - kCcSlack && InsideOwnPad(A)) {
+            return;
         } else if (d < kCcTouch) {
             Add(kCcShort, l, at, a, b, d, need);
         } else if (d < need - kCcSlack) {
@@ -203,8 +208,7 @@ struct Scan {
         const double need = m.clear[l][A->kind][kCcSegment];
         if (ob.rules & kCcObsCopper) {
             if (ob.net == kCcAnyNet) return;
-            if (ob.net != A->net && InsideOwnPad(*A)) return;
-            CopperPair(a, b, l, ob.net == A->net, need);
+            CopperPair(a, b, l, ob.net == A->net, need, true);
             return;
         }
         if (BoxGap(A->box, B->box) >= std::max<double>(need, kCcTouch)) return;
