@@ -345,8 +345,6 @@ void RunStart() {
     s_finalSweep = false;
     s_takesSweep = false;
     s_lastSweep = false;
-    s_viaSweepRan = false;
-    s_viaSweepOpen = false;
     TxnPhaseForget();
     s_runStartSteps = WaveStepsTotal();
 }
@@ -368,6 +366,11 @@ int32_t SweepRunCommand(int32_t command) {
         PickRunStart();
         PitchRunStart();
         autoBoard();
+        // The run's last via reduction is still to come. (A resume, which
+        // the program's next sweep also posts, keeps what the run did of
+        // it: it is opened once per run.)
+        s_viaSweepRan = false;
+        s_viaSweepOpen = false;
     } else {
         PitchRunForget();
     }
@@ -447,6 +450,7 @@ void autoResume() {
     // The run's last via reduction ends the run.
     if (s_viaSweepOpen) {
         s_viaSweepOpen = false;
+        s_viaSweepRan = false;
         DbGetHeader(&h);
         EndRun(&h);
         return;

@@ -212,6 +212,21 @@ TEST_F(SweepRunTest, ARunEndsWithItsViaReductionOnceMore) {
         if (SweepSlot(via)->passFlags[p] & kPassEnable)
             EXPECT_NE(SweepSlot(via)->passFlags[p] & kPassDone, 0) << p;
     EXPECT_NE(int32_t(ConnRef(1)->crn[0].layer), 0);
+    // The program hands the resume its next sweep posts to the sweep run's
+    // command, as a person's Resume: the last via reduction still runs once.
+    OpenTraces().clear();
+    ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
+    static int32_t resumes;
+    resumes = 0;
+    HeadlessDriveRun(
+        [](int32_t command, void*) {
+            if (command == kCmdResumeSweepRouter && ++resumes < 50)
+                SweepRunCommand(kCmdResumeSweepRouter);
+        },
+        nullptr);
+    EXPECT_LT(resumes, 50);
+    EXPECT_EQ(std::count(OpenTraces().begin(), OpenTraces().end(), line), 1);
+    EXPECT_EQ(Beeps(), 2);
     for (int32_t n = 1; n <= kSweepLast; ++n)
         for (uint16_t& f : SweepSlot(n)->passFlags)
             f = uint16_t(f & ~kPassViaReduce);
@@ -219,7 +234,7 @@ TEST_F(SweepRunTest, ARunEndsWithItsViaReductionOnceMore) {
     ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
     Drive();
     EXPECT_FALSE(TracedStart("autoResume: last via reduction"));
-    EXPECT_EQ(Beeps(), 2);
+    EXPECT_EQ(Beeps(), 3);
 }
 
 // A run that leaves a connection open ends with its last whole-board sweep
