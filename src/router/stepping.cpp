@@ -138,6 +138,7 @@ int32_t nextSweep() {
             BackupWrite(&target);
         }
     }
+    g_router.sweepPosted = 1;
     PostAppCommand(kCmdResumeRouting);
     return 1;
 }

@@ -357,6 +357,12 @@ int32_t SweepRunCommand(int32_t command) {
         UrMsgNote(kMsgNoDatabase);
         return 0;
     }
+    // The resume that the end of a sweep posted goes on with the run; a
+    // person's Start or Resume starts one.
+    if (command == kCmdResumeSweepRouter && g_router.sweepPosted) {
+        autoResume();
+        return 1;
+    }
     RunStart();
     if (command == kCmdStartSweepRouter || DbHdr().value212[0] == kSweepNotStarted) {
         // A run from the start knows nothing of what an earlier run (perhaps
@@ -366,9 +372,8 @@ int32_t SweepRunCommand(int32_t command) {
         PickRunStart();
         PitchRunStart();
         autoBoard();
-        // The run's last via reduction is still to come. (A resume, which
-        // the program's next sweep also posts, keeps what the run did of
-        // it: it is opened once per run.)
+        // The run's last via reduction is still to come. (A person's
+        // Resume keeps what the run did of it: it is opened once per run.)
         s_viaSweepRan = false;
         s_viaSweepOpen = false;
     } else {
@@ -394,6 +399,7 @@ void autoBoard() {
 }
 
 void autoResume() {
+    g_router.sweepPosted = 0;
     LoopSetQuiet(true);
     DbHeader h;
     DbGetHeader(&h);

@@ -48,7 +48,9 @@ enum : ErrCode {
 };
 
 // The menu commands 30278 and 30280: 1 when handled, 0 (with the note "No
-// database loaded") while no design is valid or for another command.
+// database loaded") while no design is valid or for another command. A
+// 30280 that the end of a sweep posted (RouterState::sweepPosted) goes on
+// with the run (autoResume); any other starts a run first.
 int32_t SweepRunCommand(int32_t command);
 // A new run: no sweep current or started, both origins at the route
 // window's origin, the current sweep's direction copies refreshed.

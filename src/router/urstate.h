@@ -107,6 +107,7 @@ struct RouterState {
     int16_t secondRouterFlag = 0; // checked by mzInit without full; nothing sets it
     int16_t mapGeometryValid = 0; // checked by mzInit without full; nothing sets it
     int16_t noCheck = 0;          // set: the editing tools skip the design-rule check
+    int16_t sweepPosted = 0;      // the end of a sweep posted the resume that goes on with the run
     // The packed records start on an 8-byte boundary whatever words come
     // before them: the walks take the address of their 32-bit fields.
     alignas(8) DbHeader header;   // the router's copy of the design header

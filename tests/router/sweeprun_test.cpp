@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/conns.h"
+#include "db/obstacles.h"
 #include "db/runopt.h"
 #include "headless/rundrive.h"
 #include "openfixture.h"
@@ -54,6 +55,20 @@ class SweepRunTest : public UrOpenTest {
                 if (command == kCmdResumeSweepRouter) autoResume();
             },
             nullptr);
+    }
+    // Drives the run as the program does: the resume the end of a sweep
+    // posts goes to the sweep run's command. The resumes handled (at most
+    // 50, so that a run that never ends fails rather than hangs).
+    static int32_t DriveAsTheProgram() {
+        static int32_t resumes;
+        resumes = 0;
+        HeadlessDriveRun(
+            [](int32_t command, void*) {
+                if (command == kCmdResumeSweepRouter && ++resumes < 50)
+                    SweepRunCommand(kCmdResumeSweepRouter);
+            },
+            nullptr);
+        return resumes;
     }
     static int32_t Beeps() {
         int32_t n = 0;
@@ -216,15 +231,7 @@ TEST_F(SweepRunTest, ARunEndsWithItsViaReductionOnceMore) {
     // command, as a person's Resume: the last via reduction still runs once.
     OpenTraces().clear();
     ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
-    static int32_t resumes;
-    resumes = 0;
-    HeadlessDriveRun(
-        [](int32_t command, void*) {
-            if (command == kCmdResumeSweepRouter && ++resumes < 50)
-                SweepRunCommand(kCmdResumeSweepRouter);
-        },
-        nullptr);
-    EXPECT_LT(resumes, 50);
+    EXPECT_LT(DriveAsTheProgram(), 50);
     EXPECT_EQ(std::count(OpenTraces().begin(), OpenTraces().end(), line), 1);
     EXPECT_EQ(Beeps(), 2);
     for (int32_t n = 1; n <= kSweepLast; ++n)
@@ -235,6 +242,35 @@ TEST_F(SweepRunTest, ARunEndsWithItsViaReductionOnceMore) {
     Drive();
     EXPECT_FALSE(TracedStart("autoResume: last via reduction"));
     EXPECT_EQ(Beeps(), 3);
+}
+
+// The program hands the resume that the end of each sweep posts to the
+// sweep run's command: it goes on with the run, so a run that leaves a
+// connection open (U2.1 walled in by a keep-out) still ends, after its
+// closing sweeps, as the driver's does.
+TEST_F(SweepRunTest, TheResumeASweepPostsGoesOnWithTheRun) {
+    Obstacle ob{};
+    ob.head.name = 0xFFFFFFFFu;
+    ob.head.kind = kObsRouteKeepout;
+    ob.head.net = kObsNoNet;
+    ob.head.count = 5;
+    ob.pt[0] = {35000, 26000, 0, 0};
+    ob.pt[1] = {43000, 26000, 0, 0};
+    ob.pt[2] = {43000, 34000, 0, 0};
+    ob.pt[3] = {35000, 34000, 0, 0};
+    ob.pt[4] = ob.pt[0];
+    ObsBox(&ob);
+    {
+        DbTrustedScope trusted;
+        ObsPut(ObsAppend(), &ob);
+    }
+    Trace(true);
+    ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
+    EXPECT_LT(DriveAsTheProgram(), 50);
+    EXPECT_EQ(DbHdr().sweep, 0);
+    EXPECT_EQ(Beeps(), 1);
+    EXPECT_TRUE(TracedStart("autoResume: closing sweep"));
+    EXPECT_EQ(int32_t(ConnRef(1)->crn[0].layer), 0); // still open
 }
 
 // A run that leaves a connection open ends with its last whole-board sweep
