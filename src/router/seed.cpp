@@ -244,6 +244,15 @@ struct PinLayers {
         }
         return has[layer] != 0;
     }
+    // Reads the pin's pad on a layer the connection may leave it on (one
+    // allowed and not closed to exits); false on any other layer.
+    bool ExitPad(int32_t layer, PlacedPin* placed, PlacedPad* pad) {
+        const LayerRec* rec = LayerRecOf(layer);
+        if (!Allowed(layer) || !rec || (rec->flags & kLayerNoExit)) return false;
+        CompPinPadGet(comp, pin, layer, placed, pad);
+        Note(layer, *pad);
+        return true;
+    }
     // True when the pin has a pad on the layer and on no other layer of the
     // board (a surface-mount pad).
     bool OnlyOn(int32_t layer) {
@@ -453,12 +462,9 @@ int32_t padExit(int32_t comp, int32_t pin, int32_t side, int32_t x, int32_t y) {
     const bool onHalfGrid = (at.x - m.ox) % m.h == 0 && (at.y - m.oy) % m.h == 0;
     PinLayers layers(comp, pin);
     for (int32_t l = 1; l <= LayerCount(); ++l) {
-        const LayerRec* rec = LayerRecOf(l);
-        if (!Allowed(l) || !rec || (rec->flags & kLayerNoExit)) continue;
         PlacedPin placed;
         PlacedPad pad;
-        CompPinPadGet(comp, pin, l, &placed, &pad);
-        layers.Note(l, pad);
+        if (!layers.ExitPad(l, &placed, &pad)) continue;
         if (pad.count == 0) continue;
         const int32_t code = pad.shape[0].code;
         if (pad.count == 1 && pad.angle != 0 && code != kPadUndef && code != kPadRound &&
@@ -602,12 +608,9 @@ void InsetExits(int32_t comp, int32_t pin, int32_t side) {
     const int32_t moves[] = {kMoveToXPlus, kMoveToXMinus, kMoveToYPlus, kMoveToYMinus};
     PinLayers layers(comp, pin);
     for (int32_t l = 1; l <= LayerCount(); ++l) {
-        const LayerRec* rec = LayerRecOf(l);
-        if (!Allowed(l) || !rec || (rec->flags & kLayerNoExit)) continue;
         PlacedPin placed;
         PlacedPad pad;
-        CompPinPadGet(comp, pin, l, &placed, &pad);
-        layers.Note(l, pad);
+        if (!layers.ExitPad(l, &placed, &pad)) continue;
         if (pad.count == 0 || pad.angle != 0) continue;
         const bool throughHole = !layers.OnlyOn(l);
         // Only where copper of the lead's width at the pin's position breaks
