@@ -8,6 +8,7 @@
 
 #include "db/altjournal.h"
 #include "db/attrs.h"
+#include "db/comps.h"
 #include "db/conns.h"
 #include "db/dbheader.h"
 #include "db/geom.h"
@@ -16,10 +17,12 @@
 #include "router/connnorm.h"
 #include "router/costs.h"
 #include "router/gather.h"
+#include "router/loopstate.h"
 #include "router/maze.h"
 #include "router/mzgrid.h"
 #include "router/objtable.h"
 #include "router/padexit.h"
+#include "router/rulesvc.h"
 #include "router/seed.h"
 #include "router/urstate.h"
 #include "router/wave.h"
@@ -199,8 +202,11 @@ bool Splice(Conn* p, int32_t conn, int32_t b, int32_t layer) {
     return true;
 }
 
-// Fits the path's last corner onto the exits of the side.
-bool FitLast(Conn* p, int32_t side) {
+// Fits the path's last corner onto the exits of the side; `lead` gets the
+// count of the segments of the lead it laid from the exit into a pad (0 for
+// any other exit).
+bool FitLast(Conn* p, int32_t side, int32_t* lead) {
+    *lead = 0;
     const MzGoal& g = *Goal();
     const int32_t k = p->head.count - 1;
     Crn& last = p->crn[k];
@@ -250,6 +256,7 @@ bool FitLast(Conn* p, int32_t side) {
         ++n;
         PlainCorner(&p->crn[n], at.x, at.y, segLayer);
         p->head.count = int16_t(n + 1);
+        *lead = n - k;
         return true;
     }
     case kExitInsetX:
@@ -438,6 +445,47 @@ size_t HeadAndCorners(int32_t n) {
     return sizeof(ConnHead) + size_t(std::clamp<int32_t>(n, 0, kMaxCorners)) * sizeof(Crn);
 }
 
+// A lead into a pad narrower than the track: its segments, the `count` at
+// the record's start (atEnd false) or end, take the pad's size across the
+// stretch that enters it, since copper of the track's width there would
+// stand beside the pad's neighbours nearer than the pad itself. Only a lead
+// that breaks a rule at the track's width and keeps them at the pad's is
+// narrowed, and only in the run's closing sweeps, for the connections the
+// sweeps could not lay at the track's width; a net whose width the
+// designer set on the layer keeps it.
+void NeckLead(Conn* p, bool atEnd, int32_t count) {
+    const int32_t n = p->head.count;
+    if (!g_loop.closingRound || count < 1 || count > n - 1) return;
+    const int32_t first = atEnd ? n - 1 - count : 0;
+    const int32_t enter = atEnd ? n - 2 : 0; // the segment at the pin
+    const Crn &a = p->crn[enter], &b = p->crn[enter + 1];
+    const int32_t comp = atEnd ? p->head.toComp : p->head.fromComp;
+    const int32_t pin = atEnd ? p->head.toPin : p->head.fromPin;
+    if (comp == 0 || a.layer == 0 || (a.x != b.x && a.y != b.y)) return;
+    Attribute attr;
+    if (AttrFind(kAttrNetWidth, kAttrSubKindKey, p->head.net, a.layer, &attr)) return;
+    PlacedPin placed;
+    PlacedPad pad;
+    CompPinPadGet(comp, pin, a.layer, &placed, &pad);
+    if (pad.count == 0 || pad.angle != 0) return;
+    const PlacedShape& sh = pad.shape[0];
+    const int64_t across = a.y == b.y ? int64_t(sh.maxY) - sh.minY : int64_t(sh.maxX) - sh.minX;
+    const int32_t unit = DbHdr().connGrid > 0 ? DbHdr().connGrid : 1;
+    const int64_t width = std::max<int64_t>(across / unit, 1);
+    for (int32_t i = first; i < first + count; ++i)
+        if (p->crn[i].layer != a.layer || p->crn[i].width <= width) return;
+    const int32_t obj = Goal()->objIndex;
+    if (DrcCheckConn(obj, p, first, first + count)) return;
+    uint16_t kept[kMaxCorners];
+    for (int32_t i = first; i < first + count; ++i) {
+        kept[i] = p->crn[i].width;
+        p->crn[i].width = uint16_t(width);
+    }
+    if (DrcCheckConn(obj, p, first, first + count)) return;
+    for (int32_t i = first; i < first + count; ++i)
+        p->crn[i].width = kept[i];
+}
+
 } // namespace
 
 int32_t PathFitEnds(Conn* p) {
@@ -450,11 +498,12 @@ int32_t PathFitEnds(Conn* p) {
     int32_t most = p->head.count;
     std::memcpy(w, p, HeadAndCorners(most));
     ConnReverse(w);
-    bool ok = FitLast(w, 1);
+    int32_t leadFirst = 0, leadLast = 0;
+    bool ok = FitLast(w, 1, &leadFirst);
     most = std::max<int32_t>(most, w->head.count);
     if (ok) {
         ConnReverse(w);
-        ok = FitLast(w, 0);
+        ok = FitLast(w, 0, &leadLast);
         most = std::max<int32_t>(most, w->head.count);
     }
     // Both ends fitted onto one pin: the connection would lose the other pin
@@ -462,6 +511,8 @@ int32_t PathFitEnds(Conn* p) {
     const ConnHead& h = w->head;
     if (ok && h.fromComp != 0 && h.fromComp == h.toComp && h.fromPin == h.toPin) ok = false;
     if (ok) {
+        NeckLead(w, false, leadFirst);
+        NeckLead(w, true, leadLast);
         connReduce(w);
         std::memcpy(p, w, HeadAndCorners(most));
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "db/obstacles.h"
+#include "router/loopstate.h"
 #include "router/path.h"
 #include "rules/drcconn.h"
 #include "rules/drcerror.h"
@@ -253,6 +254,60 @@ TEST_F(PathTest, APadWithinAKeepoutsReachIsLeftFromInsideThePad) {
     EXPECT_NE(+p->crn[1].x, 15000);
     DrcModeScope scope(kDrcFail);
     EXPECT_EQ(DrcCheckConn(Goal()->objIndex, p, 0, p->head.count - 1), 1);
+}
+
+// A lead into a pad narrower than the track, which breaks a rule at the
+// track's width (a keep-out beside it), takes the pad's width across it in
+// the run's closing sweeps; the track up to the lead keeps its width. Before
+// the closing sweeps, or where the track's width keeps the rules, the lead
+// keeps the track's width.
+TEST_F(PathTest, ALeadTooWideForItsPadTakesThePadsWidthInTheClosingSweeps) {
+    struct Case {
+        int32_t closing;
+        bool keepout;
+        bool narrowed;
+    };
+    for (const Case& c : {Case{0, true, false}, Case{1, true, true}, Case{1, false, false}}) {
+        SCOPED_TRACE(c.closing * 10 + c.keepout);
+        Conn* p = FoundPath();
+        if (c.keepout) {
+            AddObs(StoreObs(
+                kObsRouteKeepout, 0, kObsNoNet,
+                {{41000, 32500}, {44000, 32500}, {44000, 34000}, {41000, 34000}, {41000, 32500}}));
+            ASSERT_EQ(MapAll(), 1);
+        }
+        Goal()->goalWidth = 80; // 4,800 across, the pads 3,600
+        for (int32_t i = 0; i + 1 < p->head.count; ++i)
+            p->crn[i].width = 80;
+        // The second end leaves U2.2 at (45,000, 30,000) along x from the
+        // path's end at (39,000, 30,000).
+        const int32_t mx = MzX(p->crn[p->head.count - 1].x);
+        const int32_t my = MzY(p->crn[p->head.count - 1].y);
+        for (const ExitNode* e = ExitListHead(); e; e = e->next)
+            if (!e->side && e->x == mx && e->y == my) {
+                auto* m = const_cast<ExitNode*>(e);
+                m->kind = kExitPadX;
+                m->comp = 2;
+                m->pin = 2;
+            }
+        g_loop.closingRound = c.closing;
+        ASSERT_EQ(PathFitEnds(p), 1);
+        g_loop.closingRound = 0;
+        // One straight track of the track's width, or the track up to U2.1
+        // and the lead on from there at the pad's width.
+        ASSERT_EQ(p->head.count, c.narrowed ? 3 : 2);
+        EXPECT_EQ(+p->head.toPin, 2);
+        EXPECT_EQ(+p->crn[p->head.count - 1].x, 45000);
+        EXPECT_EQ(+p->crn[0].width, 80);
+        if (c.narrowed) {
+            EXPECT_EQ(+p->crn[1].x, 39000);
+            EXPECT_EQ(+p->crn[1].width, 60);
+        }
+        RouterTestReset();
+        AscTest::TearDown();
+        AscTest::SetUp();
+        RouterTestReset();
+    }
 }
 
 } // namespace
