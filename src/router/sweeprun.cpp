@@ -353,13 +353,16 @@ void RunStart() {
 
 int32_t SweepRunCommand(int32_t command) {
     if (command != kCmdStartSweepRouter && command != kCmdResumeSweepRouter) return 0;
+    // The resume that the end of a sweep posted goes on with the run; a
+    // person's Start or Resume starts one. The note is taken by the first
+    // command that comes, so that it never outlives its run.
+    const bool posted = g_router.sweepPosted != 0;
+    g_router.sweepPosted = 0;
     if (!DbHdr().valid) {
         UrMsgNote(kMsgNoDatabase);
         return 0;
     }
-    // The resume that the end of a sweep posted goes on with the run; a
-    // person's Start or Resume starts one.
-    if (command == kCmdResumeSweepRouter && g_router.sweepPosted) {
+    if (command == kCmdResumeSweepRouter && posted) {
         autoResume();
         return 1;
     }
