@@ -127,41 +127,6 @@ int64_t s_runStartSteps = 0; // the program's wavefront steps when the run start
 bool s_viaSweepRan = false;  // the run's last via reduction has been opened
 bool s_viaSweepOpen = false; // and runs
 
-// Opens the via-reduction passes of the run's last sweep that has one
-// (routing on at most two layers) once more and makes it the current sweep,
-// started afresh: the run's last via reduction. False when it has run or
-// the run has no such sweep.
-bool OpenFinalViaSweep(DbHeader* h) {
-    if (s_viaSweepRan) return false;
-    s_viaSweepRan = true;
-    const uint8_t current = h->sweep;
-    int32_t n = 0;
-    for (int32_t m = 1; m <= kSweepLast; ++m) {
-        h->sweep = uint8_t(m);
-        DbPutHeader(h);
-        Sweep s;
-        SweepGet(&s);
-        if (s.usedLayers > kSweepRunMaxLayers) continue;
-        for (int32_t p = kPassOfSweepFirst; p <= kPassLast; ++p)
-            if ((s.passFlags[p] & kPassEnable) && (s.passFlags[p] & kPassViaReduce)) n = m;
-    }
-    h->sweep = current;
-    DbPutHeader(h);
-    if (n == 0) return false;
-    h->sweep = uint8_t(n);
-    h->byte233 = 0; // the sweep starts afresh
-    DbPutHeader(h);
-    Sweep s;
-    SweepGet(&s);
-    for (int32_t p = kPassOfSweepFirst; p <= kPassLast; ++p)
-        if ((s.passFlags[p] & kPassEnable) && (s.passFlags[p] & kPassViaReduce))
-            s.passFlags[p] = uint16_t(s.passFlags[p] & ~kPassDone);
-    SweepPut(&s);
-    s_viaSweepOpen = true;
-    if (g_verbose) DebugPrint("autoResume: last via reduction in sweep %d", int(n));
-    return true;
-}
-
 // The layers sweep s routes on, bit l for layer l.
 uint32_t LayerSet(const Sweep& s) {
     uint32_t set = 0;
@@ -175,10 +140,24 @@ bool LayerSetClosed(uint32_t set) {
            s_closedLayers + s_closedLayerSets;
 }
 
-// The run's whole-board sweeps that route on at most two layers with a
-// maze pass: the last one before sweep `below`, 0 none. With `fresh` only
-// a sweep whose layers no closing sweep has routed on yet counts.
-int32_t LastWholeSweep(int32_t below, bool fresh = false) {
+// Whether the sweep has an enabled pass of the kind (kPassMaze,
+// kPassViaReduce).
+bool HasPass(const Sweep& s, uint16_t kind) {
+    for (int32_t p = kPassOfSweepFirst; p <= kPassLast; ++p)
+        if ((s.passFlags[p] & kPassEnable) && (s.passFlags[p] & kind)) return true;
+    return false;
+}
+
+// The sweep's enabled passes of the kind are to run again.
+void OpenPasses(Sweep* s, uint16_t kind) {
+    for (int32_t p = kPassOfSweepFirst; p <= kPassLast; ++p)
+        if ((s->passFlags[p] & kPassEnable) && (s->passFlags[p] & kind))
+            s->passFlags[p] = uint16_t(s->passFlags[p] & ~kPassDone);
+}
+
+// The last sweep before sweep `below` that `fits`, 0 none. Each sweep is
+// read as the current one; the header's sweep is put back.
+template <class Fits> int32_t LastSweepWhere(int32_t below, Fits fits) {
     DbHeader h;
     DbGetHeader(&h);
     const uint8_t current = h.sweep;
@@ -188,22 +167,44 @@ int32_t LastWholeSweep(int32_t below, bool fresh = false) {
         DbPutHeader(&h);
         Sweep s;
         SweepGet(&s);
-        if ((s.primary & kDirCodeMask) != kSweepDirWhole || s.usedLayers > kSweepRunMaxLayers)
-            continue;
-        if (fresh && LayerSetClosed(LayerSet(s))) continue;
-        for (int32_t p = kPassOfSweepFirst; p <= kPassLast; ++p)
-            if ((s.passFlags[p] & kPassEnable) && (s.passFlags[p] & kPassMaze)) last = m;
+        if (fits(s)) last = m;
     }
     h.sweep = current;
     DbPutHeader(&h);
     return last;
 }
 
-// The sweep's enabled maze passes are to run again.
-void OpenMazePasses(Sweep* s) {
-    for (int32_t p = kPassOfSweepFirst; p <= kPassLast; ++p)
-        if ((s->passFlags[p] & kPassEnable) && (s->passFlags[p] & kPassMaze))
-            s->passFlags[p] = uint16_t(s->passFlags[p] & ~kPassDone);
+// The run's whole-board sweeps that route on at most two layers with a
+// maze pass: the last one before sweep `below`, 0 none. With `fresh` only
+// a sweep whose layers no closing sweep has routed on yet counts.
+int32_t LastWholeSweep(int32_t below, bool fresh = false) {
+    return LastSweepWhere(below, [fresh](const Sweep& s) {
+        return (s.primary & kDirCodeMask) == kSweepDirWhole && s.usedLayers <= kSweepRunMaxLayers &&
+               !(fresh && LayerSetClosed(LayerSet(s))) && HasPass(s, kPassMaze);
+    });
+}
+
+// Opens the via-reduction passes of the run's last sweep that has one
+// (routing on at most two layers) once more and makes it the current sweep,
+// started afresh: the run's last via reduction. False when it has run or
+// the run has no such sweep.
+bool OpenFinalViaSweep(DbHeader* h) {
+    if (s_viaSweepRan) return false;
+    s_viaSweepRan = true;
+    const int32_t n = LastSweepWhere(kSweepLast + 1, [](const Sweep& s) {
+        return s.usedLayers <= kSweepRunMaxLayers && HasPass(s, kPassViaReduce);
+    });
+    if (n == 0) return false;
+    h->sweep = uint8_t(n);
+    h->byte233 = 0; // the sweep starts afresh
+    DbPutHeader(h);
+    Sweep s;
+    SweepGet(&s);
+    OpenPasses(&s, kPassViaReduce);
+    SweepPut(&s);
+    s_viaSweepOpen = true;
+    if (g_verbose) DebugPrint("autoResume: last via reduction in sweep %d", int(n));
+    return true;
 }
 
 // Opens the maze passes of a whole-board sweep again and makes it the
@@ -251,7 +252,7 @@ bool OpenClosingSweep(DbHeader* h) {
         DbPutHeader(h);
         Sweep s;
         SweepGet(&s);
-        OpenMazePasses(&s);
+        OpenPasses(&s, kPassMaze);
         SweepPut(&s);
         return true;
     }
@@ -281,7 +282,7 @@ bool OpenClosingSweep(DbHeader* h) {
     SweepGet(&s);
     if (!LayerSetClosed(LayerSet(s)) && s_closedLayerSets <= kSweepLast)
         s_closedLayers[s_closedLayerSets++] = LayerSet(s);
-    OpenMazePasses(&s);
+    OpenPasses(&s, kPassMaze);
     SweepPut(&s);
     if (g_verbose)
         DebugPrint(s_takesSweep   ? "autoResume: last takes in sweep %d"

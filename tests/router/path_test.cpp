@@ -41,6 +41,19 @@ class PathTest : public SeedTest {
         EXPECT_EQ(PathFind(p), 1);
         return p;
     }
+    // The second end's exits at the path's last corner become exits of
+    // U2.2 at (45,000, 30,000) of the kind.
+    static void LeaveU22As(const Conn* p, int32_t kind) {
+        const int32_t mx = MzX(p->crn[p->head.count - 1].x);
+        const int32_t my = MzY(p->crn[p->head.count - 1].y);
+        for (const ExitNode* e = ExitListHead(); e; e = e->next)
+            if (!e->side && e->x == mx && e->y == my) {
+                auto* m = const_cast<ExitNode*>(e);
+                m->kind = kind;
+                m->comp = 2;
+                m->pin = 2;
+            }
+    }
     // Marks a straight run of cells x0..x1 on row y with the code, and the
     // cell at `seedX` with the seed code.
     static void Run(int32_t x0, int32_t x1, int32_t y, int32_t layer, int32_t code, int32_t seedX) {
@@ -98,14 +111,7 @@ TEST_F(PathTest, AFitThatGrowsAndShrinksLeavesTheCornersPastItsCount) {
     // The second end leaves as a pad point along y of U2.2 at (45,000,
     // 30,000): the fit adds the corner beside the pin and the pin's own,
     // the reduction drops the repeated pin corner and the straight middle.
-    const int32_t mx = MzX(p->crn[1].x), my = MzY(p->crn[1].y);
-    for (const ExitNode* e = ExitListHead(); e; e = e->next)
-        if (!e->side && e->x == mx && e->y == my) {
-            auto* m = const_cast<ExitNode*>(e);
-            m->kind = kExitPadY;
-            m->comp = 2;
-            m->pin = 2;
-        }
+    LeaveU22As(p, kExitPadY);
     Crn mark{};
     mark.x = mark.y = -7;
     for (int32_t i = 2; i < 6; ++i)
@@ -281,15 +287,7 @@ TEST_F(PathTest, ALeadTooWideForItsPadTakesThePadsWidthInTheClosingSweeps) {
             p->crn[i].width = 80;
         // The second end leaves U2.2 at (45,000, 30,000) along x from the
         // path's end at (39,000, 30,000).
-        const int32_t mx = MzX(p->crn[p->head.count - 1].x);
-        const int32_t my = MzY(p->crn[p->head.count - 1].y);
-        for (const ExitNode* e = ExitListHead(); e; e = e->next)
-            if (!e->side && e->x == mx && e->y == my) {
-                auto* m = const_cast<ExitNode*>(e);
-                m->kind = kExitPadX;
-                m->comp = 2;
-                m->pin = 2;
-            }
+        LeaveU22As(p, kExitPadX);
         g_loop.closingRound = c.closing;
         ASSERT_EQ(PathFitEnds(p), 1);
         g_loop.closingRound = 0;
