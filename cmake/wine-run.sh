@@ -38,4 +38,18 @@ mkdir -p "$(dirname "$prefix")"
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a "$WINE" "$@"
 fi
-exec "$WINE" "$@"
+# The program writes into files that two readers pass on as they grow and
+# until it ends: the processes Wine starts beside it (the desktop, the
+# services) inherit its output and live as long as the prefix's server, and
+# CTest, reading a test's output to its end, would wait for them.
+out=$(mktemp) err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+"$WINE" "$@" <&0 >"$out" 2>"$err" &
+pid=$!
+trap 'kill $pid 2>/dev/null' INT TERM
+tail -s 0.1 -n +1 -f --pid=$pid "$out" &
+tail -s 0.1 -n +1 -f --pid=$pid "$err" >&2 &
+wait $pid
+rc=$?
+wait
+exit $rc

@@ -23,6 +23,13 @@ enum : int32_t {
     kAttrNameKind3 = 3,
 };
 
+// The jumper layers' listed lengths: attributes of kind 2 keyed by the
+// layer (first key type 5).
+enum : int32_t {
+    kAttrJumperLength = 2,
+    kAttrKeyLayer = 5,
+};
+
 // ---- attributes ------------------------------------------------------------
 
 // From DbInit: empty buckets and list, scan filter cleared.

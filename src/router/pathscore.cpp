@@ -22,7 +22,7 @@ bool JumperLayer(int32_t layer) {
 
 // True when the layer lists allowed jumper lengths and none equals len.
 bool JumperLengthRefused(int32_t layer, int32_t len) {
-    AttrScanStart(kAttrJumperLength, kAttrLayerKey, layer, 0);
+    AttrScanStart(kAttrJumperLength, kAttrKeyLayer, layer, 0);
     Attribute a;
     bool listed = false;
     while (AttrScanNext(&a)) {

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "db/attrs.h"
 #include "db/records.h"
 
 enum : int32_t {
@@ -16,8 +17,6 @@ enum : int32_t {
     kScoreJumperEnd = 20000000,  // a jumper end without a via, or a length not allowed
     kScoreViaOffGrid = 10000000, // an inner via off the via grid
     kScoreDirSplitPercent = 50,  // below: the layer is scored by its x extent
-    kAttrJumperLength = 2,       // attributes of kind 2, sub-kind 5 keyed by the layer
-    kAttrLayerKey = 5,
     kScoreExitToward = 100,     // an allowed orthogonal exit toward another net's object
     kScoreExitRefused = 100000, // an exit the pad does not allow
     kScoreExitCorner = 10000,   // an inner corner too close to the pad

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "db/attrs.h"
 #include "db/conns.h"
 #include "db/err.h"
 #include "db/geom.h"
@@ -24,8 +25,6 @@ enum : int32_t {
     kDrcEndLayerTest = 0,
     kDrcEndExitTest = 1,
     kJumperLengthsMax = 64, // listed jumper lengths read per layer
-    kAttrJumperLength = 2,  // attribute kind of a jumper layer's lengths
-    kAttrKeyLayer = 5,      // ... keyed by the layer
     kAttrViaListed = 7,     // attribute kind of a net's listed via types
     kAttrKeyNet = 10,       // ... keyed by the net and the via type
     kAttrKeyThru = 6,       // the listed entry's second key type

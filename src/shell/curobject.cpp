@@ -33,17 +33,17 @@ enum : int32_t { kErrObjectKind = 31873 };
 int32_t TableCount(int32_t kind) {
     const DbHeader& h = DbHdr();
     switch (kind) {
-    case kObjLayer: return h.layerCount;
-    case kObjThru: return ThruCount();
-    case kObjSymbol: return SymCount();
-    case kObjPackage: return PkgCount();
-    case kObjComp: return CompCount();
-    case kObjNet: return NetCount();
-    case kObjConn: return ConnCount();
-    case kObjObstacle: return ObsCount();
-    case kObjText: return TextCount();
-    case kObjReport: return ReportCount();
-    case kObjMarker: return MarkerCount();
+    case kInfoLayer: return h.layerCount;
+    case kInfoThru: return ThruCount();
+    case kInfoSymbol: return SymCount();
+    case kInfoPackage: return PkgCount();
+    case kInfoComp: return CompCount();
+    case kInfoNet: return NetCount();
+    case kInfoConn: return ConnCount();
+    case kInfoObstacle: return ObsCount();
+    case kInfoText: return TextCount();
+    case kInfoReport: return ReportCount();
+    case kInfoMarker: return MarkerCount();
     default: ErrReport(kErrObjectKind, kind);
     }
 }
@@ -53,27 +53,27 @@ void RangeAndValue(int32_t kind, int32_t n, int32_t* top, int32_t* value) {
     *top = 0;
     *value = 0;
     switch (kind) {
-    case kObjLayer:
+    case kInfoLayer:
         *value = LayerRef(n)->recordId;
         break;
-    case kObjThru:
+    case kInfoThru:
         *top = DbHdr().layerCount;
         *value = ThruRef(n)->recordId;
         break;
-    case kObjSymbol: {
+    case kInfoSymbol: {
         SymbolInfo info;
         SymInfoGet(n, &info);
         *top = info.pinCount;
         *value = info.recordId;
         break;
     }
-    case kObjPackage: {
+    case kInfoPackage: {
         PackageInfo info;
         PkgInfoGet(n, &info);
         *value = info.recordId;
         break;
     }
-    case kObjComp: {
+    case kInfoComp: {
         const Component* c = CompRef(n);
         if (c->symbol > 0 && c->symbol <= SymCount()) {
             SymbolInfo info;
@@ -83,16 +83,16 @@ void RangeAndValue(int32_t kind, int32_t n, int32_t* top, int32_t* value) {
         *value = c->recordId;
         break;
     }
-    case kObjNet:
+    case kInfoNet:
         *value = NetRef(n)->recordId;
         break;
-    case kObjConn:
+    case kInfoConn:
         *top = std::max(0, ConnRef(n)->head.count - 1);
         break;
-    case kObjObstacle:
+    case kInfoObstacle:
         *value = ObsRef(n)->head.recordId;
         break;
-    case kObjText:
+    case kInfoText:
         *value = TextRef(n)->recordId;
         break;
     default:
@@ -104,7 +104,7 @@ void RangeAndValue(int32_t kind, int32_t n, int32_t* top, int32_t* value) {
 
 bool ObjRefClamp(int32_t kind, int32_t number, int32_t sub, ObjRef* out) {
     if (kind == 0 || number == 0) return false;
-    if (kind < kObjKindFirst || kind > kObjKindLast || (kind > kObjText && kind < kObjReport))
+    if (kind < kInfoKindFirst || kind > kInfoKindLast || (kind > kInfoText && kind < kInfoReport))
         ErrReport(kErrObjectKind, kind);
     number = std::max(1, number);
     sub = std::max(0, sub);

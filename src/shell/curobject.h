@@ -8,19 +8,19 @@
 #include "db/shellsvc.h"
 
 enum : int32_t {
-    kObjLayer = 5,
-    kObjThru = 6,
-    kObjSymbol = 7,
-    kObjPackage = 8,
-    kObjComp = 9,
-    kObjNet = 10,
-    kObjConn = 11,
-    kObjObstacle = 12,
-    kObjText = 13,
-    kObjReport = 17,
-    kObjMarker = 18,
-    kObjKindFirst = 5,
-    kObjKindLast = 18,
+    kInfoLayer = 5,
+    kInfoThru = 6,
+    kInfoSymbol = 7,
+    kInfoPackage = 8,
+    kInfoComp = 9,
+    kInfoNet = 10,
+    kInfoConn = 11,
+    kInfoObstacle = 12,
+    kInfoText = 13,
+    kInfoReport = 17,
+    kInfoMarker = 18,
+    kInfoKindFirst = 5,
+    kInfoKindLast = 18,
 };
 
 // The reference clamped to the tables; false when there is nothing to

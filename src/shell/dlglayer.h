@@ -13,28 +13,20 @@
 #pragma once
 #include <cstdint>
 
+#include "db/shellwords.h"
 #include "shell/dlgwindow.h"
 
 // The value "no value: keep the current settings".
 constexpr int32_t kDlgNoValue = -32011;
 
-// Handler codes: OK pressed (nonzero accepts), Cancel pressed (result
-// ignored), a push-button row hit (with its key), initialise the items.
-enum : int32_t {
-    kDlgCodeOk = 1,
-    kDlgCodeCancel = 2,
-    kDlgCodeButton = 3,
-    kDlgCodeInit = 4,
-};
+// Handler codes (kDlgCode*, db/shellwords.h): OK pressed (nonzero
+// accepts), Cancel pressed (result ignored), a push-button row hit (with
+// its key), initialise the items.
 // key is the hit row's control key for kDlgCodeButton, else 0.
 typedef int32_t (*DlgHandlerProc)(DlgWindow* dialog, int32_t code, int32_t key);
 
-// Button styles and their flags.
+// Button styles (kDlgStyle*, db/shellwords.h) and their flags.
 enum : uint32_t {
-    kDlgStylePush = 1,
-    kDlgStylePushDefault = 2,
-    kDlgStyleCheckBox = 4,
-    kDlgStyleRadio = 8,
     kDlgStyleMask = 0xF,
     kDlgFlagDisable = 0x20000000,
     kDlgFlagListOptions = 4,

@@ -119,7 +119,7 @@ FindResult FindTarget(const char* text, const FindOrigin& origin) {
 FindOrigin FindOriginOf() {
     const DbHeader& h = DbHdr();
     AppWindow* w = gCurWin;
-    if (w && w->kind == kKindLibrary && w->current.kind == kObjComp && w->current.number > 0 &&
+    if (w && w->kind == kKindLibrary && w->current.kind == kInfoComp && w->current.number > 0 &&
         w->current.number <= CompCount()) {
         const Component* c = CompRef(w->current.number);
         return {c->x, c->y};

@@ -89,30 +89,30 @@ void HighlightObject(const ObjRef& ref, int32_t mode) {
     int32_t n = ref.number;
     if (n <= 0) return;
     switch (ref.kind) {
-    case kObjThru:
+    case kInfoThru:
         ViaType(n, mode);
         break;
-    case kObjSymbol:
-    case kObjPackage:
+    case kInfoSymbol:
+    case kInfoPackage:
         for (int32_t c = 1; c <= CompCount(); ++c) {
             const Component* comp = CompRef(c);
-            int32_t owner = ref.kind == kObjSymbol ? comp->symbol : comp->package;
+            int32_t owner = ref.kind == kInfoSymbol ? comp->symbol : comp->package;
             if (owner == n && !Skipped(c, kCompSkip)) Component1(c, ref.sub, mode);
         }
         break;
-    case kObjComp:
+    case kInfoComp:
         if (n <= CompCount() && !Skipped(n, kCompSkip)) Component1(n, ref.sub, mode);
         break;
-    case kObjNet:
+    case kInfoNet:
         Net1(n, mode);
         break;
-    case kObjObstacle:
+    case kInfoObstacle:
         if (g_highlightDraw.obstacle) g_highlightDraw.obstacle(n, mode);
         break;
-    case kObjText:
+    case kInfoText:
         if (g_highlightDraw.text) g_highlightDraw.text(n, mode);
         break;
-    case kObjMarker:
+    case kInfoMarker:
         if (g_highlightDraw.marker) g_highlightDraw.marker(n, mode);
         break;
     default:

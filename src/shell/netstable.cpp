@@ -84,7 +84,7 @@ bool SelectCurrentObject() {
     };
     static Conn c;
     switch (o.kind) {
-    case kObjComp:
+    case kInfoComp:
         for (int32_t i = 1; i <= ConnCount(); ++i) {
             ConnGet(i, &c);
             bool from = c.head.fromComp == o.number && (o.sub <= 0 || c.head.fromPin == o.sub);
@@ -92,10 +92,10 @@ bool SelectCurrentObject() {
             if (from || to) selectNet(c.head.net);
         }
         break;
-    case kObjNet:
+    case kInfoNet:
         selectNet(o.number);
         break;
-    case kObjConn:
+    case kInfoConn:
         if (o.number >= 1 && o.number <= ConnCount()) {
             ConnGet(o.number, &c);
             selectNet(c.head.net);
@@ -149,8 +149,8 @@ int32_t NetsTable(int32_t command) {
     case kCmdViewOpened: {
         if (NetCount() >= 2) {
             ObjRef& o = t->appWindow->current;
-            int32_t moved = NetSort(o.kind == kObjNet ? o.number : 0);
-            if (o.kind == kObjNet) o.number = int16_t(moved);
+            int32_t moved = NetSort(o.kind == kInfoNet ? o.number : 0);
+            if (o.kind == kInfoNet) o.number = int16_t(moved);
             urObjInvalidate();
         }
         TableAlloc(NetCount(), 0);
@@ -189,7 +189,7 @@ int32_t NetsTable(int32_t command) {
         int32_t first = 0, count = 0;
         TableSelection(&first, &count);
         if (count == 0) return 1;
-        ObjectInfoPrint(t->window, kObjNet, first + 1, 0);
+        ObjectInfoPrint(t->window, kInfoNet, first + 1, 0);
         Net n;
         NetGet(first + 1, &n);
         char text[80];

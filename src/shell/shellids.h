@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "db/shellwords.h" // kToolComponent
 #include "db/shellsvc.h" // kToolLatchedPath, kToolShoveRoute
 
 // ---- window kinds (a view's kind is the number of the command opening it) ----
@@ -34,7 +35,6 @@ enum : int32_t {
 // ---- tool states ---------------------------------------------------------------
 enum : int32_t {
     kToolNone = 0,
-    kToolComponent = 30404,
     kToolGate = 30406,
     kToolPin = 30408,
     kToolObstacle = 30410,

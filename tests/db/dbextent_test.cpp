@@ -21,7 +21,7 @@
 
 namespace {
 
-struct Pt {
+struct ExtPt {
     int32_t x, y;
 };
 
@@ -39,14 +39,14 @@ class ExtentTest : public CompDbTest {
         CompDbTest::TearDown();
     }
 
-    static int32_t AddObs(int32_t owner, std::initializer_list<Pt> pts, uint16_t flags = 0) {
+    static int32_t AddObs(int32_t owner, std::initializer_list<ExtPt> pts, uint16_t flags = 0) {
         Obstacle r;
         DbRecInit(kRecObstacle, &r, 1);
         r.head.name = 0;
         r.head.kind = kObsAvoid;
         r.head.owner = int16_t(owner);
         r.head.flags = flags;
-        for (const Pt& p : pts) {
+        for (const ExtPt& p : pts) {
             r.pt[r.head.count].x = p.x;
             r.pt[r.head.count].y = p.y;
             ++r.head.count;

@@ -11,22 +11,22 @@ namespace {
 
 class GeomTest : public CoreTest {};
 
-struct Pt {
+struct GeomPt {
     int32_t x, y;
-    bool operator==(const Pt&) const = default;
+    bool operator==(const GeomPt&) const = default;
 };
 
-std::vector<Pt> Points(const std::vector<uint8_t>& list) {
-    std::vector<Pt> pts;
+std::vector<GeomPt> Points(const std::vector<uint8_t>& list) {
+    std::vector<GeomPt> pts;
     for (int32_t i = 0; i < SegListCount(list.data()); i++) {
-        Pt p;
+        GeomPt p;
         SegListPoint(list.data(), i, &p.x, &p.y);
         pts.push_back(p);
     }
     return pts;
 }
 
-std::vector<Pt> Arc(int32_t tolerance, ArcSpec arc) {
+std::vector<GeomPt> Arc(int32_t tolerance, ArcSpec arc) {
     std::vector<uint8_t> list(kSegListBytes, 0);
     ArcToSegs(tolerance, &arc, list.data());
     return Points(list);
@@ -224,33 +224,33 @@ TEST(GeomArcs, ArcSegCountFindsTheFewestSegmentsPerQuarter) {
 TEST(GeomArcs, ArcToSegsCountsByTheSweep) {
     // A quarter arc within a tolerance of its radius is one chord.
     EXPECT_EQ(Arc(100, {100, 0, 0, 0, 0, 100, kArcCounterClockwise}),
-              (std::vector<Pt>{{100, 0}, {0, 100}}));
+              (std::vector<GeomPt>{{100, 0}, {0, 100}}));
     // A half circle with three segments per quarter: six, every 30 degrees.
-    std::vector<Pt> half = Arc(5, {100, 0, 0, 0, -100, 0, kArcCounterClockwise});
+    std::vector<GeomPt> half = Arc(5, {100, 0, 0, 0, -100, 0, kArcCounterClockwise});
     ASSERT_EQ(half.size(), 7u);
-    EXPECT_EQ(half[0], (Pt{100, 0}));
-    EXPECT_EQ(half[1], (Pt{86, 49}));
-    EXPECT_EQ(half[3], (Pt{0, 100}));
-    EXPECT_EQ(half[6], (Pt{-100, 0}));
+    EXPECT_EQ(half[0], (GeomPt{100, 0}));
+    EXPECT_EQ(half[1], (GeomPt{86, 49}));
+    EXPECT_EQ(half[3], (GeomPt{0, 100}));
+    EXPECT_EQ(half[6], (GeomPt{-100, 0}));
     // 100 degrees with two per quarter: 2 x (1 + 1) = 4 segments.
     EXPECT_EQ(Arc(10, {100, 0, 0, 0, -17, 98, kArcCounterClockwise}).size(), 5u);
     // Without a direction the sweep runs as computed: end before start is
     // clockwise.
-    std::vector<Pt> back = Arc(10, {0, 100, 0, 0, 100, 0, 0});
+    std::vector<GeomPt> back = Arc(10, {0, 100, 0, 0, 100, 0, 0});
     ASSERT_EQ(back.size(), 3u);
-    EXPECT_EQ(back[1], (Pt{70, 70}));
+    EXPECT_EQ(back[1], (GeomPt{70, 70}));
 }
 
 TEST(GeomArcs, ArcToSegsDirectionFlagsTurnTheSweepAround) {
     // Clockwise from (100, 0) to (0, 100): three quarters of a turn through
     // negative y, four segments per quarter turn with n = 1.
-    std::vector<Pt> cw = Arc(100, {100, 0, 0, 0, 0, 100, kArcClockwise});
+    std::vector<GeomPt> cw = Arc(100, {100, 0, 0, 0, 0, 100, kArcClockwise});
     ASSERT_EQ(cw.size(), 5u);
     EXPECT_LT(cw[1].y, 0);
     EXPECT_LT(cw[2].x, 0);
-    EXPECT_EQ(cw[4], (Pt{0, 100}));
+    EXPECT_EQ(cw[4], (GeomPt{0, 100}));
     // Counter-clockwise from (0, 100) to (100, 0) likewise.
-    std::vector<Pt> ccw = Arc(100, {0, 100, 0, 0, 100, 0, kArcCounterClockwise});
+    std::vector<GeomPt> ccw = Arc(100, {0, 100, 0, 0, 100, 0, kArcCounterClockwise});
     ASSERT_EQ(ccw.size(), 5u);
     EXPECT_LT(ccw[1].x, 0);
     EXPECT_LT(ccw[2].y, 0);
@@ -271,14 +271,14 @@ TEST(GeomArcs, ArcToSegsWritesOnlyTheCountAndThePoints) {
 TEST(GeomArcs, CircleToSegsWritesFourSymmetricQuarters) {
     std::vector<uint8_t> list(kSegListBytes, 0);
     CircleToSegs(3, 100, 1000, 2000, 1100, 2000, list.data());
-    std::vector<Pt> pts = Points(list);
+    std::vector<GeomPt> pts = Points(list);
     ASSERT_EQ(pts.size(), 13u);
-    EXPECT_EQ(pts[0], (Pt{1100, 2000}));
+    EXPECT_EQ(pts[0], (GeomPt{1100, 2000}));
     for (int32_t i = 1; i <= 3; i++) {
         int32_t t = pts[i].x - 1000, v = pts[i].y - 2000;
-        EXPECT_EQ(pts[3 + i], (Pt{1000 - v, 2000 + t}));
-        EXPECT_EQ(pts[6 + i], (Pt{1000 - t, 2000 - v}));
-        EXPECT_EQ(pts[9 + i], (Pt{1000 + v, 2000 - t}));
+        EXPECT_EQ(pts[3 + i], (GeomPt{1000 - v, 2000 + t}));
+        EXPECT_EQ(pts[6 + i], (GeomPt{1000 - t, 2000 - v}));
+        EXPECT_EQ(pts[9 + i], (GeomPt{1000 + v, 2000 - t}));
     }
     EXPECT_EQ(pts[12], pts[0]); // 5,400 is a multiple of 3
     // Seven segments per quarter do not close exactly.
@@ -287,7 +287,7 @@ TEST(GeomArcs, CircleToSegsWritesFourSymmetricQuarters) {
     ASSERT_EQ(pts.size(), 29u);
     EXPECT_NE(pts[28], pts[0]);
     // A full circle given as an arc goes the same way.
-    std::vector<Pt> full = Arc(5, {1100, 2000, 1000, 2000, 1100, 2000, 0});
+    std::vector<GeomPt> full = Arc(5, {1100, 2000, 1000, 2000, 1100, 2000, 0});
     EXPECT_EQ(full.size(), 13u);
 }
 

@@ -39,9 +39,9 @@ class FakeList : public MarkerList {
     void SendWindowCloseEvent() override { calls.push_back("close"); }
 };
 
-std::vector<std::string> g_trace;
-void Collect(const char* text) {
-    g_trace.emplace_back(text);
+std::vector<std::string> g_markerTrace;
+void MarkerCollect(const char* text) {
+    g_markerTrace.emplace_back(text);
 }
 
 class MarkerTest : public DbTest {
@@ -219,10 +219,10 @@ TEST_F(MarkerTest, ShownByTheColoursOfItemKinds1And9) {
 
 TEST_F(MarkerTest, ReportTracesTypeAndPlace) {
     LangInit();
-    DebugSetTraceReceiver(&Collect);
+    DebugSetTraceReceiver(&MarkerCollect);
     ErrorMarker m = Marker(-7, 16, 2);
     MarkerReport(&m, "DRC");
-    EXPECT_EQ(g_trace,
+    EXPECT_EQ(g_markerTrace,
               (std::vector<std::string>{"DRC: Error type = Bad SMD-to-Plane connection",
                                         "Bad SMD-to-Plane connection: x=-7, y=-14, lev=2"}));
 }

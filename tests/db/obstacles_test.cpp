@@ -24,19 +24,19 @@
 
 namespace {
 
-struct Pt {
+struct ObsTestPt {
     int32_t x, y;
     uint16_t flags = 0;
 };
 
-std::unique_ptr<Obstacle> MakeObs(std::initializer_list<Pt> pts, uint8_t kind = kObsOutline,
+std::unique_ptr<Obstacle> MakeObs(std::initializer_list<ObsTestPt> pts, uint8_t kind = kObsOutline,
                                   uint16_t flags = 0) {
     auto r = std::make_unique<Obstacle>();
     std::memset(r.get(), 0, sizeof(Obstacle));
     r->head.kind = kind;
     r->head.flags = flags;
     r->head.net = kObsNoNet;
-    for (const Pt& p : pts) {
+    for (const ObsTestPt& p : pts) {
         ObsPoint& q = r->pt[r->head.count++];
         q.x = p.x, q.y = p.y, q.flags = p.flags;
     }
@@ -232,8 +232,8 @@ class ObsTableTest : public CompDbTest {
         u = DbHdr().userUnit;
     }
     // Appends and stores an obstacle; answers its index.
-    static int32_t Add(std::initializer_list<Pt> pts, int32_t owner = 0, const char* name = nullptr,
-                       uint8_t kind = kObsOutline, uint8_t layer = 1) {
+    static int32_t Add(std::initializer_list<ObsTestPt> pts, int32_t owner = 0,
+                       const char* name = nullptr, uint8_t kind = kObsOutline, uint8_t layer = 1) {
         auto r = MakeObs(pts, kind);
         r->head.owner = int16_t(owner);
         r->head.layer = layer;
@@ -390,7 +390,7 @@ TEST_F(ObsTableTest, CirclesAndArcs) {
     EXPECT_EQ(ObsRef(o)->head.maxX, 100 + u / 2);
 
     const struct {
-        std::initializer_list<Pt> pts;
+        std::initializer_list<ObsTestPt> pts;
         int32_t code;
     } bad[] = {
         {{{100, 0}, {0, 0, kObsPtArcCw}, {100, 0}, {100, 0}}, kErrObsCircleFlag},

@@ -378,12 +378,12 @@ TEST_F(PutCheckTest, Attribute) {
 
 // ---- obstacles -------------------------------------------------------------------
 
-struct Pt {
+struct PutPt {
     int32_t x, y;
     uint8_t flags = 0;
 };
 
-void SetPoints(Obstacle& r, std::vector<Pt> pts) {
+void SetPoints(Obstacle& r, std::vector<PutPt> pts) {
     r.head.count = int16_t(pts.size());
     for (size_t i = 0; i < pts.size(); ++i) {
         r.pt[i] = ObsPoint{};
@@ -396,7 +396,7 @@ void SetPoints(Obstacle& r, std::vector<Pt> pts) {
 // k half turns of radius R one after the other along the x axis: each
 // needs far more than a hundred points as segments.
 void HalfTurns(Obstacle& r, int32_t k, int32_t radius) {
-    std::vector<Pt> pts;
+    std::vector<PutPt> pts;
     for (int32_t j = 0; j < k; ++j) {
         pts.push_back({2 * j * radius, 0});
         pts.push_back({(2 * j + 1) * radius, 0, kObsPtArcCw});
@@ -511,7 +511,7 @@ TEST_F(PutCheckTest, Obstacle) {
 // ---- connections -----------------------------------------------------------------
 
 // A corner: by default a segment of width 10 on layer 1.
-struct C {
+struct PutCorner {
     int32_t x, y;
     uint16_t width = 10;
     uint8_t layer = 1;
@@ -538,7 +538,7 @@ class ConnPutCheckTest : public CompDbTest {
     }
 
     // From pin 1 of U1 to pin 1 of U2 on layer 1.
-    std::unique_ptr<Conn> Rec(std::vector<C> corners = {{0, 0}, {60000, 0, 0, 0}}) const {
+    std::unique_ptr<Conn> Rec(std::vector<PutCorner> corners = {{0, 0}, {60000, 0, 0, 0}}) const {
         auto r = std::make_unique<Conn>();
         std::memset(r.get(), 0, sizeof(Conn));
         r->head.net = int16_t(net);

@@ -120,14 +120,14 @@ TEST_F(Table23Test, GrownTableKeepsItsRecords) {
     }
 }
 
-std::vector<int16_t> g_attrMap;
-int32_t g_attrType = 0;
+std::vector<int16_t> g_t23AttrMap;
+int32_t g_t23AttrType = 0;
 
 TEST_F(Table23Test, DeleteMovesLaterRecordsDownAndRenumbersReferences) {
     DbModuleOps attr;
     attr.renumber = [](int32_t type, const int16_t* map, int32_t count) {
-        g_attrType = type;
-        g_attrMap.assign(map, map + count + 1);
+        g_t23AttrType = type;
+        g_t23AttrMap.assign(map, map + count + 1);
     };
     DbRegisterModule(kRecAttribute, attr);
     Design(0);
@@ -149,8 +149,8 @@ TEST_F(Table23Test, DeleteMovesLaterRecordsDownAndRenumbersReferences) {
     EXPECT_EQ(r.value4, 3);
     EXPECT_EQ(r.value, 103);
     // Attributes of record 2 go (it maps to 0); record 3 becomes 2.
-    EXPECT_EQ(g_attrType, kRecTable23);
-    EXPECT_EQ(g_attrMap, (std::vector<int16_t>{0, 1, 0, 2}));
+    EXPECT_EQ(g_t23AttrType, kRecTable23);
+    EXPECT_EQ(g_t23AttrMap, (std::vector<int16_t>{0, 1, 0, 2}));
     // The journal's item follows its record.
     EXPECT_TRUE(AltSave(kRecTable23, 2, &r));
     EXPECT_EQ(r.value, 333);

@@ -10,17 +10,9 @@
 #include "edit/compedit.h"
 #include "edit/forms.h"
 #include "edit/objquery.h"
-#include "edit/support/editfixture.h"
+#include "edit/support/kindeditfixture.h"
 
 namespace {
-
-// The Details window as the front window: 30048 reaches its handler.
-struct DetailsHost : RecordingEditHost {
-    int32_t sendWindowCommand(int32_t command) override {
-        Line("SEND %d", int(command));
-        return detailsCommand(command);
-    }
-};
 
 class CompEditTest : public EditTest {
   protected:

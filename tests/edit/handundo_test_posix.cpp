@@ -11,6 +11,7 @@
 #include "db/altjournal.h"
 #include "edit/manualtool.h"
 #include "edit/support/editfixture.h"
+#include "edit/support/gndgap.h"
 #include "router/objmap.h"
 #include "router/objvalidate.h"
 #include "shell/boardpaint.h"
@@ -30,8 +31,6 @@ namespace {
 enum : int32_t {
     kGapX = 114000, kGapY = 101000,       // on the GND gap U1.4-U2.4
     kBendX = 105000, kBendY = 47000,      // a routing-grid point
-    kTargetX = 168000, kTargetY = 110000, // U2.4
-    kPinX = 60000, kPinY = 92000,         // U1.4
 };
 // clang-format on
 

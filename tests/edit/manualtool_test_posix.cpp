@@ -15,6 +15,7 @@
 #include "edit/urtool.h"
 #include "edit/viaedit.h"
 #include "edit/support/editfixture.h"
+#include "edit/support/gndgap.h"
 #include "router/maze.h"
 #include "router/mzgrid.h"
 #include "router/pickroute.h"
@@ -29,8 +30,6 @@ namespace {
 // 110000); VCC runs on layer 1 up x = 78000 from y = 70000 to U1.5, so a
 // level run at y = 79500 crosses it on layer 1 only.
 enum : int32_t {
-    kPinX = 60000, kPinY = 92000,      // U1.4
-    kTargetX = 168000, kTargetY = 110000, // U2.4
     kLowY = 79500,                     // the level run below U1 (on the grid)
     kGrid = 1500,
 };

@@ -24,8 +24,8 @@ namespace {
 
 constexpr char kPlated[] = "Non-Plated        ";
 constexpr char kShape[] = "Pad Shape";
-constexpr char kWidth[] = "Pad &Width: ";
-constexpr char kHeight[] = "Pad &Height:";
+constexpr char kPadWidth[] = "Pad &Width: ";
+constexpr char kPadHeight[] = "Pad &Height:";
 constexpr char kX[] = "&X Offset:  ";
 constexpr char kY[] = "&Y Offset:  ";
 
@@ -67,8 +67,8 @@ TEST_F(ThruDialogTest, FieldsOfOnePadAndOfSeveral) {
     const EditField& shape = FormField(one, kShape);
     EXPECT_EQ(shape.entries.size(), 8u);
     EXPECT_EQ(shape.entries[size_t(shape.value - 1)], "Rectangle");
-    EXPECT_EQ(FormField(one, kWidth).text, Db(3600));
-    EXPECT_EQ(FormField(one, kHeight).text, Db(2400));
+    EXPECT_EQ(FormField(one, kPadWidth).text, Db(3600));
+    EXPECT_EQ(FormField(one, kPadHeight).text, Db(2400));
     EXPECT_EQ(FormField(one, kX).text, Db(0));
     EXPECT_TRUE(details.Has("REFRESH 1")); // the display after the dialog
     details.script(kFormEditThru, {"cancel"});
@@ -78,7 +78,7 @@ TEST_F(ThruDialogTest, FieldsOfOnePadAndOfSeveral) {
     EXPECT_EQ(all.title, "Edit Thrucode");
     EXPECT_EQ(FormField(all, kShape).entries[0], ""); // keep each pad's shape
     EXPECT_EQ(FormField(all, kShape).value, 1);
-    EXPECT_EQ(FormField(all, kWidth).text, Db(3600)); // both pads agree
+    EXPECT_EQ(FormField(all, kPadWidth).text, Db(3600)); // both pads agree
     EXPECT_EQ(AltDepth(), 0);
 }
 
@@ -90,21 +90,21 @@ TEST_F(ThruDialogTest, RefusalsKeepTheDialogOpenAndChangeNothing) {
         const char* field;
     };
     const Case cases[] = {
-        {&smd, {Set(kWidth, "abc")}, "Cannot convert width", kWidth},
-        {&smd, {Set(kHeight, "x1")}, "Cannot convert height", kHeight},
+        {&smd, {Set(kPadWidth, "abc")}, "Cannot convert width", kPadWidth},
+        {&smd, {Set(kPadHeight, "x1")}, "Cannot convert height", kPadHeight},
         {&smd, {Set(kX, "?")}, "Cannot convert X offset", kX},
         {&smd, {Set(kY, "y?")}, "Cannot convert Y offset", kY},
         {&via, {Set(kPlated, "1")}, "Vias really should be plated", kPlated},
         {&via, {Set(kShape, "Oval")}, "Vias must be round, square, or undefined", kShape},
-        {&smd, {Set(kHeight, "-" + Db(600))}, "Height cannot be negative.", kHeight},
-        {&smd, {Set(kWidth, "-" + Db(600)), Set(kHeight, "-" + Db(600))},
-         "Height cannot be negative.", kHeight},
-        {&smd, {Set(kWidth, "-" + Db(600))}, "Width cannot be negative.", kWidth},
-        {&round, {Set(kWidth, Db(2400)), Set(kHeight, Db(3000))}, "Width and height must be equal.",
-         kWidth},
+        {&smd, {Set(kPadHeight, "-" + Db(600))}, "Height cannot be negative.", kPadHeight},
+        {&smd, {Set(kPadWidth, "-" + Db(600)), Set(kPadHeight, "-" + Db(600))},
+         "Height cannot be negative.", kPadHeight},
+        {&smd, {Set(kPadWidth, "-" + Db(600))}, "Width cannot be negative.", kPadWidth},
+        {&round, {Set(kPadWidth, Db(2400)), Set(kPadHeight, Db(3000))}, "Width and height must be equal.",
+         kPadWidth},
         {&round, {Set(kX, Db(60))}, "Offsets cannot be used.", kX},
-        {&smd, {Set(kWidth, Db(1800)), Set(kX, Db(1200))}, "X Offset too large.", kX},
-        {&smd, {Set(kHeight, Db(1800)), Set(kY, "-" + Db(1200))}, "Y Offset too large.", kY},
+        {&smd, {Set(kPadWidth, Db(1800)), Set(kX, Db(1200))}, "X Offset too large.", kX},
+        {&smd, {Set(kPadHeight, Db(1800)), Set(kY, "-" + Db(1200))}, "Y Offset too large.", kY},
     };
     for (const Case& c : cases) {
         const std::string before = EditDump();
@@ -129,15 +129,15 @@ TEST_F(ThruDialogTest, ShapesAndSizesAreStoredAndUndone) {
     };
     const Case cases[] = {
         // A round pad given only its width takes it as its height.
-        {&round, {Set(kWidth, Db(2400)), Set(kHeight, "")}, kPadRound, {1200, 1200, 1200, 1200}},
+        {&round, {Set(kPadWidth, Db(2400)), Set(kPadHeight, "")}, kPadRound, {1200, 1200, 1200, 1200}},
         // A rectangle 30 wide with an X offset of 15: left 0, right 30.
-        {&smd, {Set(kWidth, Db(1800)), Set(kX, Db(900))}, kPadRect, {0, 1200, 1800, 1200}},
+        {&smd, {Set(kPadWidth, Db(1800)), Set(kX, Db(900))}, kPadRect, {0, 1200, 1800, 1200}},
         {&smd, {Set(kShape, "Oblong"), Set(kY, "-" + Db(300))}, kPadOblong, {1800, 1500, 1800, 900}},
         {&smd, {Set(kShape, "Undefined")}, kPadUndef, {0, 0, 0, 0}},
         // A via may be square.
-        {&via, {Set(kShape, "Square"), Set(kWidth, Db(3000)), Set(kHeight, "")}, kPadSquare,
+        {&via, {Set(kShape, "Square"), Set(kPadWidth, Db(3000)), Set(kPadHeight, "")}, kPadSquare,
          {1500, 1500, 1500, 1500}},
-        {&round, {Set(kPlated, "1"), Set(kShape, "Oval"), Set(kWidth, Db(4800)), Set(kHeight, Db(2400))},
+        {&round, {Set(kPlated, "1"), Set(kShape, "Oval"), Set(kPadWidth, Db(4800)), Set(kPadHeight, Db(2400))},
          kPadOval, {2400, 1200, 2400, 1200}},
     };
     for (const Case& c : cases) {
@@ -170,11 +170,11 @@ TEST_F(ThruDialogTest, AllLayersAndDifferingPadsKeepTheirSizes) {
     const std::string before = EditDump();
     EXPECT_EQ(edit(round, 0, {}), 1);
     EditForm& f = details.formsSeen.back();
-    EXPECT_EQ(FormField(f, kWidth).text, "");
-    EXPECT_EQ(FormField(f, kHeight).text, "");
+    EXPECT_EQ(FormField(f, kPadWidth).text, "");
+    EXPECT_EQ(FormField(f, kPadHeight).text, "");
     EXPECT_TRUE(DumpsEqual(before, EditDump())); // OK on untouched fields
     // A width given for every layer reaches both pads.
-    edit(round, 0, {Set(kWidth, Db(3000)), Set(kHeight, "")});
+    edit(round, 0, {Set(kPadWidth, Db(3000)), Set(kPadHeight, "")});
     EXPECT_EQ(Pad(round, 1).ext[0], 1500);
     EXPECT_EQ(Pad(round, 2).ext[3], 1500);
 }
@@ -190,7 +190,7 @@ TEST_F(ThruDialogTest, FlaggedLayersAreTakenAndTheirFlagsCleared) {
     AltGet(id, &h, image.data());
     h.word1 = int16_t(kThruSelectFlagged);
     AltItemPut(&h, image.data());
-    details.script(kFormEditThru, {Set(kWidth, Db(3000)), Set(kHeight, "")});
+    details.script(kFormEditThru, {Set(kPadWidth, Db(3000)), Set(kPadHeight, "")});
     EXPECT_EQ(editThrucodeDialog(), 1);
     commitAll();
     EXPECT_EQ(Pad(round, 1).ext[0], 1800); // not flagged: kept
@@ -211,7 +211,7 @@ TEST_F(ThruDialogTest, ANewThrucodeTakesItsPadsFromTheForm) {
     h.flags |= kAltCreated;
     h.word1 = int16_t(kThruSelectAll);
     AltItemPut(&h, image.data());
-    details.script(kFormEditThru, {Set(kShape, "Round"), Set(kWidth, Db(1200))});
+    details.script(kFormEditThru, {Set(kShape, "Round"), Set(kPadWidth, Db(1200))});
     EXPECT_EQ(editThrucodeDialog(), 1);
     const EditForm& f = details.formsSeen.back();
     EXPECT_EQ(f.title, "Edit Thrucode Layer");
@@ -232,7 +232,7 @@ TEST_F(ThruDialogTest, APadOfSeveralElementsIsCustom) {
     t.layer[1].shape[1].x = 1200;
     ThruPut(round, &t);
     const std::string before = EditDump();
-    EXPECT_EQ(edit(round, 1, {Set(kWidth, Db(600))}), 1);
+    EXPECT_EQ(edit(round, 1, {Set(kPadWidth, Db(600))}), 1);
     EditForm& f = details.formsSeen.back();
     const EditField& shape = FormField(f, kShape);
     ASSERT_EQ(shape.entries.size(), 1u);
@@ -240,7 +240,7 @@ TEST_F(ThruDialogTest, APadOfSeveralElementsIsCustom) {
     EXPECT_FALSE(shape.enabled);
     EXPECT_FALSE(FormField(f, kX).enabled);
     EXPECT_FALSE(FormField(f, kY).enabled);
-    EXPECT_EQ(FormField(f, kWidth).text.empty(), false);
+    EXPECT_EQ(FormField(f, kPadWidth).text.empty(), false);
     EXPECT_TRUE(DumpsEqual(before, EditDump())); // a custom pad is not reshaped
 }
 
@@ -259,14 +259,14 @@ TEST_F(ThruDialogTest, TheJumperPadRuleKeepsVia1AndJ1Alike) {
     const NameId j1Name = ThruRef(j1)->name, viaName = ThruRef(via)->name;
     const std::string before = EditDump();
     // An edit of via type 1 goes to J1, which keeps its name.
-    EXPECT_EQ(edit(via, 1, {Set(kWidth, Db(3000)), Set(kHeight, "")}), 1);
+    EXPECT_EQ(edit(via, 1, {Set(kPadWidth, Db(3000)), Set(kPadHeight, "")}), 1);
     EXPECT_EQ(Pad(j1, 1).ext[0], 1500);
     EXPECT_EQ(Pad(j1, 2).ext[0], Pad(via, 2).ext[0]);
     EXPECT_EQ(ThruRef(j1)->name, j1Name);
     undo();
     EXPECT_TRUE(DumpsEqual(before, EditDump()));
     // An edit of J1 alone goes to via type 1, which keeps its name.
-    EXPECT_EQ(edit(j1, 2, {Set(kWidth, Db(1800)), Set(kHeight, "")}), 1);
+    EXPECT_EQ(edit(j1, 2, {Set(kPadWidth, Db(1800)), Set(kPadHeight, "")}), 1);
     EXPECT_EQ(Pad(via, 2).ext[0], 900);
     EXPECT_EQ(Pad(via, 1).ext[0], Pad(j1, 1).ext[0]);
     EXPECT_EQ(ThruRef(via)->name, viaName);

@@ -15,6 +15,7 @@
 #include "db/obstacles.h"
 #include "db/symbols.h"
 #include "db/texts.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -422,7 +423,7 @@ TEST_F(AscBoardTest, SectionLinesOfComponentsObstaclesAndTexts) {
 }
 
 TEST_F(AscBoardTest, TheSectionFixtureReadsClean) {
-    std::ifstream in(std::string(PLV_ASC_DATA) + "/sections.asc", std::ios::binary);
+    std::ifstream in(TestAscData() + "/sections.asc", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(text.empty());
     int32_t errors = -1;

@@ -16,6 +16,7 @@
 #include "db/dbextent.h"
 #include "dumpcompare.h"
 #include "files/binload.h"
+#include "support/testpaths.h"
 
 inline std::string Slurp(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -38,7 +39,7 @@ inline std::string DiffFields(const std::string& a, const std::string& b) {
 }
 
 inline std::string SamplePath() {
-    return std::string(PLV_ASC_DATA) + "/../../../samples/board.asc";
+    return TestSourcePath("samples/board.asc");
 }
 
 class AscFileTest : public AscTest {

@@ -10,6 +10,7 @@
 #include "db/sweeps.h"
 #include "db/thru.h"
 #include "files/ascint.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ TEST_F(AscFrameTest, CatalogueHoldsTheMessages) {
 namespace {
 
 std::string FixtureText(const char* name) {
-    std::ifstream in(std::filesystem::path(PLV_ASC_DATA) / name, std::ios::binary);
+    std::ifstream in(std::filesystem::path(TestAscData()) / name, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 

@@ -26,6 +26,7 @@
 #include "db/texts.h"
 #include "dumpcompare.h"
 #include "files/binload.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -367,7 +368,7 @@ TEST_F(AscWriteTest, EveryFixtureReadsBackThroughTheDriver) {
         ~FontScope() { FontTestReset(); }
     } font;
     std::vector<std::filesystem::path> inputs = {SamplePath()};
-    for (const auto& entry : std::filesystem::directory_iterator(PLV_ASC_DATA))
+    for (const auto& entry : std::filesystem::directory_iterator(TestAscData()))
         inputs.push_back(entry.path());
     const auto overwrite = std::filesystem::copy_options::overwrite_existing;
     // A connection's box is derived anew whenever it is stored; by a pad at

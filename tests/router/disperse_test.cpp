@@ -21,13 +21,9 @@
 #include "router/rulesvc.h"
 #include "router/urstate.h"
 #include "prepfixture.h"
+#include "tracelines.h"
 
 namespace {
-
-std::vector<std::string> g_lines;
-void Collect(const char* text) {
-    g_lines.emplace_back(text);
-}
 
 // U1 CHIP (15,000, 30,000): SMD pins at x 15,000 and 21,000; U2 DIP8
 // (39,000, 45,000); U3 QUAD (30,000, 15,000): four SMD pins 3,000 apart;

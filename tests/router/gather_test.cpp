@@ -15,13 +15,9 @@
 #include "router/rulesvc.h"
 #include "router/urstate.h"
 #include "mapfixture.h"
+#include "tracelines.h"
 
 namespace {
-
-std::vector<std::string> g_lines;
-void Collect(const char* text) {
-    g_lines.emplace_back(text);
-}
 
 std::vector<int16_t> Entries(const ObjList& l) {
     return std::vector<int16_t>(l.entry, l.entry + l.count);

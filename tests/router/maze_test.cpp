@@ -13,13 +13,9 @@
 #include "router/objtable.h"
 #include "router/rulesvc.h"
 #include "routerfixture.h"
+#include "tracelines.h"
 
 namespace {
-
-std::vector<std::string> g_lines;
-void Collect(const char* text) {
-    g_lines.emplace_back(text);
-}
 
 class MazeTest : public RouterTest {
   protected:

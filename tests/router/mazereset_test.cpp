@@ -58,8 +58,6 @@ class MazeResetRows : public RouterTest {
     }
 };
 
-} // namespace
-
 // A row no one wrote since the last reset is skipped only where the new
 // reset would leave it as it is: a rule mark kept by one reset still goes
 // under a reset that drops rule marks, and a cell written after a reset is
@@ -87,8 +85,6 @@ TEST_F(MazeResetRows, UntouchedRowsSkippedOnlyWhenTheResultStands) {
     EXPECT_EQ(MazeGet(16, 22, 1), 0x80);
 }
 
-namespace {
-
 // Every maze row as it stands (read without counting as written).
 std::vector<std::vector<uint8_t>> Rows() {
     std::vector<std::vector<uint8_t>> rows;
@@ -97,8 +93,6 @@ std::vector<std::vector<uint8_t>> Rows() {
         rows.emplace_back(g_maze.rows[y], g_maze.rows[y] + bytes);
     return rows;
 }
-
-} // namespace
 
 // A reset after writes of any extent leaves the maze exactly as a
 // translation of every inner cell by the reset's table would: the cells
@@ -174,3 +168,5 @@ TEST_F(MazeResetRows, RestoredRowsResetAsAWholeTranslationWould) {
         EXPECT_EQ(Rows(), want) << "dropRuleMarks " << dropRuleMarks;
     }
 }
+
+} // namespace

@@ -18,13 +18,9 @@
 #include "router/maze.h"
 #include "router/mzgrid.h"
 #include "mapfixture.h"
+#include "tracelines.h"
 
 namespace {
-
-std::vector<std::string> g_lines;
-void Collect(const char* text) {
-    g_lines.emplace_back(text);
-}
 
 TEST_F(MapTest, AllocationLimits) {
     Open();

@@ -6,13 +6,9 @@
 #include "db/altjournal.h"
 #include "routerfixture.h"
 #include "router/objtable.h"
+#include "tracelines.h"
 
 namespace {
-
-std::vector<std::string> g_lines;
-void Collect(const char* text) {
-    g_lines.emplace_back(text);
-}
 
 class ObjTableTest : public RouterTest {
   protected:

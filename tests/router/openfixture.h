@@ -14,6 +14,11 @@
 #include "headless/headless.h"
 #include "routerfixture.h"
 
+// U1 and U2 of the two-pin footprint, pin U1.2 to pin U2.1 on one net.
+inline const char kOneNetBoard[] =
+    "*COMP U1 [15000, 30000] Symbol=1\r\n*COMP U2 [39000, 30000] Symbol=1\r\n"
+    "*Net  \"N1\" W:10 MIN:10 ZID:10 WT:50\r\n   U1.2 U2.1\r\n";
+
 inline std::vector<std::string>& OpenTraces() {
     static std::vector<std::string> lines;
     return lines;

@@ -21,7 +21,7 @@ namespace {
 // U1 CHIP (15,000, 30,000); U2 DIP8 (39,000, 45,000); U3 SQ (15,000,
 // 15,000); U4 CHIP at 45 degrees, U5 SQ at 45 degrees, U6 DIP8 at 90
 // degrees.
-const char kParts[] =
+const char kExitParts[] =
     "*COMP U1 [15000, 30000] Symbol=2\r\n*COMP U2 [39000, 45000] Symbol=3\r\n"
     "*COMP U3 [15000, 15000] Symbol=4\r\n*COMP U4 [45000, 15000] Symbol=2 ROT=45\r\n"
     "*COMP U5 [30000, 9000] Symbol=4 ROT=45\r\n"
@@ -31,7 +31,7 @@ class PadExitTest : public PrepTest {
   protected:
     void SetUp() override {
         PrepTest::SetUp();
-        OpenBoard(kParts);
+        OpenBoard(kExitParts);
     }
     static void SetPadFlags(int32_t thru, int32_t layer, int32_t flags) {
         ThruCode t;

@@ -15,7 +15,7 @@
 namespace {
 
 std::vector<std::string> g_traces;
-void Collect(const char* text) {
+void CollectTrace(const char* text) {
     g_traces.emplace_back(text);
 }
 
@@ -24,7 +24,7 @@ class PathTest : public SeedTest {
     void SetUp() override {
         SeedTest::SetUp();
         g_traces.clear();
-        DebugSetTraceReceiver(&Collect);
+        DebugSetTraceReceiver(&CollectTrace);
     }
     void TearDown() override {
         DebugSetTraceReceiver(nullptr);

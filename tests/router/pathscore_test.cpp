@@ -64,7 +64,7 @@ TEST_F(PathScoreTest, JumperEndsWithoutViaAndLengthsNotAllowed) {
     EXPECT_EQ(pathScore(&c), 600 + 1000 + 1200);
     Attribute a{};
     a.kind = kAttrJumperLength;
-    a.key1Type = kAttrLayerKey;
+    a.key1Type = kAttrKeyLayer;
     a.key1 = 2;
     a.key2 = 1;
     a.value3 = 500;

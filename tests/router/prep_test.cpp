@@ -19,7 +19,7 @@ namespace {
 // U2 DIP8 (39,000, 45,000); U3 DIP8 (3,000, 30,000), its pin 1 within 12
 // cells of the maze edge; U4 SQ at 45 degrees (30,000, 9,000); U5 DIP8 at
 // 90 degrees (27,000, 21,000).
-const char kParts[] =
+const char kPrepParts[] =
     "*COMP U1 [15000, 30000] Symbol=2\r\n*COMP U2 [39000, 45000] Symbol=3\r\n"
     "*COMP U3 [3000, 30000] Symbol=3\r\n*COMP U4 [30000, 9000] Symbol=4 ROT=45\r\n"
     "*COMP U5 [27000, 21000] Symbol=3 ROT=90\r\n";
@@ -28,7 +28,7 @@ class PrepConnTest : public PrepTest {
   protected:
     void SetUp() override {
         PrepTest::SetUp();
-        OpenBoard(kParts, 2);
+        OpenBoard(kPrepParts, 2);
     }
     static void SetNet(int32_t n, int32_t level, int32_t flags) {
         Net r;

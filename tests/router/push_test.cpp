@@ -21,19 +21,15 @@
 #include "router/push.h"
 #include "router/pushwork.h"
 #include "router/windowrevisit.h"
+#include "tracelines.h"
 
 namespace {
 
-std::vector<std::string> g_lines;
-void Collect(const char* text) {
-    g_lines.emplace_back(text);
-}
-
-using Corners = std::vector<std::vector<int32_t>>;
-Corners CornersOf(int32_t conn) {
+using CrnList = std::vector<std::vector<int32_t>>;
+CrnList CornersOf(int32_t conn) {
     Conn c;
     ConnReadJournal(conn, &c);
-    Corners out;
+    CrnList out;
     for (int32_t i = 0; i < c.head.count; ++i)
         out.push_back({c.crn[i].x, c.crn[i].y, c.crn[i].layer, c.crn[i].via});
     return out;
@@ -118,7 +114,7 @@ TEST_F(PushTest, VerticalSegmentLongerThanTheMovedPartGetsFourCorners) {
         Add({{x, oy - 9000, 1}, {x, oy + 9000, 0}});
         ASSERT_EQ(MapAll(), 1);
         EXPECT_EQ(Push(d), 0);
-        EXPECT_EQ(CornersOf(conn), (Corners{{x, oy - 9000, 1, 0},
+        EXPECT_EQ(CornersOf(conn), (CrnList{{x, oy - 9000, 1, 0},
                                             {x, lo, 1, 0},
                                             {x2, lo, 1, 0},
                                             {x2, up, 1, 0},
@@ -143,7 +139,7 @@ TEST_F(PushTest, TransposedPushesWorkInY) {
     Add({{ox - 9000, y, 1}, {ox + 9000, y, 0}});
     ASSERT_EQ(MapAll(), 1);
     EXPECT_EQ(MzPush(oy, ox, ox + 1500, kPushSeg, 1, 300, pusher, 1, 1), 0);
-    EXPECT_EQ(CornersOf(conn), (Corners{{ox - 9000, y, 1, 0},
+    EXPECT_EQ(CornersOf(conn), (CrnList{{ox - 9000, y, 1, 0},
                                         {lo, y, 1, 0},
                                         {lo, y2, 1, 0},
                                         {up, y2, 1, 0},
@@ -168,7 +164,7 @@ TEST_F(PushTest, AJumperMovesWholeByOneViaStep) {
     EXPECT_EQ(MzPush(ox, oy, oy + 1500, kPushSeg, 2, 300, pusher, 1, 0), 0);
     // Short legs on layer 1 join the old places; the reduction takes the
     // legs that line up with their neighbours.
-    EXPECT_EQ(CornersOf(conn), (Corners{{ox - 6000, oy - 3000, 1, 0},
+    EXPECT_EQ(CornersOf(conn), (CrnList{{ox - 6000, oy - 3000, 1, 0},
                                         {x2, oy - 3000, 2, 1},
                                         {x2, oy + 3000, 1, 1},
                                         {ox + 6000, oy + 3000, 0, 0}}));
@@ -186,7 +182,7 @@ TEST_F(PushTest, TheAbortKeyIsPolledEveryTwentyPushedConnections) {
     // The line follows the connection one step at a time.
     for (int32_t k = 0; k + 1 < kPushAbortPoll; ++k)
         EXPECT_EQ(PushConn(x0 + 1500 * k, oy - 300, oy + 1800, kPushSeg, 300, entry), 1) << k;
-    const Corners before = CornersOf(conn);
+    const CrnList before = CornersOf(conn);
     const int32_t x = x0 + 1500 * (kPushAbortPoll - 1);
     EXPECT_EQ(PushConn(x, oy - 300, oy + 1800, kPushSeg, 300, entry), 0);
     EXPECT_EQ(CornersOf(conn), before);
@@ -210,7 +206,7 @@ TEST_F(PushTest, UnmovableSegments) {
     for (const Case& c : cases) {
         Add(c.corners);
         ASSERT_EQ(MapAll(), 1);
-        const Corners before = CornersOf(conn);
+        const CrnList before = CornersOf(conn);
         EXPECT_EQ(Push(), entry) << c.name;
         EXPECT_EQ(CornersOf(conn), before) << c.name;
         EXPECT_EQ(ObjEntry(entry)->flags & kObjFlagPushed, 0) << c.name;
@@ -226,7 +222,7 @@ TEST_F(PushTest, LowerEndJogsAlongTheSegmentBefore) {
     Add({{x - 3000, y, 1}, {x, y, 1}, {x, oy + 1500, 1}, {x + 3000, oy + 1500, 0}});
     ASSERT_EQ(MapAll(), 1);
     EXPECT_EQ(Push(), 0);
-    EXPECT_EQ(CornersOf(conn), (Corners{{x - 3000, y, 1, 0}, // the jog is collinear: reduced
+    EXPECT_EQ(CornersOf(conn), (CrnList{{x - 3000, y, 1, 0}, // the jog is collinear: reduced
                                         {x + 1500, y, 1, 0},
                                         {x + 1500, oy + 1500, 1, 0},
                                         {x + 3000, oy + 1500, 0, 0}}));
@@ -239,7 +235,7 @@ TEST_F(PushTest, DiagonalSegmentGetsAOneStepNotch) {
     // Two notches: the first at the line's x, the second one step before it
     // where the rest of the segment still touched the line; the pieces that
     // line up are reduced.
-    EXPECT_EQ(CornersOf(conn), (Corners{{ox - 1500, oy - 1500, 1, 0},
+    EXPECT_EQ(CornersOf(conn), (CrnList{{ox - 1500, oy - 1500, 1, 0},
                                         {ox + 1500, oy - 1500, 1, 0},
                                         {ox + 1500, oy + 1500, 1, 0},
                                         {ox + 4500, oy + 4500, 0, 0}}));
@@ -255,7 +251,7 @@ TEST_F(PushTest, HopsWhenTheConnectionCannotBePushed) {
     // Three hops already: the fourth is refused and nothing changes.
     g->hopCount = kHopMax;
     g->hopObj[1] = g->hopObj[2] = g->hopObj[3] = int16_t(pusher);
-    const Corners before = CornersOf(conn);
+    const CrnList before = CornersOf(conn);
     EXPECT_EQ(Push(), entry);
     EXPECT_EQ(CornersOf(conn), before);
     // Already in the table: counts as entered.
@@ -303,7 +299,7 @@ TEST_F(PushTest, HopsWhenTheConnectionCannotBePushed) {
     ASSERT_EQ(MapAll(), 1);
     g->hopCount = 0;
     g->hopRouting = 1;
-    const Corners routed = CornersOf(conn);
+    const CrnList routed = CornersOf(conn);
     EXPECT_EQ(Push(), entry);
     g->hopRouting = 0;
     EXPECT_EQ(g->hopCount, 0);
@@ -318,7 +314,7 @@ TEST_F(PushTest, ViaPushAndItsRefusals) {
     viaConn(0);
     ASSERT_EQ(MapAll(), 1);
     EXPECT_EQ(Push(), 0);
-    const Corners moved = CornersOf(conn);
+    const CrnList moved = CornersOf(conn);
     ASSERT_GE(moved.size(), 3u);
     bool found = false;
     for (const auto& c : moved)
@@ -344,7 +340,7 @@ TEST_F(PushTest, ViaPushAndItsRefusals) {
         DbHdr().fourthGrid = c.viaGrid;
         viaConn(c.flags);
         ASSERT_EQ(MapAll(), 1);
-        const Corners before = CornersOf(conn);
+        const CrnList before = CornersOf(conn);
         EXPECT_EQ(Push(), entry) << c.name;
         EXPECT_EQ(CornersOf(conn), before) << c.name;
     }
@@ -364,7 +360,7 @@ TEST_F(PushTest, AViaThatCannotBeClearedBecomesAHop) {
     AddConn(ConnCount());
     Add({{ox - 6000, oy + 600, 2}, {ox + 300, oy + 600, 1, 1}, {ox + 300, oy - 6000, 0}});
     ASSERT_EQ(MapAll(), 1);
-    const Corners before = CornersOf(conn);
+    const CrnList before = CornersOf(conn);
     EXPECT_EQ(Push(), entry);
     EXPECT_EQ(CornersOf(conn), before);
     g_pushOptions.hopsAllowed = 1;
@@ -391,7 +387,7 @@ TEST_F(PushTest, CopperOnALayerTheSweepDoesNotRouteIsNoHop) {
     // A segment on layer 1 in the line's way: the push fails, nothing moves.
     Add({{ox + 300, oy, 1}, {ox + 300, oy + 9000, 1}, {ox + 3300, oy + 9000, 0}});
     ASSERT_EQ(MapAll(), 1);
-    Corners before = CornersOf(conn);
+    CrnList before = CornersOf(conn);
     Goal()->hopCount = 0;
     LayerRecOf(1)->enabled = 0;
     EXPECT_EQ(Push(), entry);
@@ -443,7 +439,7 @@ TEST_F(PushTest, NoInsertionPassesTheCornerLimit) {
     }
     entry = AddConn(conn);
     ASSERT_EQ(MapAll(), 1);
-    const Corners before = CornersOf(conn);
+    const CrnList before = CornersOf(conn);
     EXPECT_EQ(Push(), entry);
     EXPECT_EQ(CornersOf(conn), before);
 }
@@ -494,7 +490,7 @@ TEST_F(PushDetourTest, AConnectionJumpsAroundABlockingPad) {
     DebugSetTraceReceiver(nullptr);
     // The pad's box widened by 900 and put on the grid: y 27,000 .. 33,000,
     // the far leg at x 42,000.
-    EXPECT_EQ(CornersOf(conn), (Corners{{36300, 20000, 1, 0},
+    EXPECT_EQ(CornersOf(conn), (CrnList{{36300, 20000, 1, 0},
                                         {36300, 27000, 1, 0},
                                         {42000, 27000, 1, 0},
                                         {42000, 33000, 1, 0},
@@ -522,7 +518,7 @@ TEST_F(PushDetourTest, NoDetourInStitchModeWithoutJumpsOrForATurnedPad) {
         SetPadCode(kPadRect); // a shape whose turn matters
         g_pushOptions.stitchMode = int16_t(c.stitch);
         g_pushOptions.jumpsEnabled = int16_t(c.jumps);
-        const Corners before = CornersOf(conn);
+        const CrnList before = CornersOf(conn);
         EXPECT_EQ(PushAtPad(), entry) << c.name;
         EXPECT_EQ(CornersOf(conn), before) << c.name;
         g_pushOptions = PushOptions{};
@@ -547,7 +543,7 @@ TEST_F(PushTest, ACrossingSegmentIsGivenUpAfterTwentyPassesPerCellOfAPitch) {
              {ox + 9000, oy + 3000, 0},
              {ox + 12000, oy + 3000, 0}});
         ASSERT_EQ(MapAll(), 1);
-        const Corners before = CornersOf(conn);
+        const CrnList before = CornersOf(conn);
         g_lines.clear();
         DebugSetTraceReceiver(&Collect);
         g_verbose = 1;
@@ -587,7 +583,7 @@ TEST_F(PushTest, TheLastSweepsFurtherWindowsLetAPushRunLonger) {
          {ox + 9000, oy + 3000, 0},
          {ox + 12000, oy + 3000, 0}});
     ASSERT_EQ(MapAll(), 1);
-    const Corners before = CornersOf(conn);
+    const CrnList before = CornersOf(conn);
     EXPECT_EQ(Push(), entry);
     EXPECT_EQ(CornersOf(conn), before);
     RevisitReset(false);
@@ -630,7 +626,7 @@ TEST_F(PushTest, ASegmentThatOnlyGrowsIntoItsGapFailsAtOnce) {
     for (const Case& c : cases) {
         Add(c.corners);
         ASSERT_EQ(MapAll(), 1);
-        const Corners before = CornersOf(conn);
+        const CrnList before = CornersOf(conn);
         g_lines.clear();
         DebugSetTraceReceiver(&Collect);
         g_verbose = 1;

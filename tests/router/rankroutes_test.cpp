@@ -11,12 +11,11 @@
 #include "db/dbheader.h"
 #include "db/layers.h"
 #include "router/mzgrid.h"
+#include "router/passflags.h"
 #include "router/rankroutes.h"
 #include "goalconnfixture.h"
 
 namespace {
-
-enum : uint16_t { kPassPartial = 0x10, kPassReroute = 0x40, kPassViaReduce = 0x200 };
 
 RankKey Key(int32_t obj, int32_t pair = 0, int32_t dir = 0, int32_t approach = 0) {
     RankKey k{};

@@ -39,15 +39,12 @@
 
 namespace {
 
-const char kBoard[] = "*COMP U1 [15000, 30000] Symbol=1\r\n*COMP U2 [39000, 30000] Symbol=1\r\n"
-                      "*Net  \"N1\" W:10 MIN:10 ZID:10 WT:50\r\n   U1.2 U2.1\r\n";
-
 class RouteLoopTest : public UrOpenTest {
   protected:
     void SetUp() override {
         UrOpenTest::SetUp();
         RunOptionsAlloc();
-        LoadBoard(kBoard);
+        LoadBoard(kOneNetBoard);
         OnePass(kPassEnable | kPassMaze);
     }
     // One sweep with one pass.
@@ -445,7 +442,7 @@ TEST_F(RouteLoopTest, WindowThatDoesNotLoadIsSkipped) {
     body += "\r\n";
     for (int32_t c = 1; c <= 820; ++c)
         body += "*COMP C" + std::to_string(c) + " [30000, 30000] Symbol=2\r\n";
-    LoadBoard(kBoard + body);
+    LoadBoard(kOneNetBoard + body);
     SweepSlot(1)->passFlags[1] = kPassEnable | kPassMaze;
     ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
     HeadlessDriveRun(nullptr, nullptr);
@@ -497,7 +494,7 @@ TEST_F(RouteLoopTest, InternalErrorInAStepGivesUpAndTheRunGoesOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pass);
         std::filesystem::remove(m_folder / "Pelvane.Log");
-        LoadBoard(kBoard);
+        LoadBoard(kOneNetBoard);
         OnePass(c.pass);
         RuleServices raising{};
         raising.DrcCheckAlt = &RaisingAlt;
@@ -532,7 +529,7 @@ int32_t RaisingDiagStitch(Conn*, int32_t) {
 }
 
 TEST_F(RouteLoopTest, AnErrorInsideTheShoveLeavesItNamingNoPathCopies) {
-    LoadBoard(kBoard);
+    LoadBoard(kOneNetBoard);
     OnePass(kPassEnable | kPassMaze);
     RuleServices raising{};
     raising.stitchStraightSeg = &RaisingStitch;
@@ -553,7 +550,7 @@ int32_t RaisingOnceAlt(int32_t) {
 }
 
 TEST_F(RouteLoopTest, ThePassGoesOnWithoutTheConnectionGivenUp) {
-    LoadBoard(std::string(kBoard) +
+    LoadBoard(std::string(kOneNetBoard) +
               "*COMP U3 [15000, 45000] Symbol=1\r\n*COMP U4 [39000, 45000] Symbol=1\r\n"
               "*Net  \"N2\" W:10 MIN:10 ZID:10 WT:50\r\n   U3.2 U4.1\r\n");
     OnePass(kPassEnable | kPassMaze);
@@ -592,7 +589,7 @@ TEST_F(RouteLoopTest, ARunFromTheStartForgetsTheCausesOfAnEarlierRun) {
 }
 
 TEST_F(RouteLoopTest, AConnectionRippedInThePassIsTakenUpBeforeThePassGoesOn) {
-    LoadBoard(std::string(kBoard) +
+    LoadBoard(std::string(kOneNetBoard) +
               "*COMP U3 [15000, 45000] Symbol=1\r\n*COMP U4 [39000, 45000] Symbol=1\r\n"
               "*Net  \"N2\" W:10 MIN:10 ZID:10 WT:50\r\n   U3.2 U4.1\r\n");
     OnePass(kPassEnable | kPassMaze);

@@ -21,15 +21,11 @@
 #include "router/shove.h"
 #include "router/stitchstand.h"
 #include "support/fatal.h"
+#include "tracelines.h"
 
 namespace {
 
-std::vector<std::string> g_lines;
-void Collect(const char* text) {
-    g_lines.push_back(text);
-}
-
-std::vector<std::vector<int32_t>> Corners(const Conn& c) {
+std::vector<std::vector<int32_t>> ShoveCorners(const Conn& c) {
     std::vector<std::vector<int32_t>> out;
     for (int32_t i = 0; i < c.head.count; ++i)
         out.push_back({c.crn[i].x, c.crn[i].y, c.crn[i].layer});
@@ -80,7 +76,7 @@ int32_t g_flagsDuringShove = -1;
 
 TEST_F(ShoveTest, AFreeOrthogonalPathGoesInUnchangedMappedAndPut) {
     Conn path = ConnOf(1, {{24000, 39000, 1}, {24000, 45000, 1}, {30000, 45000, 0}});
-    const auto before = Corners(path);
+    const auto before = ShoveCorners(path);
     const uint8_t flags = ObjEntry(entry)->flags;
     RuleServices mine{};
     mine.ClearAllVias = [](Conn*) {
@@ -89,7 +85,7 @@ TEST_F(ShoveTest, AFreeOrthogonalPathGoesInUnchangedMappedAndPut) {
     };
     RuleServicesInstall(&mine);
     EXPECT_EQ(mzShovePath(&path), 1);
-    EXPECT_EQ(Corners(path), before);
+    EXPECT_EQ(ShoveCorners(path), before);
     EXPECT_EQ(g_flagsDuringShove & kObjFlagPushed, kObjFlagPushed);
     EXPECT_EQ(ObjEntry(entry)->flags, flags);
     ASSERT_EQ(AltCount(), 1);
@@ -97,7 +93,7 @@ TEST_F(ShoveTest, AFreeOrthogonalPathGoesInUnchangedMappedAndPut) {
     AltItemHeader h;
     AltGet(1, &h, &put);
     EXPECT_EQ(int32_t(h.index), conn);
-    EXPECT_EQ(Corners(put), before);
+    EXPECT_EQ(ShoveCorners(put), before);
     EXPECT_TRUE(Holds(entry, MapColLo(24000), MapRowLo(42000), 1));
     EXPECT_EQ(NearestSavedCount(), 0);
 }
@@ -111,9 +107,9 @@ TEST_F(ShoveTest, AHorizontalSegmentIsStitchedOnTransposedCoordinates) {
     RuleServicesInstall(&mine);
     g_seen.clear();
     Conn path = ConnOf(1, {{24000, 39000, 1}, {24000, 45000, 1}, {30000, 45000, 0}});
-    const auto before = Corners(path);
+    const auto before = ShoveCorners(path);
     EXPECT_EQ(ClearSeg(&path), 1);
-    EXPECT_EQ(Corners(path), before);
+    EXPECT_EQ(ShoveCorners(path), before);
     ASSERT_EQ(g_seen.size(), 2u);
     EXPECT_EQ(g_seen[0].transposed, 0);
     EXPECT_EQ(g_seen[1].transposed, 1);
@@ -173,7 +169,7 @@ TEST_F(ShoveTest, AFailedShoveKeepsTheGivenPathAsACandidateUnlessRippingOrHoppin
     EXPECT_EQ(NearestPop(&out), 0);
     g.totalCost = 5000 + ViaCost(0);
     ASSERT_EQ(NearestPop(&out), 1);
-    EXPECT_EQ(Corners(out), Corners(given));
+    EXPECT_EQ(ShoveCorners(out), ShoveCorners(given));
 }
 
 TEST_F(ShoveTest, ForceInstallAndTheNearestPathTakeTheClearedPathWithItsGapsButNotForAHop) {
@@ -223,13 +219,13 @@ TEST_F(ShoveTest, ASegmentWithTwoFixedEndsIsWalkedAndMustBeFree) {
         {{24000, 39000, 1, 0, kCrnLocked}, {24000, 40500, 1, 0, kCrnLatched}, {19500, 40500, 0}});
     Conn path = given;
     EXPECT_EQ(ClearSeg(&path), 1);
-    EXPECT_EQ(Corners(path), Corners(given));
+    EXPECT_EQ(ShoveCorners(path), ShoveCorners(given));
     // a route of another net alongside, within the clearance, is pushed away
     const int32_t beside = StoreConn(2, {{24600, 36000, 1}, {24600, 48000, 0}});
     AddConn(beside);
     ASSERT_EQ(MapAll(), 1);
     EXPECT_EQ(ClearSeg(&path), 1);
-    EXPECT_EQ(Corners(path), Corners(given));
+    EXPECT_EQ(ShoveCorners(path), ShoveCorners(given));
     Conn moved{};
     ConnReadJournal(beside, &moved);
     EXPECT_GT(int32_t(moved.head.count), 2);
@@ -297,7 +293,7 @@ TEST_F(ShoveTest, HalfGridEndsOfGapsMoveTowardTheirRoutedSegment) {
     snipPathEnds(&path);
     const std::vector<std::vector<int32_t>> want = {
         {24000, 39000, 1}, {24000, 42000, 0}, {28500, 45000, 1}, {33000, 45000, 0}};
-    EXPECT_EQ(Corners(path), want);
+    EXPECT_EQ(ShoveCorners(path), want);
     EXPECT_EQ(g_lines,
               (std::vector<std::string>{"snip crn 1: Lead Y snip", "snip crn 2: Trail X snip"}));
     // a half-grid corner out of line with its segment stays
@@ -334,7 +330,7 @@ TEST_F(ShoveTest, TheAbortKeyLeavesTheRestAsAGapToTheLastPoint) {
     HeadlessAbortAfter(-1);
     UserAbortReset();
     const std::vector<std::vector<int32_t>> want = {{24000, 39000, 0}, {30000, 45000, 0}};
-    EXPECT_EQ(Corners(path), want);
+    EXPECT_EQ(ShoveCorners(path), want);
     EXPECT_NE(std::find(g_lines.begin(), g_lines.end(), "ClearSeg: failed last crn"),
               g_lines.end());
 }
@@ -356,7 +352,7 @@ TEST_F(ShoveTest, AClearedPathFailingTheReCheckIsTracedAndClearedAsInAQuietRun) 
     g_verbose = 1;
     Conn traced = ConnOf(1, {{24000, 39000, 1}, {24000, 45000, 0}});
     EXPECT_EQ(ClearSeg(&traced), 1);
-    EXPECT_EQ(Corners(traced), Corners(quiet));
+    EXPECT_EQ(ShoveCorners(traced), ShoveCorners(quiet));
     EXPECT_EQ(MzFlags & kMzLoopPrevent, 0);
     EXPECT_NE(std::find(g_lines.begin(), g_lines.end(), "ClearSeg: FAILED doubleCheck"),
               g_lines.end());
@@ -378,8 +374,6 @@ TEST_F(ShoveTest, TracesOfAShove) {
     EXPECT_TRUE(has("clearSeg: GridDoubled == 0"));
     EXPECT_TRUE(has("ClearSeg: success"));
 }
-
-} // namespace
 
 
 TEST_F(ShoveTest, AViaMovedBeyondTheMapOntoOtherCopperIsFound) {
@@ -405,3 +399,5 @@ TEST_F(ShoveTest, AViaMovedBeyondTheMapOntoOtherCopperIsFound) {
         EXPECT_EQ(ViaMovedOntoOtherCopper(&before, &after), k.found) << k.y;
     }
 }
+
+} // namespace

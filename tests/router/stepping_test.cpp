@@ -367,8 +367,6 @@ TEST_F(SteppingTest, BackupAfterEachSweep) {
     EXPECT_FALSE(std::filesystem::exists(m_folder / "Backup Sweep_3.ZID"));
 }
 
-} // namespace
-
 // A path installed with a gap left is told apart by where the gap lies: a
 // gap with both ends inside the routing window (the nearest path, cut
 // short of its end) is not one that runs on beyond the window's edge.
@@ -405,3 +403,5 @@ TEST_F(SteppingTest, PartlyRoutedCauseTellsAGapInsideTheWindowFromOneBeyondItsEd
     }
     g_mzGrid.window = saved;
 }
+
+} // namespace

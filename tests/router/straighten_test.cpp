@@ -11,15 +11,11 @@
 #include "router/pathscore.h"
 #include "router/straighten.h"
 #include "router/urstate.h"
+#include "tracelines.h"
 
 namespace {
 
-std::vector<std::string> g_lines;
-void Collect(const char* text) {
-    g_lines.push_back(text);
-}
-
-std::vector<std::vector<int32_t>> Corners(const Conn& c) {
+std::vector<std::vector<int32_t>> XyCorners(const Conn& c) {
     std::vector<std::vector<int32_t>> out;
     for (int32_t i = 0; i < c.head.count; ++i)
         out.push_back({c.crn[i].x, c.crn[i].y});
@@ -95,7 +91,7 @@ TEST_F(StraightenTest, MitreCutsTheBendOneStepEachSide) {
     ASSERT_EQ(straightenTryShift(0, &bend, &scratch, 0, 1500, 0), 1);
     std::vector<std::vector<int32_t>> want = {
         {ox - 6000, oy + 6000}, {ox - 1500, oy + 6000}, {ox, oy + 7500}, {ox, oy + 9000}};
-    EXPECT_EQ(Corners(bend), want);
+    EXPECT_EQ(XyCorners(bend), want);
 }
 
 TEST_F(StraightenTest, LegShorterThanTheStepWaitsForASmallerStep) {
@@ -105,7 +101,7 @@ TEST_F(StraightenTest, LegShorterThanTheStepWaitsForASmallerStep) {
     // the cut reaches the end corner, which stays
     std::vector<std::vector<int32_t>> want = {
         {ox - 6000, oy + 6000}, {ox - 3000, oy + 6000}, {ox, oy + 9000}};
-    EXPECT_EQ(Corners(bend), want);
+    EXPECT_EQ(XyCorners(bend), want);
 }
 
 TEST_F(StraightenTest, ARaisedPathScoreIsRefusedAndLeavesTheConnection) {
@@ -144,7 +140,7 @@ TEST_F(StraightenTest, IntersectExtendsAnOrthogonalAndADiagonalSegment) {
     StraightenSetLimits(&c);
     ASSERT_EQ(straightenIntersect(0, &c, 0, 2, 0), 1);
     std::vector<std::vector<int32_t>> want = {{ox - 6000, oy}, {ox - 4500, oy}, {ox, oy + 4500}};
-    EXPECT_EQ(Corners(c), want);
+    EXPECT_EQ(XyCorners(c), want);
 }
 
 TEST_F(StraightenTest, IntersectOfTwoOrthogonalSegmentsNeedsAnyAngle) {
@@ -153,7 +149,7 @@ TEST_F(StraightenTest, IntersectOfTwoOrthogonalSegmentsNeedsAnyAngle) {
     ASSERT_EQ(straightenIntersect(0, &c, 0, 3, 1), 1);
     std::vector<std::vector<int32_t>> want = {
         {ox - 6000, oy}, {ox - 3000, oy}, {ox - 3000, oy + 4500}};
-    EXPECT_EQ(Corners(c), want);
+    EXPECT_EQ(XyCorners(c), want);
 }
 
 TEST_F(StraightenTest, IntersectAcceptsTheHalfGridAndRefusesOffIt) {
@@ -184,7 +180,7 @@ TEST_F(StraightenTest, ShortcutFromTheFirstCornerToTheFootOnALaterSegment) {
     ASSERT_EQ(straightenShortcut(e, &c, &scratch, 0, 2), 1);
     std::vector<std::vector<int32_t>> want = {
         {ox - 6000, oy}, {ox - 6000, oy + 1500}, {ox - 3000, oy + 1500}, {ox - 3000, oy + 4500}};
-    EXPECT_EQ(Corners(c), want);
+    EXPECT_EQ(XyCorners(c), want);
 }
 
 TEST_F(StraightenTest, ShortcutToADiagonalNeedsACoordinateStrictlyInsideItsRange) {
@@ -210,7 +206,7 @@ TEST_F(StraightenTest, ShortcutBackFromTheLastCornerToTheFootOnAnEarlierSegment)
     ASSERT_EQ(straightenShortcutBack(e, &c, &scratch, 0, 4), 1);
     std::vector<std::vector<int32_t>> want = {
         {ox - 6000, oy}, {ox - 3000, oy}, {ox - 3000, oy + 4500}};
-    EXPECT_EQ(Corners(c), want);
+    EXPECT_EQ(XyCorners(c), want);
 }
 
 TEST_F(StraightenTest, StraightenConnShortensTheStaircaseUnlessSwitchedOff) {
@@ -233,7 +229,7 @@ TEST_F(StraightenTest, CornerPassRemovesAnAcuteBend) {
     EXPECT_EQ(straightenCornerPass(e, &c), 1);
     std::vector<std::vector<int32_t>> want = {
         {ox - 6000, oy}, {ox - 3000, oy}, {ox - 3000, oy + 6000}};
-    EXPECT_EQ(Corners(c), want);
+    EXPECT_EQ(XyCorners(c), want);
 }
 
 TEST_F(StraightenTest, TheMitreBitMitresTheBendsOfStraightenConn) {
@@ -345,7 +341,7 @@ TEST_F(StraightenTest, ExitsAndConnWorkOnACopyAndCopyBack) {
     EXPECT_EQ(straightenExitsAndConn(e, &c), 1);
     const std::vector<std::vector<int32_t>> want = {
         {ox - 6000, oy}, {ox - 6000, oy + 4500}, {ox - 3000, oy + 4500}};
-    EXPECT_EQ(Corners(c), want);
+    EXPECT_EQ(XyCorners(c), want);
 }
 
 TEST_F(StraightenTest, StraightenAltStraightensTheLevelsConnectionsAndRemapsThem) {
@@ -367,11 +363,11 @@ TEST_F(StraightenTest, StraightenAltStraightensTheLevelsConnectionsAndRemapsThem
         AltItemHeader h;
         AltGet(1, &h, &now);
         if (flags) {
-            EXPECT_EQ(Corners(now), Corners(stair));
+            EXPECT_EQ(XyCorners(now), XyCorners(stair));
         } else {
             const std::vector<std::vector<int32_t>> want = {
                 {ox - 6000, oy}, {ox - 6000, oy + 4500}, {ox - 3000, oy + 4500}};
-            EXPECT_EQ(Corners(now), want);
+            EXPECT_EQ(XyCorners(now), want);
             // the map follows: the staircase's inner step is gone, the new leg is in
             EXPECT_FALSE(Holds(e, MapColLo(ox - 4500), MapRowLo(oy + 750), 1));
             EXPECT_TRUE(Holds(e, MapColLo(ox - 6000), MapRowLo(oy + 3000), 1));

@@ -26,10 +26,6 @@
 
 namespace {
 
-// U1 and U2 of the two-pin footprint, pin U1.2 to pin U2.1 on one net.
-const char kBoard[] = "*COMP U1 [15000, 30000] Symbol=1\r\n*COMP U2 [39000, 30000] Symbol=1\r\n"
-                      "*Net  \"N1\" W:10 MIN:10 ZID:10 WT:50\r\n   U1.2 U2.1\r\n";
-
 std::vector<int32_t> g_commands;
 
 class SweepRunTest : public UrOpenTest {
@@ -37,7 +33,7 @@ class SweepRunTest : public UrOpenTest {
     void SetUp() override {
         UrOpenTest::SetUp();
         RunOptionsAlloc();
-        LoadBoard(kBoard);
+        LoadBoard(kOneNetBoard);
         g_commands.clear();
     }
     void TearDown() override {
@@ -314,15 +310,16 @@ TEST_F(SweepRunTest, ARunLeavingAGapEndsWithItsLastWholeBoardSweepOnceMore) {
 // their chain ends with a connection open, the last whole-board sweep routes
 // once more as the final closing sweep, and only once.
 TEST_F(SweepRunTest, AClosingSweepThatGainsIsFollowedByTheWholeBoardSweepBeforeIt) {
-    LoadBoard(std::string(kBoard) + "*COMP U3 [15000, 45000] Symbol=1\r\n"
-                                    "*COMP U4 [39000, 45000] Symbol=1\r\n"
-                                    "*COMP U5 [15000, 60000] Symbol=1\r\n"
-                                    "*COMP U6 [39000, 60000] Symbol=1\r\n"
-                                    "*COMP U7 [15000, 75000] Symbol=1\r\n"
-                                    "*COMP U8 [39000, 75000] Symbol=1\r\n"
-                                    "*Net  \"N2\" W:10 MIN:10 ZID:10 WT:50\r\n   U3.2 U4.1\r\n"
-                                    "*Net  \"N3\" W:10 MIN:10 ZID:10 WT:50\r\n   U5.2 U6.1\r\n"
-                                    "*Net  \"N4\" W:10 MIN:10 ZID:10 WT:50\r\n   U7.2 U8.1\r\n");
+    LoadBoard(std::string(kOneNetBoard) +
+              "*COMP U3 [15000, 45000] Symbol=1\r\n"
+              "*COMP U4 [39000, 45000] Symbol=1\r\n"
+              "*COMP U5 [15000, 60000] Symbol=1\r\n"
+              "*COMP U6 [39000, 60000] Symbol=1\r\n"
+              "*COMP U7 [15000, 75000] Symbol=1\r\n"
+              "*COMP U8 [39000, 75000] Symbol=1\r\n"
+              "*Net  \"N2\" W:10 MIN:10 ZID:10 WT:50\r\n   U3.2 U4.1\r\n"
+              "*Net  \"N3\" W:10 MIN:10 ZID:10 WT:50\r\n   U5.2 U6.1\r\n"
+              "*Net  \"N4\" W:10 MIN:10 ZID:10 WT:50\r\n   U7.2 U8.1\r\n");
     ASSERT_EQ(ConnCount(), 4);
     const uint16_t done = kPassEnable | kPassDone | kPassMaze;
     for (int32_t n = 1; n <= kSweepLast; ++n) {
@@ -362,7 +359,7 @@ TEST_F(SweepRunTest, TheFinalClosingSweepTakesUpItsRippedConnectionsPastItsShare
         int32_t open;      // connections the final closing sweep leaves open
     } cases[] = {{"autoResume: closing sweep 3", 1}, {"autoResume: final closing sweep 5", 0}};
     for (const Case& c : cases) {
-        LoadBoard(std::string(kBoard) + body);
+        LoadBoard(std::string(kOneNetBoard) + body);
         ASSERT_EQ(ConnCount(), 4);
         for (int32_t n = 1; n <= kSweepLast; ++n) {
             Sweep& s = *SweepSlot(n);
@@ -412,7 +409,7 @@ TEST_F(SweepRunTest, TheFineRoundGivesBackTheGridsHoweverTheRunEnds) {
     const uint16_t done = kPassEnable | kPassDone | kPassMaze;
     enum class End { kEnded, kStopped, kNewRun };
     for (const End end : {End::kEnded, End::kStopped, End::kNewRun}) {
-        LoadBoard(std::string(kBoard) + body, "*LAYER 2\r\n*GRID 1500\r\n*VGRID 3000\r\n");
+        LoadBoard(std::string(kOneNetBoard) + body, "*LAYER 2\r\n*GRID 1500\r\n*VGRID 3000\r\n");
         ASSERT_EQ(ConnCount(), 4);
         ASSERT_EQ(DbHdr().routeGrid, 1500);
         ASSERT_EQ(DbHdr().fourthGrid, 3000);

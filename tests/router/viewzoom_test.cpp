@@ -10,13 +10,9 @@
 #include "router/viewzoom.h"
 #include "routerfixture.h"
 #include "support/fatal.h"
+#include "tracelines.h"
 
 namespace {
-
-std::vector<std::string> g_lines;
-void Collect(const char* text) {
-    g_lines.emplace_back(text);
-}
 
 class ViewZoomTest : public RouterTest {
   protected:

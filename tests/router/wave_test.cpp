@@ -16,13 +16,9 @@
 #include "router/viamap.h"
 #include "router/wave.h"
 #include "routerfixture.h"
+#include "tracelines.h"
 
 namespace {
-
-std::vector<std::string> g_lines;
-void Collect(const char* text) {
-    g_lines.emplace_back(text);
-}
 
 class WaveTest : public RouterTest {
   protected:
@@ -496,8 +492,6 @@ TEST_F(WaveTest, StraightGapStaysOnItsGridLine) {
     }
 }
 
-} // namespace
-
 // An expansion tells the maze which cells it wrote: the reset after it,
 // whether the expansion ran dry or its budget ran out, leaves the maze as a
 // translation of every inner cell would.
@@ -530,3 +524,5 @@ TEST_F(WaveTest, ResetAfterAnExpansionClearsEveryCellItWrote) {
                 << "budget " << budget << " row " << y;
     }
 }
+
+} // namespace

@@ -12,7 +12,7 @@
 namespace {
 
 std::vector<std::string> g_trace;
-void Collect(const char* text) {
+void CollectTrace(const char* text) {
     g_trace.emplace_back(text);
 }
 
@@ -74,7 +74,7 @@ TEST_F(DrcErrorTest, CountsInEveryModeAndRecordsOnlyInModeZero) {
 
 TEST_F(DrcErrorTest, VerboseTraceNamesTheKind) {
     g_verbose = 1;
-    DebugSetTraceReceiver(&Collect);
+    DebugSetTraceReceiver(&CollectTrace);
     SetError(10000, 20000, kErrKindViaSpacing);
     DrcModeScope scope(kDrcRecord);
     CheckAddError(10000, 20000, 2);

@@ -41,7 +41,7 @@ enum : int32_t {
     kSamples = 1440,  // points of an exact outline's sampling
     kSpacing = 600,   // every spacing of the router library
     kObsWidth = 254,  // the keep-outs' line width
-    kLetGo = 30026,
+    kShapesLetGo = 30026,
 };
 
 enum class Shape { Circle, Arcs, Polygon, Rectangle };
@@ -261,7 +261,7 @@ class ObstacleShapesTest : public UrOpenTest {
         CheckOptions = 0;
     }
     void TearDown() override {
-        if (ToolEventHook) ToolEventHook(kLetGo);
+        if (ToolEventHook) ToolEventHook(kShapesLetGo);
         UrClose();
         RuleServicesInstall(nullptr);
         UrOpenTest::TearDown();

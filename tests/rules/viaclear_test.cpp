@@ -327,8 +327,6 @@ TEST_F(ViaClearTest, AForbiddenSiteIsMarkedOnEveryMazeLayerExceptCodesThatStay) 
     EXPECT_EQ(MazeGet(mx, my, 2) & kCellCodeMask, kCellBlocked);
 }
 
-} // namespace
-
 // A via beside a wide fixed wall must walk right, half a grid (750) a
 // step. The second try of the first depth reaches eleven steps; on a grid finer
 // than the track pitch a third search, with the room past the via's reach
@@ -366,3 +364,5 @@ TEST_F(ViaClearTest, OnAFinerGridAViaTheFirstTriesMissIsSoughtAtThePitchsReach) 
         g_shove = ShoveState{};
     }
 }
+
+} // namespace

@@ -20,27 +20,27 @@
 
 namespace {
 
-std::vector<std::string> g_calls;
+std::vector<std::string> g_autoCalls;
 
-void Note(const std::string& call) {
-    g_calls.push_back(call);
+void AutoNote(const std::string& call) {
+    g_autoCalls.push_back(call);
 }
 
 int32_t SweepRun(int32_t command) {
-    Note("sweep " + std::to_string(command));
+    AutoNote("sweep " + std::to_string(command));
     return 1;
 }
 void Board() {
-    Note("board");
+    AutoNote("board");
 }
 void Check(int32_t cde, int32_t noDialog) {
-    Note("check " + std::to_string(cde) + " " + std::to_string(noDialog));
+    AutoNote("check " + std::to_string(cde) + " " + std::to_string(noDialog));
 }
 void CheckDfm(int32_t command) {
-    Note("dfm " + std::to_string(command));
+    AutoNote("dfm " + std::to_string(command));
 }
-int32_t RouteView(int32_t command) {
-    Note("route " + std::to_string(command));
+int32_t AutoRouteView(int32_t command) {
+    AutoNote("route " + std::to_string(command));
     return 1;
 }
 
@@ -64,9 +64,9 @@ class AutoMenuTest : public ShellTest {
     void SetUp() override {
         ShellTest::SetUp();
         RunOptionsAlloc();
-        g_calls.clear();
+        g_autoCalls.clear();
         AutoMenuRunsTable() = AutoMenuRuns{&SweepRun, &Board, &Check, &CheckDfm};
-        g_editHandlers.urWindowProc = &RouteView;
+        g_editHandlers.urWindowProc = &AutoRouteView;
         ValidDesign();
     }
     void TearDown() override {
@@ -100,9 +100,9 @@ TEST_F(AutoMenuTest, EachRunCommandStartsItsRun) {
         {30206, {"route 30206"}},
     };
     for (const Row& r : rows) {
-        g_calls.clear();
+        g_autoCalls.clear();
         EXPECT_EQ(autoMenuCommand(r.command), 1) << r.command;
-        EXPECT_EQ(g_calls, r.calls) << r.command;
+        EXPECT_EQ(g_autoCalls, r.calls) << r.command;
     }
 }
 
@@ -110,7 +110,7 @@ TEST_F(AutoMenuTest, WithoutADesignNothingRunsAndTheCommandIsNotHandled) {
     DbHdr().valid = 0;
     for (int32_t command : {30278, 30246, 30206}) {
         EXPECT_EQ(autoMenuCommand(command), 0);
-        EXPECT_TRUE(g_calls.empty());
+        EXPECT_TRUE(g_autoCalls.empty());
     }
     int32_t notes = 0;
     for (const std::string& c : HeadlessShellCalls())

@@ -22,6 +22,7 @@
 #include "shell/routingbox.h"
 #include "shell/shellstate.h"
 #include "support/pixel_canvas_win32.h"
+#include "toolbox/core/panehost_win32.h"
 
 namespace {
 
@@ -72,6 +73,10 @@ class BoardPixelsTest : public ::testing::Test {
         AppWindowFree(win);
         std::free(display);
         DbFree();
+        // The canvas's start of the drawing layer handed windows the control
+        // layer's scroll bars: the native ones back, which the board window's
+        // tests read.
+        SetPaneBarProcs(nullptr);
     }
     // A routed connection on layer 1: (2000, 3000) - (2000, 10000) - (15000, 10000).
     static void AddConnection() {

@@ -35,6 +35,7 @@
 #include "toolbox/core/windowdispose.h"
 #include "toolbox/core/windowevent.h"
 #include "toolbox/ui/window_pixels_win32.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ class BoardWindowWineTest : public ::testing::Test {
         // loads a file it is handed.
         DbRegisterBuiltins();
         FileSpec sample{};
-        std::snprintf(sample.folder, sizeof sample.folder, "%s", PLV_SOURCE_DIR "/samples");
+        std::snprintf(sample.folder, sizeof sample.folder, "%s", TestSourcePath("samples").c_str());
         std::snprintf(sample.name, sizeof sample.name, "%s", "board.asc");
         std::snprintf(sample.type, sizeof sample.type, "%s", "TEXT");
         ASSERT_EQ(FileCommand(&sample), 1);

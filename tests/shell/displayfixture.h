@@ -19,6 +19,7 @@
 #include "shell/recordingcanvas.h"
 #include "shell/recordinghost.h"
 #include "shell/routingbox.h"
+#include "support/testpaths.h"
 
 class DisplayTest : public ShellTest {
   protected:
@@ -75,7 +76,7 @@ class DisplayTest : public ShellTest {
     void LoadSample() {
         DbFree();
         FileSpec in{};
-        std::snprintf(in.folder, sizeof in.folder, "%s/samples", PLV_SOURCE_DIR);
+        std::snprintf(in.folder, sizeof in.folder, "%s", TestSourcePath("samples").c_str());
         std::snprintf(in.name, sizeof in.name, "%s", "board.asc");
         ASSERT_EQ(AscReadDatabase(&in, nullptr), 1);
         DbExtent();

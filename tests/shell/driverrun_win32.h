@@ -12,6 +12,7 @@
 #include <string>
 
 #include "toolbox/core/filespec.h"
+#include "support/testpaths.h"
 
 namespace driverrun {
 
@@ -82,7 +83,7 @@ inline DriverRun RunDriver(const std::string& folder, const std::string& scriptT
         std::ofstream s(script);
         s << scriptText;
     }
-    std::string command = "\"" + WinPath(PLV_TEST_DRIVER) + "\" \"--script=" + script + "\" \"" +
+    std::string command = "\"" + WinPath(kTestDriver) + "\" \"--script=" + script + "\" \"" +
                           design + "\"";
     STARTUPINFOA si{};
     si.cb = sizeof si;

@@ -23,8 +23,11 @@
 #include "files/binload.h"
 #include "rules/drcerror.h"
 #include "shell/markerlines.h"
+#include "shell/wineshell_win32.h"
+#include "toolbox/core/alerts.h"
 #include "toolbox/core/filespec.h"
 #include "driverrun_win32.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -33,11 +36,17 @@ using namespace driverrun;
 // The sample with one marker of type 2 at the board's middle, saved whole;
 // the marker.
 bool WriteDesign(const std::string& folder, ErrorMarker* marker) {
+    // The read shows the toolbox's progress window: on the prepared window
+    // layer, as every Wine test of the executable has it.
+    if (!PrepareWineShell()) return false;
     LangInit();
     DbRegisterBuiltins();
     DbFree();
-    FileSpec sample = Spec(WinPath(PLV_SOURCE_DIR "/samples"), "board.asc");
+    FileSpec sample = Spec(WinPath(TestSourcePath("samples")), "board.asc");
     if (AscReadDatabase(&sample, nullptr) != 1) return false;
+    // A good read leaves its progress message up: closed, so that no stray
+    // window stays in front of the windows of the tests after this one.
+    ShowProgressMessage(0, "");
     DbExtent();
     DbValidate();
     ErrorMarker m{};

@@ -17,11 +17,11 @@
 #include "shell/shellids.h"
 #include "shell/tempstates.h"
 #include "shell/samplefixture.h"
+#include "support/testpaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-const char kBoardPath[] = PLV_SOURCE_DIR "/samples/board.asc";
 
 // The chooser's answers, set by each test.
 FileSpec s_choice{};
@@ -72,7 +72,7 @@ class FileMenuTest : public ShellTest {
         return ScratchSpec(folder, name, type);
     }
     void LoadSample() {
-        fs::copy_file(kBoardPath, folder / "board.asc");
+        fs::copy_file(TestSourcePath("samples/board.asc"), folder / "board.asc");
         FileSpec board = Spec("board.asc", "TEXT");
         ASSERT_EQ(FileCommand(&board), 1);
         host.lines.clear();

@@ -9,10 +9,9 @@
 #include "shell/fileopen.h"
 #include "shell/shellids.h"
 #include "shell/samplefixture.h"
+#include "support/testpaths.h"
 
 namespace {
-
-const char kBoardPath[] = PLV_SOURCE_DIR "/samples/board.asc";
 
 class FileOpenTest : public ShellTest {
   protected:
@@ -36,7 +35,7 @@ class FileOpenTest : public ShellTest {
         return Spec(name, type);
     }
     FileSpec Sample() {
-        std::filesystem::copy_file(kBoardPath, folder / "board.asc");
+        std::filesystem::copy_file(TestSourcePath("samples/board.asc"), folder / "board.asc");
         return Spec("board.asc", "TEXT");
     }
     std::filesystem::path folder;
@@ -68,7 +67,7 @@ TEST_F(FileOpenTest, AFileThatDoesNotLoadLeavesAnEmptyDesign) {
 }
 
 TEST_F(FileOpenTest, ParseErrorsGiveTheMessageBox) {
-    std::ifstream in(kBoardPath, std::ios::binary);
+    std::ifstream in(TestSourcePath("samples/board.asc"), std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t start = text.find("*START");
     ASSERT_NE(start, std::string::npos);

@@ -9,19 +9,14 @@
 #include "db/err.h"
 #include "files/binload.h"
 #include "shell/frame.h"
+#include "shell/processend.h"
 #include "shell/recordinghost.h"
 
 namespace {
 
-struct ProcessEnded {
-    int32_t code;
-};
-void ThrowingEnd(int32_t code) {
-    throw ProcessEnded{code};
-}
-std::vector<std::string> g_trace;
-void Collect(const char* text) {
-    g_trace.emplace_back(text);
+std::vector<std::string> g_frameTrace;
+void FrameCollect(const char* text) {
+    g_frameTrace.emplace_back(text);
 }
 
 class FrameTest : public ShellTest {
@@ -107,14 +102,14 @@ TEST_F(FrameTest, ADesignWithoutAFileIsSavedInTheProgramsFolder) {
 
 TEST_F(FrameTest, ShutDownRunsOnceWithItsTraceLines) {
     DebugSetFlags(1, 0);
-    DebugSetTraceReceiver(&Collect);
-    g_trace.clear();
+    DebugSetTraceReceiver(&FrameCollect);
+    g_frameTrace.clear();
     MessagesReady(&EmergencyShutdown);
     FrameSetStarted(true);
     FrameShutDown();
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"FrameShutDown:", "FrameShutDown: Ready to do SwClose",
-                                                 "FrameShutDown: SwClose done",
-                                                 "FrameShutDown: done."}));
+    EXPECT_EQ(g_frameTrace,
+              (std::vector<std::string>{"FrameShutDown:", "FrameShutDown: Ready to do SwClose",
+                                        "FrameShutDown: SwClose done", "FrameShutDown: done."}));
     EXPECT_FALSE(FrameStarted());
     DebugSetTraceReceiver(nullptr);
     DebugSetFlags(0, 0);

@@ -8,10 +8,10 @@
 
 namespace {
 
-int32_t g_calls = 0;
+int32_t g_idleTaskCalls = 0;
 int32_t g_removeAfter = -1;
-void Task() {
-    if (++g_calls == g_removeAfter) ShellSetIdleTask(nullptr);
+void CountingTask() {
+    if (++g_idleTaskCalls == g_removeAfter) ShellSetIdleTask(nullptr);
 }
 int32_t g_cursorAnswer = 0;
 int32_t CursorHook(int32_t command) {
@@ -22,7 +22,7 @@ class IdleTest : public ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        g_calls = 0;
+        g_idleTaskCalls = 0;
         g_removeAfter = -1;
         ValidDesign();
         OpenBoard();
@@ -45,10 +45,10 @@ class IdleTest : public ShellTest {
 };
 
 TEST_F(IdleTest, QueuedInputDefersTheTask) {
-    ShellSetIdleTask(&Task);
+    ShellSetIdleTask(&CountingTask);
     host.inputQueued = true;
     Idle();
-    EXPECT_EQ(g_calls, 0);
+    EXPECT_EQ(g_idleTaskCalls, 0);
     EXPECT_TRUE(host.Has(Interval(1)));
     host.inFront = false;
     Idle();
@@ -56,34 +56,34 @@ TEST_F(IdleTest, QueuedInputDefersTheTask) {
 }
 
 TEST_F(IdleTest, TaskRunsInBurstsOfUnderEightTicks) {
-    ShellSetIdleTask(&Task);
+    ShellSetIdleTask(&CountingTask);
     Idle();
     EXPECT_TRUE(host.Has(Interval(0)));
-    EXPECT_EQ(g_calls, 8); // ticks 0..7 since the first call
+    EXPECT_EQ(g_idleTaskCalls, 8); // ticks 0..7 since the first call
     // Input arriving ends the burst.
-    g_calls = 0;
+    g_idleTaskCalls = 0;
     host.ticks = 0;
     host.inputAfterTicks = 3; // seen after the second call
     Idle();
-    EXPECT_EQ(g_calls, 2);
+    EXPECT_EQ(g_idleTaskCalls, 2);
     host.inputAfterTicks = -1;
     // A task that removes itself is not called again; in the background
     // one call per event.
-    g_calls = 0;
+    g_idleTaskCalls = 0;
     g_removeAfter = 2;
     Idle();
-    EXPECT_EQ(g_calls, 2);
-    ShellSetIdleTask(&Task);
-    g_calls = 0;
+    EXPECT_EQ(g_idleTaskCalls, 2);
+    ShellSetIdleTask(&CountingTask);
+    g_idleTaskCalls = 0;
     g_removeAfter = -1;
     host.inFront = false;
     Idle();
-    EXPECT_EQ(g_calls, 1);
+    EXPECT_EQ(g_idleTaskCalls, 1);
     EXPECT_TRUE(host.Has(Interval(1)));
 }
 
 TEST_F(IdleTest, RouteTimeFlagWhileAPassRuns) {
-    ShellSetIdleTask(&Task);
+    ShellSetIdleTask(&CountingTask);
     UrAllocRecords();
     host.seconds = 500;
     TimeStampReset();

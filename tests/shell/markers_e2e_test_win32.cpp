@@ -21,9 +21,12 @@
 #include "files/binload.h"
 #include "rules/drcerror.h"
 #include "shell/markerlines.h"
+#include "shell/wineshell_win32.h"
+#include "toolbox/core/alerts.h"
 #include "toolbox/core/filespec.h"
 
 #include "driverrun_win32.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -31,11 +34,17 @@ using namespace driverrun;
 
 // The sample with two markers, saved whole; the rows' expected text.
 std::string WriteDesign(const std::string& folder) {
+    // The read shows the toolbox's progress window: on the prepared window
+    // layer, as every Wine test of the executable has it.
+    if (!PrepareWineShell()) return "";
     LangInit();
     DbRegisterBuiltins();
     DbFree();
-    FileSpec sample = Spec(WinPath(PLV_SOURCE_DIR "/samples"), "board.asc");
+    FileSpec sample = Spec(WinPath(TestSourcePath("samples")), "board.asc");
     if (AscReadDatabase(&sample, nullptr) != 1) return "";
+    // A good read leaves its progress message up: closed, so that no stray
+    // window stays in front of the windows of the tests after this one.
+    ShowProgressMessage(0, "");
     DbExtent();
     DbValidate();
     ErrorMarker a{};

@@ -12,18 +12,15 @@
 #include "shell/edithandlers.h"
 #include "shell/samplefixture.h"
 #include "shell/shellids.h"
+#include "shell/tablecells.h"
 #include "shell/tablewindow.h"
 
 namespace {
 
-std::map<std::pair<int32_t, int32_t>, std::string> g_cells;
 std::vector<int32_t> g_dialogs;
 int32_t RecordDialog(int32_t command) {
     g_dialogs.push_back(command);
     return 1;
-}
-void Collect(int32_t row, int32_t column, const char* text) {
-    g_cells[{row, column}] = text;
 }
 
 class NetsTableTest : public SampleShellTest {

@@ -16,11 +16,11 @@
 
 namespace {
 
-PlaceAppWindow g_seen;
+PlaceAppWindow g_toolSeen;
 
 int32_t ToolHook(int32_t command) {
     PlaceAppWindow& w = PlHost().AppWindow();
-    g_seen = w;
+    g_toolSeen = w;
     w.gridX = 250;
     w.gridY = 500;
     w.FollowCursor = 0;
@@ -72,12 +72,12 @@ TEST_F(PlaceHostShellTest, AHookCallSeesTheFrontViewAndWritesTheToolsFieldsBack)
     ASSERT_NE(ToolEventHook, nullptr);
     EXPECT_EQ(PlHost().ToolEventHook(), &ToolHook);
     EXPECT_EQ(ToolEventHook(30016), 1);
-    EXPECT_EQ(g_seen.queryX, 1000);
-    EXPECT_EQ(g_seen.queryY, 2000);
-    EXPECT_EQ(g_seen.pickMaxY, 40);
-    EXPECT_EQ(g_seen.gridX, 100);
-    EXPECT_EQ(g_seen.WindowKind, 30838);
-    EXPECT_EQ(g_seen.ToolState, 30404);
+    EXPECT_EQ(g_toolSeen.queryX, 1000);
+    EXPECT_EQ(g_toolSeen.queryY, 2000);
+    EXPECT_EQ(g_toolSeen.pickMaxY, 40);
+    EXPECT_EQ(g_toolSeen.gridX, 100);
+    EXPECT_EQ(g_toolSeen.WindowKind, 30838);
+    EXPECT_EQ(g_toolSeen.ToolState, 30404);
     const AppWindow* w = FrontAppWindowOf();
     EXPECT_EQ(w->placeGridX, 250);
     EXPECT_EQ(w->placeGridY, 500);

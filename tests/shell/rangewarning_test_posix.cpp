@@ -12,10 +12,9 @@
 #include "headless/headless.h"
 #include "shell/fileopen.h"
 #include "shell/recordinghost.h"
+#include "support/testpaths.h"
 
 namespace {
-
-const char kBoardPath[] = PLV_SOURCE_DIR "/samples/board.asc";
 
 class RangeWarningTest : public ShellTest {
   protected:
@@ -43,7 +42,7 @@ class RangeWarningTest : public ShellTest {
     // The sample with `far` board obstacles left of the range's start and
     // outside the design extent, saved as a binary design.
     FileSpec FarDesign(int32_t far) {
-        std::filesystem::copy_file(kBoardPath, folder / "board.asc");
+        std::filesystem::copy_file(TestSourcePath("samples/board.asc"), folder / "board.asc");
         FileSpec board = Spec("board.asc", "TEXT");
         EXPECT_EQ(FileCommand(&board), 1);
         for (int32_t i = 0; i < far; ++i) {

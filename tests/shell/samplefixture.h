@@ -7,6 +7,7 @@
 
 #include "shell/fileopen.h"
 #include "shell/recordinghost.h"
+#include "support/testpaths.h"
 
 // A FileSpec of the name and type in the folder.
 inline FileSpec ScratchSpec(const std::filesystem::path& folder, const std::string& name,
@@ -25,7 +26,7 @@ class SampleShellTest : public ShellTest {
     void SetUp() override {
         ShellTest::SetUp();
         OpenBoard();
-        FileSpec board = ScratchSpec(PLV_SOURCE_DIR "/samples", "board.asc", "TEXT");
+        FileSpec board = ScratchSpec(TestSourcePath("samples").c_str(), "board.asc", "TEXT");
         ASSERT_EQ(FileCommand(&board), 1);
         gCurWin = BoardWindowAppWindow();
         g_shell.display = g_shell.boardView->display;

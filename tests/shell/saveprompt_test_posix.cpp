@@ -9,6 +9,7 @@
 #include "shell/samplefixture.h"
 #include "shell/saveprompt.h"
 #include "shell/shellids.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class SavePromptTest : public ShellTest {
         DialogUiInstall(&ui);
         FileMenuDialogsInstall();
         OpenBoard();
-        fs::copy_file(PLV_SOURCE_DIR "/samples/board.asc", folder / "board.asc");
+        fs::copy_file(TestSourcePath("samples/board.asc"), folder / "board.asc");
         FileSpec board = ScratchSpec(folder, "board.asc", "TEXT");
         ASSERT_EQ(FileCommand(&board), 1);
         host.lines.clear();

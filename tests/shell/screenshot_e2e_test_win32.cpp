@@ -25,11 +25,14 @@
 #include "db/dbheader.h"
 #include "files/asc.h"
 #include "shell/displaysettings.h"
+#include "shell/wineshell_win32.h"
 #include "support/bmpfile.h"
+#include "toolbox/core/alerts.h"
 #include "toolbox/core/filespec.h"
 #include "toolbox/ui/colour.h"
 
 #include "driverrun_win32.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -56,12 +59,18 @@ Mapping MappingOf(const std::map<std::string, long long>& s) {
 // Layer 1's connection colour of the sample as 0x00RRGGBB, from the same
 // colour tables the program fills.
 uint32_t LayerOneColour(const std::string& folder) {
+    // The read shows the toolbox's progress window: on the prepared window
+    // layer, as every Wine test of the executable has it.
+    if (!PrepareWineShell()) return 0xFFFFFFFF;
     DbRegisterBuiltins();
     DbFree();
     FileSpec in{};
     std::snprintf(in.folder, sizeof in.folder, "%s", folder.c_str());
     std::snprintf(in.name, sizeof in.name, "%s", "board.asc");
     if (AscReadDatabase(&in, nullptr) != 1) return 0xFFFFFFFF;
+    // A good read leaves its progress message up: closed, so that no stray
+    // window stays in front of the windows of the tests after this one.
+    ShowProgressMessage(0, "");
     DbExtent();
     DbValidate();
     DisplaySettings d{};
@@ -101,7 +110,7 @@ uint32_t Dominant(const Bmp& b, int* count) {
 TEST(ScreenshotE2e, TheBoardPaneAsABitmapBeforeAndAfterZoomIn) {
     const std::string folder = TempFolder("plv_screenshot_");
     ASSERT_FALSE(folder.empty());
-    const std::string sample = WinPath(PLV_SOURCE_DIR "/samples/board.asc");
+    const std::string sample = WinPath(TestSourcePath("samples/board.asc"));
     const std::string board = folder + "\\board.asc";
     ASSERT_TRUE(CopyFileA(sample.c_str(), board.c_str(), FALSE)) << sample;
     const DriverRun run =

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "support/testpaths.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ const char* const kSeamNames[] = {
 
 TEST(ShellSeamsTest, OnlyWin32FilesDefineTheCoreServices) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::path(PLV_SOURCE_DIR) / "src" / "shell";
+    fs::path dir = fs::path(kTestSourceDir) / "src" / "shell";
     ASSERT_TRUE(fs::is_directory(dir));
     // A definition at the start of a line: a type, the name, then a
     // parameter list opening a body, or an initialiser.

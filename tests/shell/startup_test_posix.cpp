@@ -2,16 +2,11 @@
 // "Error initializing extended memory" and leave the frame without its
 // shut-down hook, so a later fatal error runs no emergency save.
 #include "shell/frame.h"
+#include "shell/processend.h"
 #include "shell/recordinghost.h"
 
 namespace {
 
-struct ProcessEnded {
-    int32_t code;
-};
-void ThrowingEnd(int32_t code) {
-    throw ProcessEnded{code};
-}
 int32_t g_hookCalls = 0;
 int32_t CountingHook(int32_t) {
     ++g_hookCalls;

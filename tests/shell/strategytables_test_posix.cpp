@@ -18,15 +18,10 @@
 #include "shell/samplefixture.h"
 #include "shell/shellids.h"
 #include "shell/tableviews.h"
+#include "shell/tablecells.h"
 #include "shell/tablewindow.h"
 
 namespace {
-
-std::map<std::pair<int32_t, int32_t>, std::string> g_cells;
-
-void Collect(int32_t row, int32_t column, const char* text) {
-    g_cells[{row, column}] = text;
-}
 
 class StrategyTablesTest : public SampleShellTest {
   protected:

@@ -176,24 +176,24 @@ TEST_F(ViewSwitchTest, BatchRefreshRunsTheSavedToolAndGoesBackToTheRememberedVie
 TEST_F(ViewSwitchTest, ObjectInfoPrintClampsAndAnnounces) {
     AppWindow* w = gCurWin;
     EXPECT_EQ(ObjectInfoPrint(0, 0, 3, 0), 0);
-    EXPECT_EQ(ObjectInfoPrint(0, kObjComp, 0, 0), 0);
+    EXPECT_EQ(ObjectInfoPrint(0, kInfoComp, 0, 0), 0);
     EXPECT_EQ(w->current.kind, 0);
-    ObjectInfoPrint(0, kObjComp, 999, 0);
+    ObjectInfoPrint(0, kInfoComp, 999, 0);
     EXPECT_EQ(w->current.number, CompCount());
     EXPECT_EQ(w->current.value, CompRef(CompCount())->recordId);
-    ObjectInfoPrint(0, kObjComp, 4, 99); // U1, a DIP8
+    ObjectInfoPrint(0, kInfoComp, 4, 99); // U1, a DIP8
     EXPECT_EQ(w->current.sub, 8);
-    ObjectInfoPrint(0, kObjConn, 1, 500);
+    ObjectInfoPrint(0, kInfoConn, 1, 500);
     EXPECT_EQ(w->current.sub, ConnRef(1)->head.count - 1);
     EXPECT_EQ(w->current.value, 0);
-    ObjectInfoPrint(0, kObjNet, -5, -3);
+    ObjectInfoPrint(0, kInfoNet, -5, -3);
     EXPECT_EQ(w->current.number, 1);
     EXPECT_EQ(w->current.sub, 0);
     EXPECT_FATAL(ObjectInfoPrint(0, 14, 1, 0), 31873);
     EXPECT_FATAL(ObjectInfoPrint(0, 19, 1, 0), 31873);
     // An empty table does nothing.
     ObjRef before = w->current;
-    EXPECT_EQ(ObjectInfoPrint(0, kObjMarker, 1, 0), 0);
+    EXPECT_EQ(ObjectInfoPrint(0, kInfoMarker, 1, 0), 0);
     EXPECT_EQ(w->current.kind, before.kind);
 }
 
@@ -216,11 +216,11 @@ TEST_F(ViewSwitchTest, HighlightDrawsThePreviousPlainAndTheCurrentHighlighted) {
     g_highlightDraw.conn = &DrawConn;
     s_drawn.clear();
     AppWindow* w = gCurWin;
-    w->current = ObjRef{kObjComp, 1, 2, 0};
+    w->current = ObjRef{kInfoComp, 1, 2, 0};
     highlightCurrent();
     EXPECT_EQ(s_drawn, std::vector<std::string>{"pad 1.2 5"});
     s_drawn.clear();
-    w->current = ObjRef{kObjComp, 4, 0, 0}; // U1: eight pads and the outline
+    w->current = ObjRef{kInfoComp, 4, 0, 0}; // U1: eight pads and the outline
     highlightCurrent();
     ASSERT_EQ(s_drawn.size(), 10u);
     EXPECT_EQ(s_drawn[0], "pad 1.2 1");
@@ -231,13 +231,13 @@ TEST_F(ViewSwitchTest, HighlightDrawsThePreviousPlainAndTheCurrentHighlighted) {
     c.flags |= 0x0100;
     CompPut(4, &c);
     s_drawn.clear();
-    w->current = ObjRef{kObjLayer, 1, 0, 0};
+    w->current = ObjRef{kInfoLayer, 1, 0, 0};
     highlightCurrent();
     EXPECT_EQ(s_drawn, std::vector<std::string>{});
     // A net: its connections and their end pads.
     s_drawn.clear();
     g_shell.highlighted = ObjRef{};
-    w->current = ObjRef{kObjNet, 1, 0, 0};
+    w->current = ObjRef{kInfoNet, 1, 0, 0};
     highlightCurrent();
     int32_t conns = 0;
     for (const std::string& d : s_drawn)
@@ -246,13 +246,13 @@ TEST_F(ViewSwitchTest, HighlightDrawsThePreviousPlainAndTheCurrentHighlighted) {
 }
 
 TEST_F(ViewSwitchTest, UndoForgetsAHighlightedObjectItTouches) {
-    g_shell.highlighted = ObjRef{kObjComp, 1, 0, 0};
+    g_shell.highlighted = ObjRef{kInfoComp, 1, 0, 0};
     Component c;
     AltPush();
     AltSave(kRecComponent, 2, &c);
     AltPut(kRecComponent, 2, 0, &c);
     highlightForget();
-    EXPECT_EQ(g_shell.highlighted.kind, kObjComp);
+    EXPECT_EQ(g_shell.highlighted.kind, kInfoComp);
     AltSave(kRecComponent, 1, &c);
     AltPut(kRecComponent, 1, 0, &c);
     highlightForget();
@@ -351,12 +351,12 @@ TEST_F(DetailsTest, ObjectInfoPrintShowsTheObjectInTheDetailsWindow) {
     DetailsShow(nullptr);
     AppWindow* board = gCurWin;
     host.lines.clear();
-    ObjectInfoPrint(0, kObjComp, 2, 0);
+    ObjectInfoPrint(0, kInfoComp, 2, 0);
     // The Details window is in front and shows another kind: menus anew.
     EXPECT_EQ(host.Count("MenusRebuild"), 1);
-    ObjectInfoPrint(0, kObjComp, 1, 0);
+    ObjectInfoPrint(0, kInfoComp, 1, 0);
     EXPECT_EQ(host.Count("MenusRebuild"), 1);
-    ObjectInfoPrint(0, kObjComp, 2, 0);
+    ObjectInfoPrint(0, kInfoComp, 2, 0);
     ASSERT_NE(DetailsAppWindow(), nullptr);
     EXPECT_EQ(DetailsAppWindow()->current.number, 2);
     EXPECT_EQ(board->current.number, 2);

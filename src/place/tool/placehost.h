@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "db/shellwords.h"
+
 struct PlPairTable;
 
 // Window kinds and tool states the tool reads.
@@ -16,7 +18,6 @@ enum : int32_t {
     kViewDesign = 30834,
     kViewPlace = 30838,
     kViewLibrary = 30840,
-    kToolComponent = 30404,
 };
 
 // The front board view's application record: the fields the tool reads
@@ -40,12 +41,8 @@ typedef void (*PlaceIdleProc)();
 typedef int32_t (*PlaceDlgHandler)(int32_t code);
 
 // The dialog layer's handler codes, button styles and values.
+// (kToolComponent, the handler codes and the button styles: db/shellwords.h)
 enum : int32_t {
-    kDlgCodeOk = 1,
-    kDlgCodeCancel = 2,
-    kDlgCodeInit = 4,
-    kDlgStyleCheckBox = 4,
-    kDlgStyleRadio = 8,
     kDlgStateEnabled = 1,
     kDlgValueOn = 1,
     kDlgStaticPlain = 0,      // DlgSetStaticText kind of a plain text

@@ -35,6 +35,7 @@
 #include "shell/views.h"
 #include "edit/support/recordingedithost.h"
 #include "files/dumpcompare.h"
+#include "support/testpaths.h"
 
 // The database's dump for comparisons before and after an edit.
 inline std::string EditDump() {
@@ -68,7 +69,7 @@ class EditTest : public ShellTest {
     static void LoadSample() {
         DbFree();
         FileSpec s{};
-        std::snprintf(s.folder, sizeof s.folder, "%s", PLV_SOURCE_DIR "/samples");
+        std::snprintf(s.folder, sizeof s.folder, "%s", TestSourcePath("samples").c_str());
         std::snprintf(s.name, sizeof s.name, "%s", "board.asc");
         int32_t errors = 0;
         ASSERT_EQ(AscReadDatabase(&s, &errors), 1);

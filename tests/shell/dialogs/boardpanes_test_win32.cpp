@@ -28,15 +28,12 @@
 #include "toolbox/core/windowobject_win32.h"
 #include "toolbox/core/nativewindow_win32.h"
 #include "toolbox/core/portrecord.h"
+#include "acceptopen.h"
 #include "winestart_win32.h"
 
 namespace {
 
 constexpr int kDarkSum = 200; // r + g + b below this: ink
-
-int32_t AcceptOpen(int32_t command) {
-    return command == kCmdViewOpened ? 1 : 0;
-}
 
 // Dark pixels in rows top..bottom of the window's client area.
 int32_t DarkPixels(HWND window, int32_t top, int32_t bottom) {

@@ -24,13 +24,10 @@
 #include "toolbox/core/windowdispose.h"
 #include "toolbox/core/windowlist.h"
 #include "toolbox/ui/dialogops.h"
+#include "acceptopen.h"
 #include "winestart_win32.h"
 
 namespace {
-
-int32_t AcceptOpen(int32_t command) {
-    return command == kCmdViewOpened ? 1 : 0;
-}
 
 class WinePalettePaneTest : public ::testing::Test {
   protected:

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr uint32_t kMsPerSecond = 1000;
 
 bool CommandNumber(const DriverLine& line, int32_t* command) {
     if (line.words.size() == 2 && DriverParseInt(line.words[1], command)) return true;

@@ -74,6 +74,7 @@ enum : int32_t {
     kDriverExitNoScript = 11,        // the script file could not be read
     kDriverDefaultWaitSeconds = 30,  // wait idle without a limit given, spawn
 };
+constexpr uint32_t kMsPerSecond = 1000;
 
 // A transcript line (printf-style); newlines in it become "\n".
 void DriverLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

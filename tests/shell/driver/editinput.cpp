@@ -123,7 +123,6 @@ bool KeyOfCode(int32_t code, uint8_t* virtualKey, uint8_t* character) {
 
 namespace {
 
-constexpr uint32_t kMsPerSecond = 1000;
 constexpr uintptr_t kButtonPrimary = 0;
 constexpr uintptr_t kButtonSecondary = 1;
 

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int32_t kConfirmTemplate = 1002;
-constexpr uint32_t kMsPerSecond = 1000;
 const char kMessageBoxClass[] = "#32770";
 constexpr int16_t kConfirmYes = 1;
 constexpr int16_t kConfirmNo = 2;

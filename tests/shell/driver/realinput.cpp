@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr uint32_t kMsPerSecond = 1000;
 constexpr uint32_t kInputWaitMs = 5000; // input sent to its dispatch
 
 struct Sent {

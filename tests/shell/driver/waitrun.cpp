@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kMsPerSecond = 1000;
 
 int32_t s_beepsAtEnd = 0; // the beep count when the last run was seen finished
 int32_t s_taskTicksSeen = 0; // DriverTaskTicks at the last "wait task"

@@ -12,7 +12,7 @@
 namespace {
 
 // A file in memory; counts the callback's calls and fails from a given one.
-struct Source {
+struct BmpSource {
     std::vector<uint8_t> bytes;
     size_t at = 0;
     int32_t calls = 0;
@@ -20,8 +20,8 @@ struct Source {
     int32_t failCode = 0;
 };
 
-int32_t ReadFrom(void* user, void* dest, int32_t count) {
-    auto* s = static_cast<Source*>(user);
+int32_t BmpReadFrom(void* user, void* dest, int32_t count) {
+    auto* s = static_cast<BmpSource*>(user);
     if (s->calls++ == s->failAtCall) return s->failCode;
     if (s->at + size_t(count) > s->bytes.size()) return 38;
     if (dest) std::copy_n(s->bytes.begin() + long(s->at), count, static_cast<uint8_t*>(dest));
@@ -47,9 +47,9 @@ struct Header {
 
 // A file: file header (when asked), info header, extra header bytes,
 // `colours` table entries, then the pixel bytes.
-Source MakeFile(const Header& h, bool fileHeader, uint32_t colours,
-                const std::vector<uint8_t>& pixels) {
-    Source s;
+BmpSource MakeFile(const Header& h, bool fileHeader, uint32_t colours,
+                   const std::vector<uint8_t>& pixels) {
+    BmpSource s;
     std::vector<uint8_t>& b = s.bytes;
     if (fileHeader) {
         Put16(&b, 0x4D42);
@@ -85,9 +85,9 @@ class Bmp : public ::testing::Test {
 };
 
 TEST_F(Bmp, WrongTypeReadsNothingMore) {
-    Source s = MakeFile(Header{}, true, 0, std::vector<uint8_t>(16));
+    BmpSource s = MakeFile(Header{}, true, 0, std::vector<uint8_t>(16));
     s.bytes[0] = 'X';
-    EXPECT_EQ(BmpRead(&ReadFrom, &s, true, &info_), kBmpMalformed);
+    EXPECT_EQ(BmpRead(&BmpReadFrom, &s, true, &info_), kBmpMalformed);
     EXPECT_EQ(s.calls, 1);
 }
 
@@ -109,35 +109,35 @@ TEST_F(Bmp, UntrustworthyHeadersAreRefused) {
         {"image above 256 MB", {40, 0x10000, 0x401, 1, 32, 0, 0}},
     };
     for (const Case& c : cases) {
-        Source s = MakeFile(c.h, false, 0, {});
-        EXPECT_EQ(BmpRead(&ReadFrom, &s, false, &info_), kBmpMalformed) << c.what;
+        BmpSource s = MakeFile(c.h, false, 0, {});
+        EXPECT_EQ(BmpRead(&BmpReadFrom, &s, false, &info_), kBmpMalformed) << c.what;
         EXPECT_EQ(s.calls, 1) << c.what;
     }
     // Just at the limit is accepted.
-    Source s = MakeFile(Header{40, 0x10000, -0x400, 1, 32, 0, 0}, false, 0, {});
-    EXPECT_EQ(BmpRead(&ReadFrom, &s, false, &info_), 0);
+    BmpSource s = MakeFile(Header{40, 0x10000, -0x400, 1, 32, 0, 0}, false, 0, {});
+    EXPECT_EQ(BmpRead(&BmpReadFrom, &s, false, &info_), 0);
 }
 
 TEST_F(Bmp, ColourTables) {
     // 8 bits with no count: 256 entries.
-    Source s = MakeFile(Header{40, 4, 1, 1, 8, 0, 0}, true, 256, {1, 2, 3, 4});
-    ASSERT_EQ(BmpRead(&ReadFrom, &s, true, &info_), 0);
+    BmpSource s = MakeFile(Header{40, 4, 1, 1, 8, 0, 0}, true, 256, {1, 2, 3, 4});
+    ASSERT_EQ(BmpRead(&BmpReadFrom, &s, true, &info_), 0);
     EXPECT_EQ(info_.header.biClrUsed, 256u);
     EXPECT_EQ(info_.colours[255][0], 0x02); // 0x00010203 + 255, little-endian
     EXPECT_EQ(info_.colours[255][1], 0x03);
     EXPECT_EQ(s.at, 14u + 40 + 1024);
     // A longer header is skipped; a 24-bit file's table of 300 entries too,
     // and its count is cleared.
-    Source t = MakeFile(Header{52, 1, 1, 1, 24, 0, 300}, false, 300, {9, 9, 9, 0});
-    ASSERT_EQ(BmpRead(&ReadFrom, &t, false, &info_), 0);
+    BmpSource t = MakeFile(Header{52, 1, 1, 1, 24, 0, 300}, false, 300, {9, 9, 9, 0});
+    ASSERT_EQ(BmpRead(&BmpReadFrom, &t, false, &info_), 0);
     EXPECT_EQ(info_.header.biClrUsed, 0u);
     EXPECT_EQ(info_.header.biSize, 52u);
     EXPECT_EQ(t.at, 52u + 1200);
     // The callback's error is the answer, as it is.
-    Source u = MakeFile(Header{40, 4, 1, 1, 4, 0, 0}, false, 16, {});
+    BmpSource u = MakeFile(Header{40, 4, 1, 1, 4, 0, 0}, false, 16, {});
     u.failAtCall = 1;
     u.failCode = -39;
-    EXPECT_EQ(BmpRead(&ReadFrom, &u, false, &info_), -39);
+    EXPECT_EQ(BmpRead(&BmpReadFrom, &u, false, &info_), -39);
 }
 
 TEST_F(Bmp, RowLengths) {
@@ -156,8 +156,8 @@ TEST_F(Bmp, RowLengths) {
 TEST_F(Bmp, PixelsArriveTopRowFirst) {
     // A bottom-up 24-bit image of 1 x 3 pixels: rows of 4 bytes.
     std::vector<uint8_t> pixels = {1, 1, 1, 0, 2, 2, 2, 0, 3, 3, 3, 0};
-    Source s = MakeFile(Header{40, 1, 3, 1, 24, 0, 0}, false, 0, pixels);
-    ASSERT_EQ(BmpRead(&ReadFrom, &s, false, &info_), 0);
+    BmpSource s = MakeFile(Header{40, 1, 3, 1, 24, 0, 0}, false, 0, pixels);
+    ASSERT_EQ(BmpRead(&BmpReadFrom, &s, false, &info_), 0);
     int32_t before = s.calls;
     std::vector<uint8_t> out(12);
     ASSERT_EQ(BmpReadPixels(&info_, out.data(), false), 0);
@@ -165,8 +165,8 @@ TEST_F(Bmp, PixelsArriveTopRowFirst) {
     EXPECT_EQ(out, (std::vector<uint8_t>{3, 3, 3, 0, 2, 2, 2, 0, 1, 1, 1, 0}));
 
     // Kept in file order (or top-down) and equal lengths: one read.
-    Source t = MakeFile(Header{40, 1, -3, 1, 24, 0, 0}, false, 0, pixels);
-    ASSERT_EQ(BmpRead(&ReadFrom, &t, false, &info_), 0);
+    BmpSource t = MakeFile(Header{40, 1, -3, 1, 24, 0, 0}, false, 0, pixels);
+    ASSERT_EQ(BmpRead(&BmpReadFrom, &t, false, &info_), 0);
     before = t.calls;
     ASSERT_EQ(BmpReadPixels(&info_, out.data(), false), 0);
     EXPECT_EQ(t.calls - before, 1);
@@ -177,15 +177,15 @@ TEST_F(Bmp, PixelsArriveTopRowFirst) {
     for (uint8_t r = 0; r < 2; ++r)
         for (uint8_t i = 0; i < 8; ++i)
             mono.push_back(uint8_t(r * 16 + i));
-    Source m = MakeFile(Header{40, 33, 2, 1, 1, 0, 0}, false, 2, mono);
-    ASSERT_EQ(BmpRead(&ReadFrom, &m, false, &info_), 0);
+    BmpSource m = MakeFile(Header{40, 33, 2, 1, 1, 0, 0}, false, 2, mono);
+    ASSERT_EQ(BmpRead(&BmpReadFrom, &m, false, &info_), 0);
     std::vector<uint8_t> rows(12);
     ASSERT_EQ(BmpReadPixels(&info_, rows.data(), true), 0);
     EXPECT_EQ(rows, (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 16, 17, 18, 19, 20, 21}));
 
     // A failing read stops the rows and is returned.
-    Source f = MakeFile(Header{40, 1, 3, 1, 24, 0, 0}, false, 0, pixels);
-    ASSERT_EQ(BmpRead(&ReadFrom, &f, false, &info_), 0);
+    BmpSource f = MakeFile(Header{40, 1, 3, 1, 24, 0, 0}, false, 0, pixels);
+    ASSERT_EQ(BmpRead(&BmpReadFrom, &f, false, &info_), 0);
     before = f.calls;
     f.failAtCall = before + 1;
     f.failCode = 77;
@@ -195,8 +195,9 @@ TEST_F(Bmp, PixelsArriveTopRowFirst) {
 
 TEST_F(Bmp, WideRowsWithoutMemoryAnswer8) {
     // Bottom-up rows of 1,000 bytes go through a row block.
-    Source s = MakeFile(Header{40, 8000, 1, 1, 1, 0, 0}, false, 2, std::vector<uint8_t>(1000, 5));
-    ASSERT_EQ(BmpRead(&ReadFrom, &s, false, &info_), 0);
+    BmpSource s =
+        MakeFile(Header{40, 8000, 1, 1, 1, 0, 0}, false, 2, std::vector<uint8_t>(1000, 5));
+    ASSERT_EQ(BmpRead(&BmpReadFrom, &s, false, &info_), 0);
     HeapPool* pool = PointerBlockPool();
     int32_t old = SetPoolCeiling(pool, int32_t(PoolBytesHeld(pool)));
     std::vector<void*> held;

@@ -5,6 +5,8 @@
 #pragma once
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 
@@ -28,6 +30,11 @@ inline DWORD WINAPI ChildCaseWatchdog(LPVOID) {
 
 inline void StartChildCaseWatchdog() {
     CreateThread(nullptr, 0, &ChildCaseWatchdog, nullptr, 0, nullptr);
+}
+
+// Ends a child case that has failed with the failure code.
+inline void Finish() {
+    if (::testing::Test::HasFailure()) ExitProcess(kChildCaseFailedExit);
 }
 
 // Runs suite.name in a new process; its exit code, -1 when it could not

@@ -6,14 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "call_log.h"
 #include "heap_fixture.h"
 
 namespace {
-
-std::vector<std::string>& Calls() {
-    static std::vector<std::string> calls;
-    return calls;
-}
 
 class CoreEvents : public HeapTest {
   protected:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "call_log.h"
 #include "heap_fixture.h"
 #include "toolbox/core/edges.h"
 #include "toolbox/core/looptimer.h"
@@ -20,11 +21,6 @@ struct FakeText {
     int32_t start = 0, end = 0;
     int32_t setting = 1;
 };
-
-std::vector<std::string>& Calls() {
-    static std::vector<std::string> calls;
-    return calls;
-}
 
 FakeText* T(void* text) {
     return static_cast<FakeText*>(text);

@@ -308,21 +308,21 @@ TEST_F(EventLoopTest, MainLoopSleepsUntilItsTimersAreDue) {
     RemoveTimerTask(quit);
 }
 
-int g_fired = 0;
-void CountTask(TimerTask*, void*) {
-    ++g_fired;
+int g_loopFired = 0;
+void CountLoopTask(TimerTask*, void*) {
+    ++g_loopFired;
 }
 
 TEST_F(EventLoopTest, RepeatingTaskWakesTheWaitOncePerFiring) {
-    g_fired = 0;
+    g_loopFired = 0;
     TimerTask* tick = nullptr;
     TimerTask* quit = nullptr;
-    ASSERT_EQ(InstallTimerTask(250, 0, &CountTask, nullptr, &tick), 0);
+    ASSERT_EQ(InstallTimerTask(250, 0, &CountLoopTask, nullptr, &tick), 0);
     ASSERT_EQ(InstallTimerTask(2010, 0, &QuitTask, nullptr, &quit), 0);
     uint32_t before = OsWaitReturnCount();
     RunEventLoop();
-    EXPECT_EQ(g_fired, 8);
-    EXPECT_LE(OsWaitReturnCount() - before, uint32_t(g_fired) + 3);
+    EXPECT_EQ(g_loopFired, 8);
+    EXPECT_LE(OsWaitReturnCount() - before, uint32_t(g_loopFired) + 3);
     RemoveTimerTask(tick);
     RemoveTimerTask(quit);
 }

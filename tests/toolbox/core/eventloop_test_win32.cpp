@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "quit_task_win32.h"
 #include "toolbox/core/eventloop.h"
 #include "toolbox/core/eventwait.h"
 #include "toolbox/core/inputmessage.h"
@@ -87,9 +88,6 @@ void ShowWindows() {
     if (floating) ShowWindow(NativeWindowOf(floating), SW_SHOWNOACTIVATE);
 }
 
-void Quit(TimerTask*, void*) {
-    EventLoopQuit();
-}
 int g_firings = 0;
 void Count(TimerTask*, void*) {
     ++g_firings;

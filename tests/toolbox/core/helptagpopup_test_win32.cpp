@@ -26,10 +26,10 @@
 
 namespace {
 
-constexpr char kSuite[] = "WineHelpTagChild";
+constexpr char kTagSuite[] = "WineHelpTagChild";
 constexpr int32_t kStepMs = 50;
 
-WindowObject* g_window = nullptr;
+WindowObject* g_tagWindow = nullptr;
 SurfaceList* g_list = nullptr;
 int g_phase = 0;
 std::string g_failures;
@@ -42,7 +42,7 @@ void Fail(const std::string& what) {
 }
 
 HWND DocumentHandle() {
-    auto* port = static_cast<PortRecord*>(g_window->port);
+    auto* port = static_cast<PortRecord*>(g_tagWindow->port);
     return NativeWindowOf(static_cast<NativeWindowRecord*>(port->nativeWindow));
 }
 
@@ -194,7 +194,7 @@ void Step(TimerTask*, void*) {
         }
         // A window disposed with its tracked tags leaves nothing tracked.
         MoveOver(kTagA);
-        DisposeWindowObject(g_window);
+        DisposeWindowObject(g_tagWindow);
         if (HelpTagTrackedEntry() != -1) Fail("a disposed list still tracked");
         EventLoopQuit();
         g_phase = 7;
@@ -216,11 +216,11 @@ TEST(WineHelpTagChild, TagsShowAfterTheDelayAndHideOnEveryTrigger) {
     SetWindowPos(FrameWindowHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(FrameWindowHandle());
     Rect16 content{30, 30, 230, 330};
-    g_window = NewWindowObjectEx(DefaultHeapPool(), kKindDocument, 0, 0, 0, 0, kBehindNone,
-                                 &content, "Tags", 0, nullptr, nullptr);
-    if (!g_window) ExitProcess(kChildCaseFailedExit);
-    SelectWindowObject(g_window); // shown and active: the mouse's records reach it
-    g_list = static_cast<SurfaceList*>(g_window->surfaceList);
+    g_tagWindow = NewWindowObjectEx(DefaultHeapPool(), kKindDocument, 0, 0, 0, 0, kBehindNone,
+                                    &content, "Tags", 0, nullptr, nullptr);
+    if (!g_tagWindow) ExitProcess(kChildCaseFailedExit);
+    SelectWindowObject(g_tagWindow); // shown and active: the mouse's records reach it
+    g_list = static_cast<SurfaceList*>(g_tagWindow->surfaceList);
     HelpTagAdd(g_list, 0, kHelpTagKindRect, nullptr, &kTagA, 0, "Route all");
     HelpTagAdd(g_list, 0, kHelpTagKindRect, nullptr, &kTagB, 0, "Place");
     HelpTagAdd(g_list, 0, kHelpTagKindRect, nullptr, &kTagEmpty, 0, "");
@@ -232,7 +232,7 @@ TEST(WineHelpTagChild, TagsShowAfterTheDelayAndHideOnEveryTrigger) {
 }
 
 TEST(WineHelpTag, TagsShowAfterTheDelayAndHideOnEveryTrigger) {
-    EXPECT_EQ(RunChildCase(kSuite, "TagsShowAfterTheDelayAndHideOnEveryTrigger"), 0);
+    EXPECT_EQ(RunChildCase(kTagSuite, "TagsShowAfterTheDelayAndHideOnEveryTrigger"), 0);
 }
 
 } // namespace

@@ -52,31 +52,31 @@ TEST(HelpTagTracking, StepOfAMouseMovedRecord) {
     }
 }
 
-uint32_t g_ms = 0;
-Point32 g_mouse{0, 0};
-void* g_underMouse = nullptr;
+uint32_t g_tagMs = 0;
+Point32 g_tagMouse{0, 0};
+void* g_tagUnderMouse = nullptr;
 std::vector<std::string> g_shown;
 int32_t g_hides = 0;
 
 int16_t WindowUnderMouse(Point16, void** window) {
-    *window = g_underMouse;
-    return g_underMouse ? 3 : 0;
+    *window = g_tagUnderMouse;
+    return g_tagUnderMouse ? 3 : 0;
 }
 
 class HelpTagFollow : public WindowFixture {
   protected:
     void SetUp() override {
         WindowFixture::SetUp();
-        g_ms = 10000;
-        g_mouse = {0, 0};
+        g_tagMs = 10000;
+        g_tagMouse = {0, 0};
         g_shown.clear();
         g_hides = 0;
         ClockSource clock{};
-        clock.milliseconds = [] { return g_ms; };
+        clock.milliseconds = [] { return g_tagMs; };
         SetClockSource(&clock);
         OsInputSource input{};
-        input.mouseClient = [](Point32* out) { *out = g_mouse; };
-        input.mouseScreen = [](Point32* out) { *out = g_mouse; };
+        input.mouseClient = [](Point32* out) { *out = g_tagMouse; };
+        input.mouseScreen = [](Point32* out) { *out = g_tagMouse; };
         input.keyModifiers = []() -> uint16_t { return 0; };
         SetOsInputSource(&input);
         InstallHelpTagTracking();
@@ -87,7 +87,7 @@ class HelpTagFollow : public WindowFixture {
         window_ = MakeWindow();
         id_ = window_->sequence;
         list_ = static_cast<SurfaceList*>(window_->surfaceList);
-        g_underMouse = PortOf(window_)->nativeWindow;
+        g_tagUnderMouse = PortOf(window_)->nativeWindow;
         LoopWindowHooks hooks = LoopHooks();
         hooks.findWindowPart = &WindowUnderMouse;
         SetLoopWindowHooks(&hooks);
@@ -113,11 +113,11 @@ class HelpTagFollow : public WindowFixture {
     }
     // The mouse over the middle of r, then the follow-up (forced or not).
     static void MoveTo(const Rect16& r, bool forced = false) {
-        g_mouse = {(r.top + r.bottom) / 2, (r.left + r.right) / 2};
+        g_tagMouse = {(r.top + r.bottom) / 2, (r.left + r.right) / 2};
         forced ? ForceMouseMovedUpdate() : RequestMouseMovedUpdate();
     }
     static void Wait(uint32_t ms) {
-        g_ms += ms;
+        g_tagMs += ms;
         RunDueLoopTimers(MainLoopTimerList());
     }
     static constexpr Rect16 kTagA{10, 10, 40, 100};
@@ -178,13 +178,13 @@ TEST_F(HelpTagFollow, TheTagGoesWhenTheMouseLeavesItsEntryOrEveryWindow) {
     EXPECT_EQ(HelpTagTrackedEntry(), -1);
     WindowIdleActivate(PortOf(window_), true);
     MoveTo(kTagA);
-    g_underMouse = nullptr; // over another program's window
+    g_tagUnderMouse = nullptr; // over another program's window
     MoveTo(kNoTag);
     EXPECT_EQ(HelpTagTrackedList(), nullptr);
     // Without any record, the repeating check notices the mouse gone.
-    g_underMouse = PortOf(window_)->nativeWindow;
+    g_tagUnderMouse = PortOf(window_)->nativeWindow;
     MoveTo(kTagA);
-    g_mouse = {500, 500};
+    g_tagMouse = {500, 500};
     Wait(550);
     EXPECT_EQ(HelpTagTrackedEntry(), -1);
     EXPECT_TRUE(g_shown.empty());

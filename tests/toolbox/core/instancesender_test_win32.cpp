@@ -13,13 +13,13 @@ namespace {
 
 constexpr char kMutexVariable[] = "PLV_INSTANCE_MUTEX";
 
-struct Seen {
+struct SeenHandOver {
     uint32_t flags;
     std::string text;
 };
 
-std::vector<Seen>& SeenMessages() {
-    static std::vector<Seen> seen;
+std::vector<SeenHandOver>& SeenMessages() {
+    static std::vector<SeenHandOver> seen;
     return seen;
 }
 
@@ -97,7 +97,7 @@ TEST(WineInstance, ASecondCopySendsItsLineAndExitsWithOne) {
     EXPECT_EQ(code, kSecondCopyExitCode);
     // The child's line: the quoted program and its filter, one piece.
     ASSERT_EQ(SeenMessages().size(), 1u);
-    const Seen& s = SeenMessages()[0];
+    const SeenHandOver& s = SeenMessages()[0];
     EXPECT_EQ(s.flags >> kHandOverMarkShift, kHandOverMark);
     EXPECT_EQ(s.flags & (kHandOverFirst | kHandOverLast), kHandOverFirst | kHandOverLast);
     EXPECT_EQ(s.flags & kHandOverLengthMask, s.text.size() + kHandOverLengthExtra);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "call_log.h"
 #include "heap_fixture.h"
 #include "test_resources.h"
 #include "toolbox/core/coreevents.h"
@@ -20,11 +21,6 @@
 #endif
 
 namespace {
-
-std::vector<std::string>& Calls() {
-    static std::vector<std::string> calls;
-    return calls;
-}
 
 class MenusInit : public HeapTest {
   protected:

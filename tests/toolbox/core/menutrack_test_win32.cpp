@@ -24,42 +24,42 @@
 
 namespace {
 
-constexpr char kChildVariable[] = "PLV_MENU_CHILD";
-constexpr DWORD kChildWatchdogMs = 20000;
-constexpr DWORD kParentWaitMs = 30000;
-constexpr int kWatchdogExit = 3;
-constexpr int kCheckFailedExit = 4;
+constexpr char kMenuChildVariable[] = "PLV_MENU_CHILD";
+constexpr DWORD kMenuChildWatchdogMs = 20000;
+constexpr DWORD kMenuParentWaitMs = 30000;
+constexpr int kMenuWatchdogExit = 3;
+constexpr int kMenuCheckFailedExit = 4;
 constexpr int16_t kPopId = 9300;
 constexpr int kSettleRounds = 4;
 constexpr DWORD kSettleMs = 50;
 
-bool IsChild(const char* name) {
+bool IsMenuChild(const char* name) {
     char value[64] = {};
-    return GetEnvironmentVariableA(kChildVariable, value, sizeof(value)) > 0 &&
+    return GetEnvironmentVariableA(kMenuChildVariable, value, sizeof(value)) > 0 &&
            std::string(value) == name;
 }
 
-DWORD WINAPI Watchdog(LPVOID) {
-    Sleep(kChildWatchdogMs);
+DWORD WINAPI MenuWatchdog(LPVOID) {
+    Sleep(kMenuChildWatchdogMs);
     std::fprintf(stderr, "watchdog: the case did not end\n");
-    ExitProcess(kWatchdogExit);
+    ExitProcess(kMenuWatchdogExit);
 }
 
-int RunChild(const char* name) {
+int RunMenuChild(const char* name) {
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, sizeof(path));
     std::string command = std::string("\"") + path + "\" --gtest_filter=WineMenuChild." + name;
-    SetEnvironmentVariableA(kChildVariable, name);
+    SetEnvironmentVariableA(kMenuChildVariable, name);
     STARTUPINFOA si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
     BOOL made = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                nullptr, &si, &pi);
-    SetEnvironmentVariableA(kChildVariable, nullptr);
+    SetEnvironmentVariableA(kMenuChildVariable, nullptr);
     if (!made) return -1;
     DWORD code = 0;
-    if (WaitForSingleObject(pi.hProcess, kParentWaitMs) != WAIT_OBJECT_0) {
-        TerminateProcess(pi.hProcess, kWatchdogExit);
+    if (WaitForSingleObject(pi.hProcess, kMenuParentWaitMs) != WAIT_OBJECT_0) {
+        TerminateProcess(pi.hProcess, kMenuWatchdogExit);
         code = DWORD(-2);
     } else {
         GetExitCodeProcess(pi.hProcess, &code);
@@ -70,7 +70,7 @@ int RunChild(const char* name) {
 }
 
 // What the handlers saw.
-struct Seen {
+struct MenuSeen {
     std::vector<uint32_t> appKinds; // 'menu' kinds at the application level
     uint32_t trackingMode = 0;
     uint32_t startContext = 0;
@@ -81,7 +81,7 @@ struct Seen {
     int32_t startReply = kEventNotHandled;
     int32_t commandReply = kEventNotHandled;
     bool trackedDuring = false;
-} g_seen;
+} g_menuSeen;
 
 POINT g_cursorBefore{0, 0};
 
@@ -107,49 +107,49 @@ POINT g_cursorBefore{0, 0};
 // pointer is not on, so the pointer never rests on an item.
 Point16 g_popupAt{200, 200};
 
-EventReceiver g_focus{kReceiverWindow, nullptr, nullptr, 0};
-EventReceiver* TestFocus() {
-    return &g_focus;
+EventReceiver g_menuFocus{kReceiverWindow, nullptr, nullptr, 0};
+EventReceiver* MenuTestFocus() {
+    return &g_menuFocus;
 }
 
 int32_t AppHandler(EventCallRef*, EventObject event, void*) {
     if ((*event)->eventClass != kEventClassMenu) return kEventNotHandled;
-    g_seen.appKinds.push_back((*event)->kind);
+    g_menuSeen.appKinds.push_back((*event)->kind);
     if ((*event)->kind == kMenuEventTrackingStarts) {
-        EventParamGet(event, kParamMenuTrackingMode, FourCC("mtmd"), sizeof g_seen.trackingMode,
-                      &g_seen.trackingMode);
-        EventParamGet(event, kParamMenuContext, FourCC("magn"), sizeof g_seen.startContext,
-                      &g_seen.startContext);
-        g_seen.trackedDuring = MenuBeingTracked();
-        return g_seen.startReply;
+        EventParamGet(event, kParamMenuTrackingMode, FourCC("mtmd"), sizeof g_menuSeen.trackingMode,
+                      &g_menuSeen.trackingMode);
+        EventParamGet(event, kParamMenuContext, FourCC("magn"), sizeof g_menuSeen.startContext,
+                      &g_menuSeen.startContext);
+        g_menuSeen.trackedDuring = MenuBeingTracked();
+        return g_menuSeen.startReply;
     }
     return kEventNotHandled;
 }
 
 int32_t OpeningHandler(EventCallRef*, EventObject event, void*) {
-    if ((*event)->kind == kMenuEventOpening) ++g_seen.openings;
+    if ((*event)->kind == kMenuEventOpening) ++g_menuSeen.openings;
     return kEventNotHandled;
 }
 
-int32_t CommandHandler(EventCallRef*, EventObject event, void*) {
-    ++g_seen.commands;
-    EventParamGet(event, kEventParamDirectObject, FourCC("hcmd"), sizeof g_seen.command,
-                  &g_seen.command);
-    EventParamGet(event, kParamMenuContext, FourCC("magn"), sizeof g_seen.commandContext,
-                  &g_seen.commandContext);
-    return g_seen.commandReply;
+int32_t MenuCommandHandler(EventCallRef*, EventObject event, void*) {
+    ++g_menuSeen.commands;
+    EventParamGet(event, kEventParamDirectObject, FourCC("hcmd"), sizeof g_menuSeen.command,
+                  &g_menuSeen.command);
+    EventParamGet(event, kParamMenuContext, FourCC("magn"), sizeof g_menuSeen.commandContext,
+                  &g_menuSeen.commandContext);
+    return g_menuSeen.commandReply;
 }
 
 // Frame, hook and handlers; a popup "Pop" with the given items.
-MenuRecord* StartChild(std::initializer_list<const char*> items) {
-    CreateThread(nullptr, 0, &Watchdog, nullptr, 0, nullptr);
+MenuRecord* StartMenuChild(std::initializer_list<const char*> items) {
+    CreateThread(nullptr, 0, &MenuWatchdog, nullptr, 0, nullptr);
     GetCursorPos(&g_cursorBefore);
     SetMainFrameParameters(nullptr, 0, 40, 40, 900, 700, true);
-    if (!PrepareNativeWindowTest()) EndChild(kCheckFailedExit);
+    if (!PrepareNativeWindowTest()) EndChild(kMenuCheckFailedExit);
     InstallMenuHook();
     EventReceiverAppendHandler(ApplicationLevelReceiver(), &AppHandler);
-    SetFocusReceiverProvider(&TestFocus);
-    EventReceiverPushHandler(&g_focus, &CommandHandler, 0, nullptr, nullptr, nullptr);
+    SetFocusReceiverProvider(&MenuTestFocus);
+    EventReceiverPushHandler(&g_menuFocus, &MenuCommandHandler, 0, nullptr, nullptr, nullptr);
     if (g_cursorBefore.x < GetSystemMetrics(SM_CXSCREEN) / 2) g_popupAt.h = 700;
     MenuRecord* menu = NewMenuWithTitle(kPopId, "Pop");
     for (const char* text : items)
@@ -174,12 +174,12 @@ bool CommandLeftInQueue() {
 void Check(bool ok, const char* what) {
     if (ok) return;
     std::fprintf(stderr, "check failed: %s\n", what);
-    EndChild(kCheckFailedExit);
+    EndChild(kMenuCheckFailedExit);
 }
 
 TEST(WineMenuChild, PopupChoiceByArrowKeys) {
-    if (!IsChild("PopupChoiceByArrowKeys")) GTEST_SKIP() << "runs in its own process";
-    MenuRecord* menu = StartChild({"Alpha", "Beta", "-", "Gamma"});
+    if (!IsMenuChild("PopupChoiceByArrowKeys")) GTEST_SKIP() << "runs in its own process";
+    MenuRecord* menu = StartMenuChild({"Alpha", "Beta", "-", "Gamma"});
     SetMenuItemCommand(menu, 2, 4242);
     SetMenuItemKey(menu, 2, 'B');
     PostKeys({VK_DOWN, VK_DOWN, VK_RETURN});
@@ -188,17 +188,19 @@ TEST(WineMenuChild, PopupChoiceByArrowKeys) {
     uint32_t choice = TrackPopupMenuAt(menu, g_popupAt.v, g_popupAt.h, 2);
     GetCursorPos(&after);
     Check(after.x == before.x && after.y == before.y + 1, "the pointer is nudged one pixel down");
-    std::printf("choice %08x, kinds %zu, openings %d\n", choice, g_seen.appKinds.size(),
-                g_seen.openings);
+    std::printf("choice %08x, kinds %zu, openings %d\n", choice, g_menuSeen.appKinds.size(),
+                g_menuSeen.openings);
     Check(choice == ((uint32_t(kPopId) << 16) | 2), "the second item is chosen");
     // The menu's own 'menu' 8 passes on to the application level between.
-    Check(g_seen.appKinds == std::vector<uint32_t>{kMenuEventTrackingStarts, kMenuEventOpening,
-                                                   kMenuEventTrackingEnds},
+    Check(g_menuSeen.appKinds == std::vector<uint32_t>{kMenuEventTrackingStarts, kMenuEventOpening,
+                                                       kMenuEventTrackingEnds},
           "'menu' 1, 8, then 2");
-    Check(g_seen.trackingMode == 1 && g_seen.startContext == kMenuContextPopup, "'cmtm' 1, popup");
-    Check(g_seen.openings == 1, "one 'menu' 8");
-    Check(g_seen.commands == 1 && g_seen.command.command == 4242 && g_seen.command.item == 2 &&
-              g_seen.command.menu == menu && g_seen.commandContext == kMenuContextPopup,
+    Check(g_menuSeen.trackingMode == 1 && g_menuSeen.startContext == kMenuContextPopup,
+          "'cmtm' 1, popup");
+    Check(g_menuSeen.openings == 1, "one 'menu' 8");
+    Check(g_menuSeen.commands == 1 && g_menuSeen.command.command == 4242 &&
+              g_menuSeen.command.item == 2 && g_menuSeen.command.menu == menu &&
+              g_menuSeen.commandContext == kMenuContextPopup,
           "'cmds' 1 with the item's command");
     Check(!CommandLeftInQueue(), "no menu command left to dispatch");
     Check(menu->width > 0, "the menu was measured");
@@ -206,8 +208,8 @@ TEST(WineMenuChild, PopupChoiceByArrowKeys) {
     // A second tracking opens the menu again: one more 'menu' 8.
     PostKeys({VK_ESCAPE});
     Check(TrackPopupMenuAt(menu, g_popupAt.v, g_popupAt.h, 1) == 0, "escape gives no choice");
-    Check(g_seen.openings == 2 && g_seen.commands == 1, "the next tracking opens it again");
-    Check(g_seen.trackedDuring, "a menu is being tracked inside the loop");
+    Check(g_menuSeen.openings == 2 && g_menuSeen.commands == 1, "the next tracking opens it again");
+    Check(g_menuSeen.trackedDuring, "a menu is being tracked inside the loop");
     // The loop's hooks: the command key of a bar menu, the menu update.
     InsertMenuInBar(menu, 0);
     EventObject key = nullptr;
@@ -218,8 +220,8 @@ TEST(WineMenuChild, PopupChoiceByArrowKeys) {
     EventParamSet(key, kParamModifiers, FourCC("magn"), sizeof modifiers, &modifiers);
     Check(LoopHooks().menuCommandKey(key), "Ctrl+B is Beta's key");
     EventObjectRelease(key);
-    Check(g_seen.commands == 2 && g_seen.command.command == 4242 &&
-              g_seen.commandContext == (kMenuContextCommandKey | kMenuContextAllMenus),
+    Check(g_menuSeen.commands == 2 && g_menuSeen.command.command == 4242 &&
+              g_menuSeen.commandContext == (kMenuContextCommandKey | kMenuContextAllMenus),
           "the key's command goes out");
     SetMenuItemEnabled(menu, 0, false);
     CurrentPortHooks().updateMenus();
@@ -228,11 +230,11 @@ TEST(WineMenuChild, PopupChoiceByArrowKeys) {
 }
 
 TEST(WineMenuChild, CancelReplyEndsTracking) {
-    if (!IsChild("CancelReplyEndsTracking")) GTEST_SKIP() << "runs in its own process";
-    MenuRecord* menu = StartChild({"Alpha", "Beta"});
-    g_seen.startReply = kMenuTrackingCancel;
+    if (!IsMenuChild("CancelReplyEndsTracking")) GTEST_SKIP() << "runs in its own process";
+    MenuRecord* menu = StartMenuChild({"Alpha", "Beta"});
+    g_menuSeen.startReply = kMenuTrackingCancel;
     Check(TrackPopupMenuAt(menu, g_popupAt.v, g_popupAt.h, 1) == 0, "no choice");
-    Check(g_seen.commands == 0 && !CommandLeftInQueue(), "nothing chosen");
+    Check(g_menuSeen.commands == 0 && !CommandLeftInQueue(), "nothing chosen");
     // An extra system-menu item hilited, then its system command: the
     // command goes out for the system menu (menu and command -1).
     HWND frame = FrameWindowHandle();
@@ -249,32 +251,33 @@ TEST(WineMenuChild, CancelReplyEndsTracking) {
                  reinterpret_cast<LPARAM>(system));
     SendMessageA(frame, WM_SYSCOMMAND, kSystemMenuItemId, 0);
     SendMessageA(frame, WM_EXITMENULOOP, FALSE, 0);
-    Check(g_seen.commands == 1 && g_seen.command.command == uint32_t(-1) &&
-              g_seen.command.menu == reinterpret_cast<void*>(intptr_t(-1)) &&
-              g_seen.command.item == 777,
+    Check(g_menuSeen.commands == 1 && g_menuSeen.command.command == uint32_t(-1) &&
+              g_menuSeen.command.menu == reinterpret_cast<void*>(intptr_t(-1)) &&
+              g_menuSeen.command.item == 777,
           "the system-menu item's command");
     EndChild(0);
 }
 
 TEST(WineMenuChild, DisabledMenuAndHandledCommandGiveNoChoice) {
-    if (!IsChild("DisabledMenuAndHandledCommandGiveNoChoice"))
+    if (!IsMenuChild("DisabledMenuAndHandledCommandGiveNoChoice"))
         GTEST_SKIP() << "runs in its own process";
-    MenuRecord* menu = StartChild({"Alpha", "Beta"});
+    MenuRecord* menu = StartMenuChild({"Alpha", "Beta"});
     SetMenuItemEnabled(menu, 0, false);
     PostKeys({VK_DOWN, VK_RETURN});
     Check(TrackPopupMenuAt(menu, g_popupAt.v, g_popupAt.h, 1) == 0, "a disabled menu gives 0");
-    Check(g_seen.commands == 0 && !CommandLeftInQueue(), "no command from a disabled menu");
+    Check(g_menuSeen.commands == 0 && !CommandLeftInQueue(), "no command from a disabled menu");
     SetMenuItemEnabled(menu, 0, true);
-    g_seen.commandReply = 0;
+    g_menuSeen.commandReply = 0;
     PostKeys({VK_DOWN, VK_RETURN});
     Check(TrackPopupMenuAt(menu, g_popupAt.v, g_popupAt.h, 1) == 0, "a handled command gives 0");
-    Check(g_seen.commands == 1 && MenuHilitedTitle() == 0, "handled, title unhilited");
+    Check(g_menuSeen.commands == 1 && MenuHilitedTitle() == 0, "handled, title unhilited");
     EndChild(0);
 }
 
 TEST(WineMenuChild, MnemonicAndArrowsInAnAllDisabledMenu) {
-    if (!IsChild("MnemonicAndArrowsInAnAllDisabledMenu")) GTEST_SKIP() << "runs in its own process";
-    MenuRecord* menu = StartChild({"Alpha", "E&xit"});
+    if (!IsMenuChild("MnemonicAndArrowsInAnAllDisabledMenu"))
+        GTEST_SKIP() << "runs in its own process";
+    MenuRecord* menu = StartMenuChild({"Alpha", "E&xit"});
     PostMessageA(FrameWindowHandle(), WM_CHAR, 'x', 1);
     uint32_t choice = TrackPopupMenuAt(menu, g_popupAt.v, g_popupAt.h, 1);
     std::printf("mnemonic choice %08x\n", choice);
@@ -288,8 +291,8 @@ TEST(WineMenuChild, MnemonicAndArrowsInAnAllDisabledMenu) {
 }
 
 TEST(WineMenuChild, MenuBarClickChoosesFromTheBar) {
-    if (!IsChild("MenuBarClickChoosesFromTheBar")) GTEST_SKIP() << "runs in its own process";
-    MenuRecord* menu = StartChild({"Alpha", "Beta"});
+    if (!IsMenuChild("MenuBarClickChoosesFromTheBar")) GTEST_SKIP() << "runs in its own process";
+    MenuRecord* menu = StartMenuChild({"Alpha", "Beta"});
     InsertMenuInBar(menu, 0);
     HWND frame = FrameWindowHandle();
     DrawMenuBar(frame);
@@ -302,7 +305,8 @@ TEST(WineMenuChild, MenuBarClickChoosesFromTheBar) {
     uint32_t choice = MenuBarClick(Point16{int16_t(at.y), int16_t(at.x)});
     std::printf("bar choice %08x\n", choice);
     Check(choice == ((uint32_t(kPopId) << 16) | 1), "the first item is chosen");
-    Check(g_seen.startContext == kMenuContextBar && g_seen.commandContext == kMenuContextBar,
+    Check(g_menuSeen.startContext == kMenuContextBar &&
+              g_menuSeen.commandContext == kMenuContextBar,
           "bar context");
     Check(MenuHilitedTitle() == kPopId, "the title stays hilited for the caller");
     Check(!CommandLeftInQueue(), "no menu command left to dispatch");
@@ -314,8 +318,8 @@ TEST(WineMenuChild, MenuBarClickChoosesFromTheBar) {
 // The arrow keys of a program menu opened from the bar move the selection
 // (under Wine by its own handling) and the loop ends.
 TEST(WineMenuChild, BarArrowKeysMoveTheSelection) {
-    if (!IsChild("BarArrowKeysMoveTheSelection")) GTEST_SKIP() << "runs in its own process";
-    MenuRecord* menu = StartChild({"Alpha", "Beta", "Gamma"});
+    if (!IsMenuChild("BarArrowKeysMoveTheSelection")) GTEST_SKIP() << "runs in its own process";
+    MenuRecord* menu = StartMenuChild({"Alpha", "Beta", "Gamma"});
     InsertMenuInBar(menu, 0);
     HWND frame = FrameWindowHandle();
     DrawMenuBar(frame);
@@ -340,7 +344,7 @@ TEST_F(WineMenus, TrackingCases) {
           "DisabledMenuAndHandledCommandGiveNoChoice", "MnemonicAndArrowsInAnAllDisabledMenu",
           "MenuBarClickChoosesFromTheBar", "BarArrowKeysMoveTheSelection"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(RunChild(name), 0);
+        EXPECT_EQ(RunMenuChild(name), 0);
     }
 }
 
@@ -455,11 +459,11 @@ TEST_F(MenuItemsWin32, DrawFillsTheSelectedItemAndWritesItsText) {
 }
 
 MenuItemDrawData g_drawn{};
-int g_draws = 0;
+int g_menuDraws = 0;
 uint8_t SelfDraw(int32_t message, MenuRecord*, int32_t, void* data, uint32_t) {
     if (message == kMenuDrawMeasureHeight) *static_cast<int16_t*>(data) = 30;
     if (message == kMenuDrawItem) {
-        ++g_draws;
+        ++g_menuDraws;
         g_drawn = *static_cast<MenuItemDrawData*>(data);
     }
     return 1;
@@ -484,10 +488,10 @@ TEST_F(MenuItemsWin32, SelfDrawnItemsDrawThemselves) {
     item.hDC = dc;
     item.rcItem = RECT{4, 10, 120, 40};
     item.itemData = DataOf(menu, 1);
-    g_draws = 0;
+    g_menuDraws = 0;
     ASSERT_TRUE(DrawMenuItem(&item));
     DeleteDC(dc);
-    EXPECT_EQ(g_draws, 1);
+    EXPECT_EQ(g_menuDraws, 1);
     EXPECT_EQ(g_drawn.rect.left, 4);
     EXPECT_EQ(g_drawn.rect.right, 118); // less 2 on the right
     EXPECT_EQ(g_drawn.enabled, 1);

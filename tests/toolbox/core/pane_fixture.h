@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "heap_fixture.h"
+#include "rect_text.h"
 #include "toolbox/core/panehost.h"
 #include "toolbox/core/panetree.h"
 #include "toolbox/core/region.h"
@@ -17,11 +18,6 @@
 inline std::vector<std::string>& HostCalls() {
     static std::vector<std::string> calls;
     return calls;
-}
-
-inline std::string RectText(const Rect16& r) {
-    return std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) +
-           "," + std::to_string(r.right);
 }
 
 inline void RecordInvalidate(PortRecord*, const RegionRecord* area, uint8_t add) {

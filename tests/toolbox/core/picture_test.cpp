@@ -97,8 +97,8 @@ TEST_F(Pictures, ShapeForms) {
     Rect16 wide{10, 10, 20, 300};
     PictureRecordRect(&rec_, &wide, kVerbInvert);
     EXPECT_EQ(Take(), (Bytes{5, 0x13, 10, 10, 20, 0, 0x2C, 0x01}));
-    Rect16 far{-200, 5, 10, 15};
-    PictureRecordRoundRect(&rec_, &far, 4, 6, kVerbInvert);
+    Rect16 farOff{-200, 5, 10, 15};
+    PictureRecordRoundRect(&rec_, &farOff, 4, 6, kVerbInvert);
     EXPECT_EQ(Take(), (Bytes{133, 0x23, 0x38, 0xFF, 5, 0, 210, 10, 4, 0, 6, 0}));
     Rect16 empty{5, 5, 5, 9};
     PictureRecordArc(&rec_, &empty, 90, -45, kVerbInvert);

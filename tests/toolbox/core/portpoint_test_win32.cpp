@@ -19,7 +19,7 @@ class PortPoints : public ShownFrameTest {
     }
 };
 
-Point32 g_mouse{0, 0};
+Point32 g_pointMouse{0, 0};
 
 TEST_F(PortPoints, LocalAndFramePointsOverTheCurrentWindow) {
     NativeWindowRecord* dialog = Make(4, kOptionCloseBox, Rect16{100, 100, 300, 400});
@@ -55,17 +55,17 @@ TEST_F(PortPoints, LocalAndFramePointsOverTheCurrentWindow) {
 TEST_F(PortPoints, TheMouseInFrameAndLocalCoordinates) {
     NativeWindowRecord* dialog = Make(4, kOptionCloseBox, Rect16{100, 100, 300, 400});
     OsInputSource source{};
-    source.mouseClient = [](Point32* out) { *out = g_mouse; };
+    source.mouseClient = [](Point32* out) { *out = g_pointMouse; };
     SetOsInputSource(&source);
-    g_mouse = Point32{150, 70000}; // beyond 16 bits: clamped
+    g_pointMouse = Point32{150, 70000}; // beyond 16 bits: clamped
     Point16 client;
     MouseLocationClient(&client);
     EXPECT_EQ(client.v, 150);
     EXPECT_EQ(client.h, 32767);
-    g_mouse = Point32{150, 250};
+    g_pointMouse = Point32{150, 250};
     DrawingLayer().setCurrentPort(&dialog->state);
     Point32 expected;
-    ConvertPoint32FrameToLocal(&g_mouse, &expected);
+    ConvertPoint32FrameToLocal(&g_pointMouse, &expected);
     Point32 local;
     MouseLocationGlobalToLocal(&local);
     EXPECT_EQ(local.v, expected.v);
@@ -78,7 +78,7 @@ TEST_F(PortPoints, TheMouseInFrameAndLocalCoordinates) {
     EXPECT_EQ(packed.h, expected.h);
     // Less the state's origin once more.
     dialog->state.origin = Point32{5, 7};
-    ConvertPoint32FrameToLocal(&g_mouse, &expected);
+    ConvertPoint32FrameToLocal(&g_pointMouse, &expected);
     MousePositionInState(&packed);
     EXPECT_EQ(packed.v, expected.v - 5);
     EXPECT_EQ(packed.h, expected.h - 7);

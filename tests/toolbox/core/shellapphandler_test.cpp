@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "call_log.h"
 #include "heap_fixture.h"
 #include "test_resources.h"
 #include "toolbox/core/eventconvert.h"
@@ -16,11 +17,6 @@
 #include "toolbox/core/portrecord.h"
 
 namespace {
-
-std::vector<std::string>& Calls() {
-    static std::vector<std::string> calls;
-    return calls;
-}
 
 class ShellAppHandler : public HeapTest {
   protected:

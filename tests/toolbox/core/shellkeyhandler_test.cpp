@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "call_log.h"
 #include "heap_fixture.h"
 #include "test_resources.h"
 #include "toolbox/core/coreevents.h"
@@ -16,12 +17,7 @@
 
 namespace {
 
-std::vector<std::string>& Calls() {
-    static std::vector<std::string> calls;
-    return calls;
-}
-
-void* g_front = nullptr;
+void* g_keyFront = nullptr;
 
 class ShellKeys : public HeapTest {
   protected:
@@ -29,9 +25,9 @@ class ShellKeys : public HeapTest {
         HeapTest::SetUp();
         InstallTestResources();
         Calls().clear();
-        g_front = nullptr;
+        g_keyFront = nullptr;
         LoopWindowHooks hooks{};
-        hooks.frontNonFloatingWindow = [] { return g_front; };
+        hooks.frontNonFloatingWindow = [] { return g_keyFront; };
         SetLoopWindowHooks(&hooks);
         SetKeyCommandSender([](int16_t command, const OsEventRecord* record) {
             Calls().push_back("command " + std::to_string(uint16_t(command)) + " " +
@@ -82,7 +78,7 @@ TEST_F(ShellKeys, KeyCommandsThenControlKeysThatNoMenuTakes) {
 
 TEST_F(ShellKeys, AForeignFrontWindowKeepsItsKeys) {
     int foreign = 0;
-    g_front = &foreign;
+    g_keyFront = &foreign;
     EXPECT_FALSE(FrontWindowIsOurs());
     EXPECT_EQ(Key(37, 0, kModControl), kEventNotHandled);
     EXPECT_EQ(Key(81, 17, kModControl), kEventNotHandled);

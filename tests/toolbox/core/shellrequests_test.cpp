@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "call_log.h"
 #include "heap_fixture.h"
 #include "toolbox/core/coreevents.h"
 #include "toolbox/core/eventconvert.h"
@@ -13,11 +14,6 @@
 #include "toolbox/core/startuprequest.h"
 
 namespace {
-
-std::vector<std::string>& Calls() {
-    static std::vector<std::string> calls;
-    return calls;
-}
 
 std::string Spec(const FileSpec* s) {
     return std::string(s->folder) + "|" + s->name + "|" + s->type;

@@ -9,6 +9,7 @@
 #include "toolbox/core/keycommand.h"
 #include "toolbox/core/loophooks.h"
 #include "toolbox/core/mousefollow.h"
+#include "toolbox/core/osinput.h"
 #include "toolbox/core/windowidle.h"
 #include "toolbox/core/scrollaction.h"
 #include "toolbox/core/surfaceproc.h"
@@ -337,6 +338,12 @@ int16_t ContentUnderMouse(Point16, void** window) {
 }
 
 TEST_F(WindowDispatch, AMouseMovedFollowUpWaitsUntilTheDispatchDepthReturnsToZero) {
+    // The mouse at the frame's origin, as the portable build has it, not
+    // wherever the desktop's cursor was left.
+    OsInputSource input{};
+    input.mouseClient = [](Point32* out) { *out = Point32{0, 0}; };
+    input.mouseScreen = [](Point32* out) { *out = Point32{0, 0}; };
+    SetOsInputSource(&input);
     WindowObject* w = MakeWindow();
     g_underMouse = PortOf(w)->nativeWindow;
     LoopWindowHooks hooks = LoopHooks();
@@ -362,6 +369,7 @@ TEST_F(WindowDispatch, AMouseMovedFollowUpWaitsUntilTheDispatchDepthReturnsToZer
     WindowIdleActivate(PortOf(w), false);
     SetDispatchDepthZeroProc(nullptr);
     SetLoopWindowHooks(nullptr);
+    SetOsInputSource(nullptr);
     ResetEventLoopState();
 }
 

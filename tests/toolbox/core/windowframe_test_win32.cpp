@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "native_fixture_win32.h"
+#include "window_handle_win32.h"
 #include "toolbox/core/eventloop.h"
 #include "toolbox/core/osinput.h"
 #include "toolbox/core/panetree.h"
@@ -31,11 +32,6 @@ std::vector<uint32_t>& Types() {
 int32_t RecordType(WindowObject*, WindowEvent* event) {
     Types().push_back(event->type);
     return 0;
-}
-
-HWND HandleOf(WindowObject* window) {
-    auto* port = static_cast<PortRecord*>(window->port);
-    return NativeWindowOf(static_cast<NativeWindowRecord*>(port->nativeWindow));
 }
 
 class WineWindowFrames : public ::testing::Test {

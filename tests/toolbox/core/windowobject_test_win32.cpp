@@ -11,7 +11,10 @@
 
 #include "child_process_win32.h"
 #include "native_fixture_win32.h"
+#include "quit_task_win32.h"
+#include "rect_text.h"
 #include "support/pointer_win32.h"
+#include "window_handle_win32.h"
 #include "toolbox/core/eventloop.h"
 #include "toolbox/core/growarray.h"
 #include "toolbox/core/panetree.h"
@@ -41,19 +44,9 @@ std::vector<WindowEvent>& Events() {
     return events;
 }
 
-int32_t Record(WindowObject*, WindowEvent* event) {
+int32_t RecordEvent(WindowObject*, WindowEvent* event) {
     Events().push_back(*event);
     return 0;
-}
-
-HWND HandleOf(WindowObject* window) {
-    auto* port = static_cast<PortRecord*>(window->port);
-    return NativeWindowOf(static_cast<NativeWindowRecord*>(port->nativeWindow));
-}
-
-std::string RectText(const Rect16& r) {
-    return std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) +
-           "," + std::to_string(r.right);
 }
 
 int CountChildrenOfClass(HWND parent, const char* className) {
@@ -78,7 +71,7 @@ TEST(WineWindowObject, CreationMakesBarsAndSendsSelectThenResizeDisposalLeavesNo
     Rect16 content{40, 40, 240, 340};
     WindowObject* w = NewWindowObjectEx(DefaultHeapPool(), kKindDocument, 0,
                                         kOptionVerticalBar | kOptionHorizontalBar, 0, 0,
-                                        kBehindNone, &content, "Board", 0, nullptr, &Record);
+                                        kBehindNone, &content, "Board", 0, nullptr, &RecordEvent);
     ASSERT_NE(w, nullptr);
     HWND window = HandleOf(w);
     ASSERT_TRUE(IsWindow(window));
@@ -96,10 +89,10 @@ TEST(WineWindowObject, CreationMakesBarsAndSendsSelectThenResizeDisposalLeavesNo
     // A one-shot word set before a failed creation does not reach the next.
     SetNextWindowPaneFlags(kPaneFramed);
     EXPECT_EQ(NewWindowObjectEx(DefaultHeapPool(), kKindDocument, 0, 0, 0, 0, kBehindNone, nullptr,
-                                "", 0, nullptr, &Record),
+                                "", 0, nullptr, &RecordEvent),
               nullptr);
     WindowObject* next = NewWindowObjectEx(DefaultHeapPool(), kKindDocument, 0, 0, 0, 0,
-                                           kBehindNone, &content, "", 0, nullptr, &Record);
+                                           kBehindNone, &content, "", 0, nullptr, &RecordEvent);
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(static_cast<PaneRecord*>(next->pane)->flags & kPaneFramed, 0u);
     DisposeWindowObject(next);
@@ -112,8 +105,9 @@ TEST(WineWindowObject, CreationMakesBarsAndSendsSelectThenResizeDisposalLeavesNo
 TEST(WineWindowObject, ScrollingToAPointStopsAtTheRealBarsMaximum) {
     ASSERT_TRUE(PrepareLayer());
     Rect16 content{40, 40, 240, 340};
-    WindowObject* w = NewWindowObjectEx(DefaultHeapPool(), kKindDocument, 0, kOptionVerticalBar, 0,
-                                        0, kBehindNone, &content, "Scroll", 0, nullptr, &Record);
+    WindowObject* w =
+        NewWindowObjectEx(DefaultHeapPool(), kKindDocument, 0, kOptionVerticalBar, 0, 0,
+                          kBehindNone, &content, "Scroll", 0, nullptr, &RecordEvent);
     ASSERT_NE(w, nullptr);
     ResizeWindowObject(w, 1000, 100, 0);
     auto* list = static_cast<SurfaceList*>(w->surfaceList);
@@ -133,7 +127,7 @@ TEST(WineWindowObject, TheSystemCloseAndResizeReachTheCallback) {
     int32_t ids = WindowIdCount();
     Rect16 content{40, 40, 240, 340};
     WindowObject* w = NewWindowObjectEx(DefaultHeapPool(), kKindDocument, 0, kOptionGrowBox, 0, 0,
-                                        kBehindNone, &content, "", 0, nullptr, &Record);
+                                        kBehindNone, &content, "", 0, nullptr, &RecordEvent);
     ASSERT_NE(w, nullptr);
     HWND window = HandleOf(w);
     SelectWindowObject(w);
@@ -175,9 +169,9 @@ TEST(WineWindowObject, AModalWindowDisablesTheWindowsBehindAndTheFrameUntilReena
     ASSERT_TRUE(PrepareLayer());
     Rect16 box{60, 60, 160, 260};
     WindowObject* behind = NewWindowObjectEx(DefaultHeapPool(), kKindDialog, 2, 0, 0, 0,
-                                             kBehindNone, &box, "", 0, nullptr, &Record);
+                                             kBehindNone, &box, "", 0, nullptr, &RecordEvent);
     WindowObject* modal = NewWindowObjectEx(DefaultHeapPool(), kKindDialog, 2, 0, 0, 0, kBehindNone,
-                                            &box, "", 0, nullptr, &Record);
+                                            &box, "", 0, nullptr, &RecordEvent);
     ASSERT_TRUE(behind && modal);
     SelectWindowObject(behind);
     SelectWindowObject(modal);
@@ -285,10 +279,6 @@ WindowObject* ShownDocument(WindowEventCallback callback) {
     if (!w) ExitProcess(kChildCaseFailedExit);
     SelectWindowObject(w);
     return w;
-}
-
-void Quit(TimerTask*, void*) {
-    EventLoopQuit();
 }
 
 int32_t DisposeOnClick(WindowObject* w, WindowEvent* event) {
@@ -585,11 +575,12 @@ TEST(WineWindowObjectChild, TheSplitBarFollowsARealDragInsideItsSlopOnly) {
     if (!IsChildCase("TheSplitBarFollowsARealDragInsideItsSlopOnly"))
         GTEST_SKIP() << "runs in its own process";
     StartLoopCase();
-    WindowObject* w = ShownDocument(&Record);
+    WindowObject* w = ShownDocument(&RecordEvent);
     Rect16 r{0, 0, 180, 280};
-    WindowObject* pane = NewPaneWindow(5, 0, 0, w, &r, nullptr, &Record);
+    WindowObject* pane = NewPaneWindow(5, 0, 0, w, &r, nullptr, &RecordEvent);
     SelectWindowObject(pane);
-    WindowObject* split = NewSplitPaneWindow(5, 0, 0, pane, 100, kSplitVertical, nullptr, &Record);
+    WindowObject* split =
+        NewSplitPaneWindow(5, 0, 0, pane, 100, kSplitVertical, nullptr, &RecordEvent);
     if (!split) ExitProcess(kChildCaseFailedExit);
     auto* a = static_cast<PaneRecord*>(pane->pane);
     auto* b = static_cast<PaneRecord*>(split->pane);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr char kSuite[] = "WineChooserChild";
+constexpr char kChooserSuite[] = "WineChooserChild";
 constexpr char kFilter[] = "Boards (*.ZID)|*.ZID|All (*.*)|*.*|";
 
 // A fresh folder with the files given, without a trailing backslash.
@@ -42,13 +42,13 @@ FileSpec FolderSpec(const std::string& folder) {
     return spec;
 }
 
-struct Calls {
+struct ChooserCalls {
     std::vector<std::string> seen;
     int32_t stopAt = -1;
 };
 
-int32_t Record(FileSpec* spec, int32_t index, int32_t count, void* user) {
-    Calls* calls = static_cast<Calls*>(user);
+int32_t RecordChosenFile(FileSpec* spec, int32_t index, int32_t count, void* user) {
+    ChooserCalls* calls = static_cast<ChooserCalls*>(user);
     calls->seen.push_back(std::string(spec->name) + "|" + spec->type + "|" + std::to_string(index) +
                           "/" + std::to_string(count));
     return index == calls->stopAt ? 77 : 0;
@@ -64,10 +64,6 @@ ModalStep ChooserStep(ModalDialogKind kind, const char* text, bool cancel = fals
     return {kind, 0, {}, cancel, text};
 }
 
-void Finish() {
-    if (::testing::Test::HasFailure()) ExitProcess(kChildCaseFailedExit);
-}
-
 TEST(WineChooserChild, OpenSeveralFiles) {
     if (!IsChildCase("OpenSeveralFiles")) GTEST_SKIP() << "runs in its own process";
     StartChildCaseWatchdog();
@@ -76,9 +72,9 @@ TEST(WineChooserChild, OpenSeveralFiles) {
     int32_t index = 1;
 
     ModalScriptPush(ChooserStep(kModalOpenChooser, "\"a.ZID\" \"b.ZID\" \"c.ZID\""));
-    Calls all;
+    ChooserCalls all;
     EXPECT_EQ(ShowOpenFileDialog("Open", kFilter, kOpenStartInFolder | kOpenSeveralFiles, &start,
-                                 &index, nullptr, &Record, &all),
+                                 &index, nullptr, &RecordChosenFile, &all),
               0);
     ASSERT_EQ(all.seen.size(), 3u);
     EXPECT_EQ(all.seen[0], "a.ZID||0/3");
@@ -89,26 +85,27 @@ TEST(WineChooserChild, OpenSeveralFiles) {
     EXPECT_EQ(index, 1);
 
     ModalScriptPush(ChooserStep(kModalOpenChooser, "\"a.ZID\" \"b.ZID\" \"c.ZID\""));
-    Calls stop;
+    ChooserCalls stop;
     stop.stopAt = 1;
     EXPECT_EQ(ShowOpenFileDialog("Open", kFilter, kOpenStartInFolder | kOpenSeveralFiles, &start,
-                                 &index, nullptr, &Record, &stop),
+                                 &index, nullptr, &RecordChosenFile, &stop),
               77);
     EXPECT_EQ(stop.seen.size(), 2u);
 
     // One file in a chooser for several: a full path, typed.
     ModalScriptPush(ChooserStep(kModalOpenChooser, "b.ZID"));
-    Calls one;
+    ChooserCalls one;
     EXPECT_EQ(ShowOpenFileDialog("Open", kFilter, kOpenSeveralFiles, &start, &index, nullptr,
-                                 &Record, &one),
+                                 &RecordChosenFile, &one),
               0);
     ASSERT_EQ(one.seen.size(), 1u);
     EXPECT_EQ(one.seen[0], "b.ZID|ZID|0/1");
 
     ModalScriptPush(ChooserStep(kModalOpenChooser, "", true));
-    Calls none;
-    EXPECT_EQ(ShowOpenFileDialog("Open", kFilter, 0, nullptr, &index, nullptr, &Record, &none),
-              kFileErrCancelled);
+    ChooserCalls none;
+    EXPECT_EQ(
+        ShowOpenFileDialog("Open", kFilter, 0, nullptr, &index, nullptr, &RecordChosenFile, &none),
+        kFileErrCancelled);
     EXPECT_TRUE(none.seen.empty());
 
     const std::vector<std::string>& log = ModalScriptLog();
@@ -175,10 +172,10 @@ TEST(WineChooserChild, AnUnexpectedChooserIsCancelled) {
     // The native-modal flag is up while the chooser runs, and restored.
     SetModalFlag(0);
     UINT_PTR watch = SetTimer(nullptr, 0, 10, &WatchFlag);
-    Calls calls;
-    EXPECT_EQ(
-        ShowOpenFileDialog("Surprise", kFilter, 0, nullptr, nullptr, nullptr, &Record, &calls),
-        kFileErrCancelled);
+    ChooserCalls calls;
+    EXPECT_EQ(ShowOpenFileDialog("Surprise", kFilter, 0, nullptr, nullptr, nullptr,
+                                 &RecordChosenFile, &calls),
+              kFileErrCancelled);
     KillTimer(nullptr, watch);
     EXPECT_EQ(g_flagSeen, 1);
     EXPECT_EQ(ModalFlag(), 0);
@@ -189,19 +186,19 @@ TEST(WineChooserChild, AnUnexpectedChooserIsCancelled) {
 }
 
 TEST(WineChooser, OpenSeveralFiles) {
-    EXPECT_EQ(RunChildCase(kSuite, "OpenSeveralFiles"), 0);
+    EXPECT_EQ(RunChildCase(kChooserSuite, "OpenSeveralFiles"), 0);
 }
 
 TEST(WineChooser, SaveChooser) {
-    EXPECT_EQ(RunChildCase(kSuite, "SaveChooser"), 0);
+    EXPECT_EQ(RunChildCase(kChooserSuite, "SaveChooser"), 0);
 }
 
 TEST(WineChooser, FolderBrowser) {
-    EXPECT_EQ(RunChildCase(kSuite, "FolderBrowser"), 0);
+    EXPECT_EQ(RunChildCase(kChooserSuite, "FolderBrowser"), 0);
 }
 
 TEST(WineChooser, AnUnexpectedChooserIsCancelled) {
-    EXPECT_EQ(RunChildCase(kSuite, "AnUnexpectedChooserIsCancelled"), 0);
+    EXPECT_EQ(RunChildCase(kChooserSuite, "AnUnexpectedChooserIsCancelled"), 0);
 }
 
 } // namespace

@@ -505,7 +505,7 @@ TEST_F(Controls, ASelfDrawnControlWithoutAProcedureDrawsNothing) {
 // Messages the control's procedure passes on to the system's.
 std::vector<UINT> g_passed;
 WNDPROC g_system = nullptr;
-LRESULT CALLBACK Recorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MessageRecorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYDOWN || message == WM_CHAR) g_passed.push_back(UINT(wParam));
     return CallWindowProcA(g_system, window, message, wParam, lParam);
 }
@@ -515,7 +515,7 @@ TEST_F(Controls, RadioButtonsNeverGetArrowsAndTabNeverReachesAControl) {
     ToolboxControlRecord* push = New(371, Rect16{40, 10, 60, 80});
     for (ToolboxControlRecord* c : {radio, push}) {
         g_system = reinterpret_cast<WNDPROC>(c->savedWindowProc);
-        c->savedWindowProc = reinterpret_cast<void*>(&Recorder);
+        c->savedWindowProc = reinterpret_cast<void*>(&MessageRecorder);
         g_passed.clear();
         for (WPARAM key : {WPARAM(VK_DOWN), WPARAM(VK_LEFT), WPARAM(VK_TAB), WPARAM('A')})
             SendMessageA(ControlChild(c), WM_KEYDOWN, key, 0);

@@ -38,10 +38,6 @@ inline void StartDialogCase() {
     ShowWindow(FrameWindowHandle(), SW_SHOW);
 }
 
-inline void Finish() {
-    if (::testing::Test::HasFailure()) ExitProcess(kChildCaseFailedExit);
-}
-
 struct Seen {
     std::vector<WindowEvent> events;
     uint8_t variant = 0;

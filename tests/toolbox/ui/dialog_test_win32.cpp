@@ -45,10 +45,11 @@
 #include "toolbox/ui/progressgeometry.h"
 #include "toolbox/ui/textrecord.h"
 #include "dialog_case_win32.h"
+#include "support/testpaths.h"
 
 namespace {
 
-constexpr char kSuite[] = "WineDialogChild";
+constexpr char kDialogSuite[] = "WineDialogChild";
 
 int16_t OpenItem(const Seen& seen) {
     for (const WindowEvent& e : seen.events)
@@ -408,7 +409,7 @@ int32_t SweepProc(WindowObject* dialog, WindowEvent* event) {
     }
     if (event->type == kWindowEventDismiss && !sweep->written) {
         sweep->written = true;
-        WriteWindowBmp(DialogNativeWindow(dialog), std::string("Z:") + PLV_RESOURCE_DIR +
+        WriteWindowBmp(DialogNativeWindow(dialog), "Z:" + TestBuildPath("resources") +
                                                        "/../dialog_" +
                                                        std::to_string(sweep->number) + ".bmp");
     }
@@ -700,51 +701,51 @@ TEST(WineDialogChild, SweepOfEveryTemplate) {
 }
 
 TEST(WineDialog, ItemProceduresStylesAndAddedTemplates) {
-    EXPECT_EQ(RunChildCase(kSuite, "ItemProceduresStylesAndAddedTemplates"), 0);
+    EXPECT_EQ(RunChildCase(kDialogSuite, "ItemProceduresStylesAndAddedTemplates"), 0);
 }
 
 TEST(WineDialog, EnablingRedrawsTheChangingItems) {
-    EXPECT_EQ(RunChildCase(kSuite, "EnablingRedrawsTheChangingItems"), 0);
+    EXPECT_EQ(RunChildCase(kDialogSuite, "EnablingRedrawsTheChangingItems"), 0);
 }
 
 TEST(WineDialog, TabsTakeTheirPageNamesAndGrowAroundThePage) {
-    EXPECT_EQ(RunChildCase(kSuite, "TabsTakeTheirPageNamesAndGrowAroundThePage"), 0);
+    EXPECT_EQ(RunChildCase(kDialogSuite, "TabsTakeTheirPageNamesAndGrowAroundThePage"), 0);
 }
 
 TEST(WineDialog, PopupEntries) {
-    EXPECT_EQ(RunChildCase(kSuite, "PopupEntries"), 0);
+    EXPECT_EQ(RunChildCase(kDialogSuite, "PopupEntries"), 0);
 }
 
 TEST(WineDialog, KeysReachTheFocusedItemThroughItsFilter) {
-    EXPECT_EQ(RunChildCase(kSuite, "KeysReachTheFocusedItemThroughItsFilter"), 0);
+    EXPECT_EQ(RunChildCase(kDialogSuite, "KeysReachTheFocusedItemThroughItsFilter"), 0);
 }
 
 TEST(WineDialog, SweepOfEveryTemplate) {
-    EXPECT_EQ(RunChildCase(kSuite, "SweepOfEveryTemplate"), 0);
+    EXPECT_EQ(RunChildCase(kDialogSuite, "SweepOfEveryTemplate"), 0);
 }
 TEST(WineDialog, ItemOperations) {
-    EXPECT_EQ(RunChildCase(kSuite, "ItemOperations"), 0);
+    EXPECT_EQ(RunChildCase(kDialogSuite, "ItemOperations"), 0);
 }
 TEST(WineDialog, ARealClickPressesAButton) {
-    EXPECT_EQ(RunChildCase(kSuite, "ARealClickPressesAButton"), 0);
+    EXPECT_EQ(RunChildCase(kDialogSuite, "ARealClickPressesAButton"), 0);
 }
 TEST(WineDialog, BuildsTheTemplatesItems) {
-    EXPECT_EQ(RunChildCase(kSuite, "BuildsTheTemplatesItems"), 0);
+    EXPECT_EQ(RunChildCase(kDialogSuite, "BuildsTheTemplatesItems"), 0);
 }
 TEST(WineDialog, DialogsThatCannotBeBuilt) {
-    EXPECT_EQ(RunChildCase(kSuite, "DialogsThatCannotBeBuilt"), 0);
+    EXPECT_EQ(RunChildCase(kDialogSuite, "DialogsThatCannotBeBuilt"), 0);
 }
 TEST(WineDialog, ModalRunsEndThroughTheScript) {
-    EXPECT_EQ(RunChildCase(kSuite, "ModalRunsEndThroughTheScript"), 0);
+    EXPECT_EQ(RunChildCase(kDialogSuite, "ModalRunsEndThroughTheScript"), 0);
 }
 TEST(WineDialog, ConfirmDialog) {
-    EXPECT_EQ(RunChildCase(kSuite, "ConfirmDialog"), 0);
+    EXPECT_EQ(RunChildCase(kDialogSuite, "ConfirmDialog"), 0);
 }
 TEST(WineDialog, AnUnexpectedDialogIsDismissedWithItem2) {
-    EXPECT_EQ(RunChildCase(kSuite, "AnUnexpectedDialogIsDismissedWithItem2"), 0);
+    EXPECT_EQ(RunChildCase(kDialogSuite, "AnUnexpectedDialogIsDismissedWithItem2"), 0);
 }
 TEST(WineDialog, ProgressWindow) {
-    EXPECT_EQ(RunChildCase(kSuite, "ProgressWindow"), 0);
+    EXPECT_EQ(RunChildCase(kDialogSuite, "ProgressWindow"), 0);
 }
 
 } // namespace

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr char kSuite[] = "WineDialogItemControlsChild";
+constexpr char kItemControlsSuite[] = "WineDialogItemControlsChild";
 
 int32_t CountUntilFive(WindowObject*, int16_t number, DialogItemKind, void* userData) {
     auto* seen = static_cast<std::vector<int16_t>*>(userData);
@@ -198,11 +198,11 @@ TEST(WineDialogItemControlsChild, DefaultKeysAndTabKeys) {
 }
 
 TEST(WineDialogItemControls, DefaultKeysAndTabKeys) {
-    EXPECT_EQ(RunChildCase(kSuite, "DefaultKeysAndTabKeys"), 0);
+    EXPECT_EQ(RunChildCase(kItemControlsSuite, "DefaultKeysAndTabKeys"), 0);
 }
 
 TEST(WineDialogItemControls, SingleItems) {
-    EXPECT_EQ(RunChildCase(kSuite, "SingleItems"), 0);
+    EXPECT_EQ(RunChildCase(kItemControlsSuite, "SingleItems"), 0);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "toolbox/core/resource.h"
 #include "toolbox/ui/cursor.h"
 #include "toolbox/ui/filealias.h"
+#include "support/testpaths.h"
 
 namespace {
 
@@ -308,7 +309,7 @@ TEST(Pictures, TemplatesEqualThePackedBytes) {
         RelocatableBlock block = LoadCustomResource(FourCC("XDlg"), number);
         ASSERT_NE(block, nullptr) << number;
         std::string path =
-            std::string("Z:") + PLV_RESOURCE_DIR + "/XDLG_" + std::to_string(number) + ".bin";
+            "Z:" + TestBuildPath("resources") + "/XDLG_" + std::to_string(number) + ".bin";
         std::FILE* f = std::fopen(path.c_str(), "rb");
         ASSERT_NE(f, nullptr) << path;
         std::string bytes;

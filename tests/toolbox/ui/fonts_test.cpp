@@ -6,6 +6,7 @@
 #include <string>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "toolbox/core/memblock.h"
@@ -19,10 +20,43 @@
 
 namespace {
 
+// The font list and the standard faces as a case found them (in the Win32
+// build the system's, made once a process), put back after it for the
+// cases that draw text.
+struct SavedFontList {
+    std::vector<std::pair<std::string, bool>> families; // in number order
+    bool sorted = false;
+    std::string systemFace, applicationFace, fixedFace;
+
+    void Take() {
+        families.assign(size_t(FontCount()), {});
+        for (int32_t i = 0; i < FontCount(); ++i) {
+            const FontListEntry* entry = FontEntryAt(i);
+            char name[kFontNameCapacity];
+            FontNameAt(i, name, sizeof name);
+            families[size_t(entry->number - kFirstListedFont)] = {name, entry->scalable != 0};
+        }
+        sorted = FontListSorted();
+        systemFace = SystemFaceName();
+        applicationFace = ApplicationFaceName();
+        fixedFace = FixedFaceName();
+    }
+    void PutBack() const {
+        FontListReset();
+        for (const auto& [name, scalable] : families)
+            FontListAppend(name.c_str(), scalable);
+        if (sorted) FontListSort();
+        SetSystemFaceName(systemFace.c_str());
+        SetApplicationFaceName(applicationFace.c_str());
+        SetFixedFaceName(fixedFace.c_str());
+    }
+};
+
 class FontsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         MemInit(0, -1);
+        saved_.Take();
         FontListReset();
         for (const char* name : {"Tahoma", "arial", "Courier New", "Microsoft Sans Serif"})
             ASSERT_TRUE(FontListAppend(name, true));
@@ -31,7 +65,8 @@ class FontsTest : public ::testing::Test {
         SetApplicationFaceName("Microsoft Sans Serif");
         SetFixedFaceName("Courier New");
     }
-    void TearDown() override { FontListReset(); }
+    void TearDown() override { saved_.PutBack(); }
+    SavedFontList saved_;
 };
 
 TEST_F(FontsTest, NameHeapStoresEachStringOnce) {
@@ -100,13 +135,13 @@ void* MakeFont(const FontKey* key) {
     g_log.created.push_back(key->size);
     return reinterpret_cast<void*>(uintptr_t(key->size));
 }
-void DeleteFont(void* font) {
+void DeleteMadeFont(void* font) {
     g_log.deleted.push_back(int16_t(reinterpret_cast<uintptr_t>(font)));
 }
 
 TEST(FontCache, KeepsFiveUnusedAndTakesThemBack) {
     g_log = MakerLog{};
-    FontMaker maker{&MakeFont, &DeleteFont};
+    FontMaker maker{&MakeFont, &DeleteMadeFont};
     SetFontMaker(&maker);
     void* fonts[6];
     for (int i = 0; i < 6; ++i)

@@ -20,6 +20,7 @@
 #include "toolbox/ui/drawprocs.h"
 #include "toolbox/ui/drawsetters.h"
 #include "toolbox/ui/gdicontext.h"
+#include "toolbox/ui/gditext_win32.h"
 #include "toolbox/ui/portwindow.h"
 #include "toolbox/ui/systemlook.h"
 #include "toolbox/ui/textmeasure.h"
@@ -406,6 +407,7 @@ std::vector<std::string> TextInk(bool mirrored, bool oldSystem, int32_t* penAfte
 }
 
 TEST(GdiDraw, MirroredTextReflectsAboutThePen) {
+    InstallGdiTextServices(); // the GDI fonts (earlier cases may drop them)
     int32_t normalPen = 0, mirroredPen = 0, bitmapPen = 0;
     std::vector<std::string> normal = TextInk(false, false, &normalPen);
     std::vector<std::string> mirrored = TextInk(true, false, &mirroredPen);

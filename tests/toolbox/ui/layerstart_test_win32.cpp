@@ -16,7 +16,7 @@ namespace {
 constexpr DWORD kWaitMs = 15000;
 constexpr DWORD kPollMs = 50;
 
-std::string Lower(std::string s) {
+std::string LowerPath(std::string s) {
     CharLowerBuffA(s.data(), DWORD(s.size()));
     while (!s.empty() && s.back() == '\\')
         s.pop_back();
@@ -55,7 +55,7 @@ TEST(WineLayerStart, TheStartReachesTheDrawingLayersServices) {
     EXPECT_EQ(lines[2], "settings font 1"); // the system font of a fresh state
     EXPECT_EQ(lines[3], "suspend hook yes");
     EXPECT_EQ(lines[4], "text length yes");
-    EXPECT_EQ(Lower(lines[5]), Lower("alias " + TestFolder()));
+    EXPECT_EQ(LowerPath(lines[5]), LowerPath("alias " + TestFolder()));
     HWND frame = nullptr;
     for (DWORD start = GetTickCount(); !frame && GetTickCount() - start < kWaitMs; Sleep(kPollMs))
         frame = FindWindowA(nullptr, title.c_str());

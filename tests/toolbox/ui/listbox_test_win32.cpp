@@ -27,13 +27,13 @@
 #include "toolbox/ui/taggeddata.h"
 #include "toolbox/ui/textstyle.h"
 #include "dialog_case_win32.h"
+#include "pixel_colours.h"
 #include "window_pixels_win32.h"
 
 namespace {
 
-constexpr char kSuite[] = "WineListBoxChild";
+constexpr char kListBoxSuite[] = "WineListBoxChild";
 constexpr int16_t kList = 12, kSecondList = 13, kEdit = 3;
-constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
 
 struct Made {
     WindowObject* dialog;
@@ -319,16 +319,16 @@ TEST(WineListBoxChild, ASplitPaneTakesTheTemplatesExtent) {
 }
 
 TEST(WineListBox, RowsFocusMarksAndHits) {
-    EXPECT_EQ(RunChildCase(kSuite, "RowsFocusMarksAndHits"), 0);
+    EXPECT_EQ(RunChildCase(kListBoxSuite, "RowsFocusMarksAndHits"), 0);
 }
 TEST(WineListBox, ThePaneFollowsTheItem) {
-    EXPECT_EQ(RunChildCase(kSuite, "ThePaneFollowsTheItem"), 0);
+    EXPECT_EQ(RunChildCase(kListBoxSuite, "ThePaneFollowsTheItem"), 0);
 }
 TEST(WineListBox, SpecialKeysReachTheFocusedEditField) {
-    EXPECT_EQ(RunChildCase(kSuite, "SpecialKeysReachTheFocusedEditField"), 0);
+    EXPECT_EQ(RunChildCase(kListBoxSuite, "SpecialKeysReachTheFocusedEditField"), 0);
 }
 TEST(WineListBox, ASplitPaneTakesTheTemplatesExtent) {
-    EXPECT_EQ(RunChildCase(kSuite, "ASplitPaneTakesTheTemplatesExtent"), 0);
+    EXPECT_EQ(RunChildCase(kListBoxSuite, "ASplitPaneTakesTheTemplatesExtent"), 0);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ uint32_t Ticks() {
     return gTick;
 }
 
-struct Calls {
+struct ListCalls {
     std::vector<std::pair<int32_t, int32_t>> messages; // message, row
     std::string typed;
     int32_t storeAnswer = kListResultStored;
@@ -35,7 +35,7 @@ int32_t Procedure(ListRecord*, int32_t message, ListParams* params) {
 class ListModelTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        gCalls = Calls{};
+        gCalls = ListCalls{};
         gTick = 1000;
         SetListTickSource(&Ticks);
         ListResetTypeSelect();

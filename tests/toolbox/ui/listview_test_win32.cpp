@@ -26,15 +26,15 @@
 #include "toolbox/ui/listscroll.h"
 #include "toolbox/ui/scrollsteps.h"
 #include "toolbox/ui/textrecord.h"
+#include "pixel_colours.h"
 #include "row_window_fixture_win32.h"
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
 constexpr int16_t kRowHeight = 20;
 constexpr Rect16 kCell{2, 40, 16, 120}; // within a row, relative to its top
 
-std::vector<int32_t> g_drawn;
+std::vector<int32_t> g_rowsDrawn;
 std::vector<int32_t> g_selectionRedrawn;
 std::vector<int32_t> g_notified;
 int32_t g_beginAnswer = kListBeginFrame | kListBeginActivate;
@@ -46,12 +46,12 @@ int32_t g_foundRow = 0;
 std::vector<std::pair<int32_t, int32_t>> g_drops;
 constexpr int32_t kPartsPerRow = 2;
 
-int32_t Procedure(WindowObject*, int32_t message, ListParams* params) {
+int32_t ListViewProcedure(WindowObject*, int32_t message, ListParams* params) {
     switch (message) {
     case kListMsgRedrawSelection:
     case kListMsgDragFeedback:
     case kListMsgDrawRow: {
-        (message == kListMsgDrawRow ? g_drawn : g_selectionRedrawn).push_back(params->row);
+        (message == kListMsgDrawRow ? g_rowsDrawn : g_selectionRedrawn).push_back(params->row);
         DrawRectShape(&params->rect, kVerbErase);
         if (params->selected) {
             Rect16 mark{params->rect.top, params->rect.left, params->rect.bottom,
@@ -103,7 +103,7 @@ class WineListView : public RowWindowTest {
   protected:
     void SetUp() override {
         OpenWindow("List", &Owner);
-        g_drawn.clear();
+        g_rowsDrawn.clear();
         g_selectionRedrawn.clear();
         g_notified.clear();
         g_beginAnswer = kListBeginFrame | kListBeginActivate;
@@ -112,7 +112,8 @@ class WineListView : public RowWindowTest {
         g_drops.clear();
     }
     void Make(uint32_t options, int32_t rows) {
-        ASSERT_EQ(NewListView(window_, nullptr, kRowHeight, 4, options, &Procedure), kRowHeight);
+        ASSERT_EQ(NewListView(window_, nullptr, kRowHeight, 4, options, &ListViewProcedure),
+                  kRowHeight);
         view_ = ListViewOf(window_);
         ASSERT_NE(view_, nullptr);
         ASSERT_TRUE(InsertListRows(window_, 0, nullptr, rows));
@@ -142,14 +143,14 @@ TEST_F(WineListView, ScrollingMovesThePixelsAndDrawsOnlyTheUncoveredBand) {
     ASSERT_EQ(view_->model.visibleRows, 10);
     SetListRowSelected(window_, 3, true);
     Repainted();
-    g_drawn.clear();
+    g_rowsDrawn.clear();
     ListScroll(window_, kStepRowDown, 0);
     EXPECT_EQ(view_->model.firstVisible, 1);
-    EXPECT_EQ(g_drawn, std::vector<int32_t>({10})); // the one uncovered row
-    g_drawn.clear();
+    EXPECT_EQ(g_rowsDrawn, std::vector<int32_t>({10})); // the one uncovered row
+    g_rowsDrawn.clear();
     ListScroll(window_, kStepPageDown, 0);
     EXPECT_EQ(view_->model.firstVisible, 10);
-    EXPECT_EQ(g_drawn.size(), 9u); // a page is the visible rows - 1
+    EXPECT_EQ(g_rowsDrawn.size(), 9u); // a page is the visible rows - 1
     WindowPixels moved = Now();
     EXPECT_EQ(Differences(moved, Repainted()), 0);
     // The window's scroll events reach the list as steps.
@@ -210,7 +211,7 @@ TEST_F(WineListView, OptionFourTrimsTheWindowToWholeRows) {
     constexpr int16_t kTall = 32;
     Rect16 before = RowWindowContent(window_);
     ASSERT_NE((before.bottom - before.top) % kTall, 0);
-    ASSERT_EQ(NewListView(window_, nullptr, kTall, 0, kListTrimHeight, &Procedure), kTall);
+    ASSERT_EQ(NewListView(window_, nullptr, kTall, 0, kListTrimHeight, &ListViewProcedure), kTall);
     MessagePump();
     Rect16 after = RowWindowContent(window_);
     EXPECT_EQ((after.bottom - after.top) % kTall, 0);
@@ -222,15 +223,15 @@ TEST_F(WineListView, OptionFourTrimsTheWindowToWholeRows) {
 TEST_F(WineListView, DrawingOffNestsAndDrawsTheChangedRowsWhenBack) {
     Make(0, 5);
     Repainted();
-    g_drawn.clear();
+    g_rowsDrawn.clear();
     EXPECT_FALSE(SetListDrawingEnabled(window_, false, true));
     EXPECT_FALSE(SetListDrawingEnabled(window_, false, true));
     InsertListRows(window_, 3, nullptr, 1);
     SetListRowSelected(window_, 4, true);
     EXPECT_FALSE(SetListDrawingEnabled(window_, true, true));
-    EXPECT_TRUE(g_drawn.empty());
+    EXPECT_TRUE(g_rowsDrawn.empty());
     EXPECT_TRUE(SetListDrawingEnabled(window_, true, true));
-    EXPECT_EQ(g_drawn, std::vector<int32_t>({3, 4, 5}));
+    EXPECT_EQ(g_rowsDrawn, std::vector<int32_t>({3, 4, 5}));
 }
 
 TEST_F(WineListView, ClicksAndKeysSelectRowsAndTellTheOwner) {
@@ -240,13 +241,13 @@ TEST_F(WineListView, ClicksAndKeysSelectRowsAndTellTheOwner) {
     EXPECT_EQ(NextSelectedRow(window_, 0), 2);
     EXPECT_EQ(view_->model.selectedCount, 1);
     EXPECT_EQ(g_notified, std::vector<int32_t>({kListNotifyValue}));
-    g_drawn.clear();
+    g_rowsDrawn.clear();
     g_selectionRedrawn.clear();
     Mouse(5, true); // Shift extends from the far end
     EXPECT_EQ(view_->model.selectedCount, 4);
     // Only the rows whose selection changed are redrawn, as such.
     EXPECT_EQ(g_selectionRedrawn, std::vector<int32_t>({3, 4, 5}));
-    EXPECT_TRUE(g_drawn.empty());
+    EXPECT_TRUE(g_rowsDrawn.empty());
     // A plain click moving the single selection tells the owner too.
     Mouse(7, false);
     EXPECT_EQ(g_notified.size(), 3u);
@@ -432,19 +433,19 @@ TEST_F(WineListView, DraggedRowsShowTheInsertionLineAndDropsRedrawAsAsked) {
     // Flag 2: the rows between drawn at once, the line gone.
     g_feedbackAnswer = kListDrawInsertion;
     g_dropAnswer = kListDropRedrawNow;
-    g_drawn.clear();
+    g_rowsDrawn.clear();
     Mouse(3, false); // toggles row 3 off again
-    EXPECT_EQ(g_drawn, std::vector<int32_t>({3}));
+    EXPECT_EQ(g_rowsDrawn, std::vector<int32_t>({3}));
     EXPECT_EQ(Now().At(x, row3.top), kWhite);
     // Flag 1: the rows are invalidated, drawn by the next update.
     g_dropAnswer = kListDropRedraw;
-    g_drawn.clear();
+    g_rowsDrawn.clear();
     const PaneHost* before = SetPaneHost(NativePaneHost());
     auto* port = static_cast<PortRecord*>(window_->port);
     ValidatePort(port);
-    g_drawn.clear();
+    g_rowsDrawn.clear();
     Mouse(7, false);
-    EXPECT_TRUE(g_drawn.empty());
+    EXPECT_TRUE(g_rowsDrawn.empty());
     RegionRecord* pending = NewRegion();
     HostPendingUpdate(port, pending);
     Rect16 invalid{};

@@ -10,6 +10,7 @@
 #include "toolbox/core/portrecord.h"
 #include "toolbox/core/region.h"
 #include "toolbox/core/surfacelist.h"
+#include "toolbox/core/window_handle_win32.h"
 #include "toolbox/core/windowdispose.h"
 #include "toolbox/core/windowobject_win32.h"
 #include "toolbox/ui/drawprocs.h"
@@ -24,11 +25,6 @@ namespace {
 
 int32_t Quiet(WindowObject*, WindowEvent*) {
     return 0;
-}
-
-HWND HandleOf(WindowObject* window) {
-    auto* port = static_cast<PortRecord*>(window->port);
-    return NativeWindowOf(static_cast<NativeWindowRecord*>(port->nativeWindow));
 }
 
 uint32_t ClientPixel(HWND window, int x, int y) {

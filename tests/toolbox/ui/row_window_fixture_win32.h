@@ -11,6 +11,7 @@
 #include "toolbox/core/windowevent.h"
 #include "toolbox/core/windowkinds.h"
 #include "toolbox/core/windowobject_win32.h"
+#include "toolbox/ui/control.h"
 #include "toolbox/ui/drawprocs.h"
 #include "toolbox/ui/gdicontext.h"
 #include "toolbox/ui/listscroll.h"
@@ -25,6 +26,7 @@ class RowWindowTest : public ::testing::Test {
         InstallEventLoopHandlers();
         InstallWindowObjectLayer();
         InitDrawingGlobals();
+        InstallControlCalls(); // the scroll bars as controls (earlier cases may drop them)
         Rect16 content{40, 40, 250, 340};
         window_ = NewWindowObjectEx(DefaultHeapPool(), kKindDocument, 0, kOptionVerticalBar, 0, 0,
                                     kBehindNone, &content, title, 0, nullptr, callback);

@@ -15,11 +15,10 @@
 #include "toolbox/ui/control_win32.h"
 #include "toolbox/ui/listscroll.h"
 #include "toolbox/ui/scrollsteps.h"
+#include "pixel_colours.h"
 #include "row_window_fixture_win32.h"
 
 namespace {
-
-constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
 
 class WineTextLog : public RowWindowTest {
   protected:

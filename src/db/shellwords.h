@@ -1,0 +1,27 @@
+// Words the application shell shares with the tools that reach it through
+// seams of their own (the placement tool's host): the component tool's
+// state, the dialog layer's handler codes and its button styles. No
+// dependencies, so that a tool can take them without the shell's headers.
+#pragma once
+#include <cstdint>
+
+enum : int32_t {
+    kToolComponent = 30404,
+};
+
+// Handler codes: OK pressed (nonzero accepts), Cancel pressed (result
+// ignored), a push-button row hit (with its key), initialise the items.
+enum : int32_t {
+    kDlgCodeOk = 1,
+    kDlgCodeCancel = 2,
+    kDlgCodeButton = 3,
+    kDlgCodeInit = 4,
+};
+
+// Button styles.
+enum : uint32_t {
+    kDlgStylePush = 1,
+    kDlgStylePushDefault = 2,
+    kDlgStyleCheckBox = 4,
+    kDlgStyleRadio = 8,
+};
