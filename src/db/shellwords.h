@@ -18,10 +18,9 @@ enum : int32_t {
     kDlgCodeInit = 4,
 };
 
-// Button styles.
-enum : uint32_t {
-    kDlgStylePush = 1,
-    kDlgStylePushDefault = 2,
-    kDlgStyleCheckBox = 4,
-    kDlgStyleRadio = 8,
-};
+// Button styles (plain values, so that a style takes the dialog layer's
+// flags with |).
+constexpr uint32_t kDlgStylePush = 1;
+constexpr uint32_t kDlgStylePushDefault = 2;
+constexpr uint32_t kDlgStyleCheckBox = 4;
+constexpr uint32_t kDlgStyleRadio = 8;
