@@ -30,9 +30,14 @@
 // With --dfm the DFM clean-up sweeps the board after routing, with --check
 // the full-board rule check runs last; after every other line come
 // "dfm windows W skipped S", and "check windows W skipped S", "check
-// markers N" and one "check type T C "TEXT"" per marker type present (W
+// markers N", one "check type T C "TEXT"" per marker type present (W
 // windows checked, S passed over, N markers in the table when the check
-// ends, C of them of type T, TEXT the type's name).
+// ends, C of them of type T, TEXT the type's name) and one "check marker K
+// LINE" per marker (LINE: its type's name, place in mm, layer, the two
+// objects by name with their nets, found and required distances in mm).
+// The check is the program's "Run DRC Sweep..." with the dialog's boxes
+// cleared (the full rule check without the optional checks); its markers
+// are written into OUTPUT_BASE.ZID.
 // With --view the view arithmetic works on a content of WIDTH x HEIGHT
 // pixels (1,000 x 1,000 without it) and, after loading, the design's view
 // is zoomed to once, as the board window does when it opens the design,
@@ -84,6 +89,8 @@
 #include "router/sweeprun.h"
 #include "rules/autocheck.h"
 #include "rules/checksweep.h"
+#include "rules/ruleadapt.h"
+#include "rules/markertext.h"
 #include "place/plbatch.h"
 #include "routejob.h"
 #include "router/viewzoom.h"
@@ -175,14 +182,17 @@ void TraceIncomplete(FILE* out) {
 }
 
 // A check run (30244 the DFM run, else the rule check) from a new sweep
-// run: false when it could not start (its alert text on stderr).
+// run: false when it could not start (its alert text on stderr). The rule
+// check is the program's "Run DRC Sweep..." confirmed with every box of its
+// dialog cleared.
 bool CheckRun(int32_t command, CheckRunReport* report) {
     const size_t alerts = HeadlessMessages(kHeadlessAlert).size();
     autoBoard();
     if (command == kCmdDfmRun) {
         autoCheckDFM(command);
     } else {
-        autoCheck(0, 1);
+        CheckOptions = 0; // the dialog's boxes cleared: the full check alone
+        autoCheck(0, 0);
     }
     if (!HeadlessIdleTask() && HeadlessAbortLatched()) {
         // Escape during the start: let go as the board window would.
@@ -227,6 +237,11 @@ void PrintCheckLines(const CheckRunReport& r) {
         if (!counts[t]) continue;
         const char* text = t <= kMarkerNamedMax ? LangString(ErrTypeMsgId(t)) : "";
         std::printf("check type %d %d \"%s\"\n", int(t), int(counts[t]), text);
+    }
+    for (int32_t n = 1; n <= MarkerCount(); ++n) {
+        ErrorMarker m;
+        MarkerGet(n, &m);
+        std::printf("check marker %d %s\n", int(n), MarkerText(m).c_str());
     }
 }
 

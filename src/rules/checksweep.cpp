@@ -31,6 +31,7 @@
 #include "rules/checkshell.h"
 #include "rules/drcboard.h"
 #include "rules/drcerror.h"
+#include "rules/markertext.h"
 #include "rules/ruleadapt.h"
 
 CheckSweepState g_checkSweep;
@@ -124,6 +125,7 @@ int32_t StartSweep(StartKind kind, int32_t title) {
 void Begin(bool cursor, int32_t dfm) {
     if (cursor) SetCursorKind(kCursorBusy);
     g_checkSweep.dfm = dfm;
+    g_checkSweep.drc = 0;
     g_checkSweep.windows = g_checkSweep.skipped = 0;
 }
 
@@ -171,7 +173,10 @@ NextResult NextLoaded() {
 
 int32_t CheckSweep(int32_t variant) {
     Begin(true, 0);
-    g_checkSweep.fullCheck = variant;
+    // The options add checks to the full one; none of them replaces it (a
+    // DRC sweep that measured no clearance would pass any copper).
+    g_checkSweep.fullCheck = 1;
+    g_checkSweep.drc = 1;
     if (variant == 1) {
         g_checkSweep.savedOptions = CheckOptions;
         g_checkSweep.optionsSaved = 1;
@@ -241,7 +246,8 @@ void checkSweepStep() {
     const NextResult r = NextLoaded();
     if (r == kNextLoaded) g_checkSweep.pending = 1;
     if (r != kNextDone) return;
-    // The board is done: back to the start window.
+    // The board is done: its markers listed, back to the start window.
+    if (g_checkSweep.drc) MarkerLogList();
     const DbHeader h = g_router.header;
     checkChoice(kCmdLetGoCheck);
     SetCursorKind(kCursorBusy);
@@ -260,10 +266,13 @@ void cdeSweepStep() {
 
 void checkWindow() {
     if (!WindowReady()) return;
-    if (g_checkSweep.fullCheck) DrcAll();
+    // The rules' own full check, under the option word in force (the router's
+    // space-check pass reaches it with the word 1).
+    if (g_checkSweep.fullCheck) DrcAllRules();
     if (CheckOptions & kCheckViaLocation) {
         DrcAllViaGrid();
-        DrcAllPads();
+        // The full check measures every via against the pads already.
+        if (!g_checkSweep.fullCheck) DrcAllPads();
     }
     if (CheckOptions & kCheckPadExit) DrcAllConnPads();
     if (CheckOptions & kCheckNetRuleBits) DrcAllNetRules();

@@ -35,15 +35,19 @@ enum : ErrCode {
 // The sweep state (cleared at start-up and by CheckSweepTestReset).
 struct CheckSweepState {
     int32_t dfm = 0;          // the window step runs DFMClean
-    int32_t fullCheck = 0;    // the window step runs DrcAll
+    int32_t fullCheck = 0;    // the window step runs DrcAll (every DRC sweep)
     int32_t pending = 0;      // a loaded window waits for the next idle call
     int32_t savedOptions = 0; // CheckOptions saved by CheckSweep(1)
     int32_t optionsSaved = 0;
     int32_t windows = 0; // windows whose checks ran in this sweep
     int32_t skipped = 0; // windows passed over (objects not loaded, map not valid)
+    int32_t drc = 0;     // a DRC sweep: its markers go to the activity log at its end
 };
 extern CheckSweepState g_checkSweep;
 
+// Both variants run the full rule check in every window: variant 1 with
+// the option word 1 (the space check: vias of one net too), variant 0 with
+// the option word the DRC options dialog set, whose checks it adds.
 int32_t CheckSweep(int32_t variant);
 int32_t CheckCDESweep();
 int32_t TestPtSweep();

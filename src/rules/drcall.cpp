@@ -64,6 +64,7 @@ void NetRules(int32_t, const MapObj& o, const Conn* c) {
 void DrcAllRules() {
     DrcErrorCount = 0;
     DrcObsRunCache cache;
+    DrcWholeRunScope whole;
     DriverSteps s{};
     s.pad = [](const MapObj& o, const Component* comp) {
         DrcCheckPadVia(o.index, o.link, o.net > 0 ? o.net : 0, comp);
@@ -90,8 +91,9 @@ void DrcAllConnPads() {
 
 void DrcAllPads() {
     DriverSteps s{};
+    // The pad's own net: the vias of its net are the pad's own copper.
     s.pad = [](const MapObj& o, const Component* comp) {
-        DrcCheckPadVia(o.index, o.link, 0, comp);
+        DrcCheckPadVia(o.index, o.link, o.net > 0 ? o.net : 0, comp);
     };
     Run(s, kErrDrcRunType);
 }

@@ -4,8 +4,9 @@
 // record by the map's cell queries (no table is scanned); an arc is taken
 // as an arc only when its three corners are Locked, otherwise its segments
 // are gathered and measured straight. A gathered list that ran out of
-// room names not every neighbour: the range is then blocked in every mode
-// (marked in the maze in mode 2) and the activity log says so.
+// room names not every neighbour: a recording check then measures the
+// range's halves in turn; the router's modes block the range (marked in the
+// maze in mode 2) and the activity log says so.
 #include "rules/drcconn.h"
 
 #include <algorithm>
@@ -178,6 +179,14 @@ int32_t DrcCheckConnRules(int32_t entry, const Conn* conn, int32_t first, int32_
     ScratchRecord<ObjList> list;
     Gather(conn, first, last, list.get());
     if (list->truncated) {
+        // A recording check measures the halves of a range in turn (each
+        // gathers fewer neighbours) rather than leave it unmeasured.
+        if ((mode == kDrcRecord || mode == kDrcCount) && last - first >= 2) {
+            const int32_t mid = first + (last - first) / 2;
+            const int32_t low = DrcCheckConnRules(entry, conn, first, mid);
+            const int32_t high = DrcCheckConnRules(entry, conn, mid, last);
+            return low && high ? 1 : 0;
+        }
         Truncated(index, conn, first, last, mode);
         return 0;
     }
@@ -200,6 +209,8 @@ int32_t DrcCheckConnRules(int32_t entry, const Conn* conn, int32_t first, int32_
             break;
         case kObjConn:
             if (k == entry) break;
+            // (A pair is measured from its first record only.)
+            if (DrcWholeRun && ObjEntry(k)->index < index) break;
             DrcSpacingClass = 0;
             DrcCurrentObject = entry;
             ok = DrcConnVsConn(conn, first, last, k);

@@ -12,6 +12,7 @@
 #include "db/conns.h"
 #include "db/err.h"
 #include "db/geom.h"
+#include "db/paddist.h"
 #include "db/records.h"
 
 enum : ErrCode {
@@ -46,8 +47,16 @@ int32_t DrcConnVsSeg(const Conn* conn, int32_t first, int32_t last, int32_t x1, 
                      int32_t x2, int32_t y2, int32_t layer, int32_t h);
 int32_t DrcConnVsBox(const Conn* conn, int32_t first, int32_t last, int32_t x1, int32_t y1,
                      int32_t x2, int32_t y2, int32_t layer);
+// The arc's copper is its curve (a whole circle, start on end, its ring)
+// widened by half on either side; every piece is measured to the curve.
 int32_t DrcConnVsArc(const Conn* conn, int32_t first, int32_t last, const ArcSpec* arc,
                      int32_t layer, int32_t half);
+// The range against the pieces of one pad on the layer, every distance
+// taken in floating point to the pieces' true outlines (turned or not).
+int32_t DrcConnVsPadPieces(const Conn* conn, int32_t first, int32_t last, const PadPieces& pieces,
+                           int32_t layer);
+// The box of the arc's curve, a unit wider on each side.
+void DrcArcCurveBox(const ArcSpec* arc, int32_t box[4]);
 int32_t DrcConnVsPadShape(const Conn* conn, int32_t first, int32_t last, int32_t x1, int32_t y1,
                           int32_t x2, int32_t y2, int32_t comp, int32_t pin, int32_t layer);
 int32_t DrcConnVsConn(const Conn* conn, int32_t first, int32_t last, int32_t other);

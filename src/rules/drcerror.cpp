@@ -20,6 +20,25 @@
 
 DrcError DrcCurrentError{};
 uint16_t DrcErrorCount = 0;
+bool DrcWholeRun = false;
+bool DrcWalkingOther = false;
+
+void DrcNoteWalkedPiece(uint8_t piece) {
+    if (DrcWalkingOther)
+        DrcCurrentError.otherPiece = piece;
+    else
+        DrcCurrentError.piece = piece;
+}
+
+DrcWholeRunScope::DrcWholeRunScope() : savedRun_(DrcWholeRun), savedFlags_(MzFlags) {
+    DrcWholeRun = true;
+    MzFlags = uint16_t(MzFlags | kMzFullSpace);
+}
+
+DrcWholeRunScope::~DrcWholeRunScope() {
+    DrcWholeRun = savedRun_;
+    MzFlags = savedFlags_;
+}
 
 void CheckAddError(int32_t x, int32_t y, int32_t layer) {
     ++DrcErrorCount;
@@ -50,7 +69,9 @@ void CheckAddError(int32_t x, int32_t y, int32_t layer) {
     m.id2 = e.otherObject;
     m.kind2 = e.otherType;
     m.sub2 = e.otherSub;
-    m.flags |= kMarkerByRuleCheck;
+    m.flags |= uint8_t(kMarkerByRuleCheck | e.markerFlags);
+    m.bytes25[kMarkerPieceByte] = e.piece;
+    m.bytes25[kMarkerOtherPieceByte] = e.otherPiece;
     if (g_verbose) MarkerReport(&m, "CheckAddError");
     MarkerPut(n, &m);
 }
@@ -119,7 +140,10 @@ int32_t DrcViolation(uint8_t kind, int32_t x, int32_t y, int32_t layer, int32_t 
         e.layer = uint8_t(layer);
         e.found = found;
         e.required = required;
-        e.corner = int16_t(corner);
+        if (DrcWalkingOther)
+            e.otherSub = int16_t(corner);
+        else
+            e.corner = int16_t(corner);
         CheckAddError(x, y, layer);
         return (MzFlags & kMzFullSpace) ? 1 : 0;
     }

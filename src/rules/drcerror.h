@@ -33,6 +33,10 @@ enum : uint8_t {
 
 enum : uint8_t {
     kMarkerByRuleCheck = 0x02, // marker flag: made by the rule check
+    // marker flag: a clearance measured between two objects of one net on
+    // purpose (pads of one net on two components, vias of one net in the
+    // space check), not a short between nets
+    kMarkerSameNetRule = 0x04,
 };
 
 enum : ErrCode {
@@ -56,9 +60,52 @@ struct DrcError {
     uint8_t layer;
     int32_t found;
     int32_t required;
+    uint8_t markerFlags; // marker flags beyond kMarkerByRuleCheck
+    uint8_t piece;       // DrcPiece of the record under test (0 not said)
+    uint8_t otherPiece;  // ... of the other record
 };
 
+// What piece of copper of a record a violation measured: kept in the
+// marker's first two spare bytes (first object, second object).
+enum DrcPiece : uint8_t {
+    kPieceNone = 0,
+    kPieceTrack = 1,
+    kPieceVia = 2,
+    kPiecePad = 3,
+    kPieceEdge = 4, // an obstacle's outline
+};
+enum : int32_t {
+    kMarkerPieceByte = 0,      // ErrorMarker::bytes25[0]: the first object's piece
+    kMarkerOtherPieceByte = 1, // ... [1]: the second object's
+};
+
+// True while the sub-checks walk the other record of a pair (the
+// connection check against another connection): a violation's corner and
+// piece are then the other's, and the record under test's corner and piece
+// are the ones its caller set in the current error.
+extern bool DrcWalkingOther;
+// The walked record's piece of the violation about to be handed on.
+void DrcNoteWalkedPiece(uint8_t piece);
+
 extern DrcError DrcCurrentError;
+
+// While a whole-board run records (DrcWholeRunScope), each violation is
+// recorded once: a record's check goes on past its first violation (Full
+// Space), a pair of connections is measured from the one of lower database
+// index only, and the pad checks leave the vias of connections to the
+// connection check, which measures them with their distances.
+extern bool DrcWholeRun;
+class DrcWholeRunScope {
+  public:
+    DrcWholeRunScope();
+    ~DrcWholeRunScope();
+    DrcWholeRunScope(const DrcWholeRunScope&) = delete;
+    DrcWholeRunScope& operator=(const DrcWholeRunScope&) = delete;
+
+  private:
+    bool savedRun_;
+    uint16_t savedFlags_;
+};
 extern uint16_t DrcErrorCount;
 
 // Hands the current error on under DrcMode; x, y and layer serve the trace.

@@ -1,10 +1,11 @@
 // The object sub-checks of the connection rule check: a corner range
 // against one pad (every shape of the pin's padstack on every active
 // layer), one other connection (shared pins, vias, segments), and one
-// obstacle (edges and inside tests by kind; an edge that stays clear of the
-// box of the range's copper on the layer is passed without its segment
-// check). Other records are read into scratch records; the record under
-// test is only read.
+// obstacle (edges and inside tests by kind; straight edges as segments,
+// arcs and circles as the curves they are; an edge that stays clear of the
+// box of the range's copper on the layer is passed without its check).
+// Other records are read into scratch records; the record under test is
+// only read.
 #include <algorithm>
 #include <cstdint>
 
@@ -73,13 +74,28 @@ int32_t ViaAgainst(const Conn* other, int32_t j0, int32_t j1, const Crn& c, int3
     return DrcConnVsBox(other, j0, j1, b[0], b[1], b[2], b[3], layer);
 }
 
+// While it lives, the sub-checks walk the other record of a pair.
+struct WalkOtherScope {
+    bool saved = DrcWalkingOther;
+    WalkOtherScope() { DrcWalkingOther = true; }
+    ~WalkOtherScope() { DrcWalkingOther = saved; }
+};
+
 // Same-net via spacing only: each via of the range against each via of the
-// other at another point or of another type, where both have pads.
+// other at another point or of another type, where both have pads. Its
+// markers say that they measure one net on purpose.
 int32_t SameNetVias(const Conn* conn, int32_t first, int32_t last, const Conn* other) {
     DrcSpacingClass = 2;
+    struct FlagScope {
+        FlagScope() { DrcCurrentError.markerFlags = kMarkerSameNetRule; }
+        ~FlagScope() { DrcCurrentError.markerFlags = 0; }
+    } flag;
+    const WalkOtherScope walking;
     for (int32_t i = first; i <= last; ++i) {
         const Crn& c = conn->crn[i];
         if (!c.via) continue;
+        DrcCurrentError.corner = int16_t(i);
+        DrcCurrentError.piece = kPieceVia;
         for (int32_t j = 0; j < other->head.count; ++j) {
             const Crn& o = other->crn[j];
             if (!o.via || (o.x == c.x && o.y == c.y && o.via == c.via)) continue;
@@ -164,11 +180,16 @@ int32_t DrcConnVsConn(const Conn* conn, int32_t first, int32_t last, int32_t oth
         if (conn->crn[i].via) ++pieces;
     DrcCopperReach reach;
     if (pieces >= 2) reach = DrcCopperReachOf(other.get());
+    // The other record is walked: each violation names its corner there,
+    // and this record's corner and piece are set before each measure.
+    const WalkOtherScope walking;
     DrcSpacingClass = 2;
     DrcCopperReachClass(&reach);
     for (int32_t i = f; i <= l; ++i) {
         const Crn& c = conn->crn[i];
         if (!c.via) continue;
+        DrcCurrentError.corner = int16_t(i);
+        DrcCurrentError.piece = kPieceVia;
         for (int32_t ly = 1; ly <= LayerCount(); ++ly) {
             if (!LayerActive(ly) || !ViaPadCode(c.via, ly)) continue;
             if (!ViaAgainst(other.get(), 0, on - 1, c, ly, reach)) return 0;
@@ -179,6 +200,8 @@ int32_t DrcConnVsConn(const Conn* conn, int32_t first, int32_t last, int32_t oth
     for (int32_t i = f; i < l; ++i) {
         const Crn &a = conn->crn[i], &b = conn->crn[i + 1];
         if (!a.layer) continue;
+        DrcCurrentError.corner = int16_t(i);
+        DrcCurrentError.piece = kPieceTrack;
         const int32_t half = HalfWidth(a);
         if (DrcIsArc(conn, i)) {
             ArcSpec arc;
@@ -211,37 +234,20 @@ int32_t DrcConnVsPad(const Conn* conn, int32_t first, int32_t last, int32_t pad)
     DrcCurrentError.otherObject = rec.recordId;
     DrcCurrentError.otherType = kErrObjComponent;
     DrcCurrentError.otherSub = int16_t(pin);
+    DrcCurrentError.otherPiece = kPiecePad;
     for (int32_t l = 1; l <= LayerCount(); ++l) {
         if (!LayerActive(l)) continue;
         const ThruLayer* tl = ThruPadRef(pp.thru, l);
-        const int32_t angle = int32_t(tl->rotation) + rec.angle;
-        for (int32_t k = 0; k < tl->shapeCount && k < 4; ++k) {
+        for (int32_t k = 0; k < tl->shapeCount && k < kThruShapes; ++k) {
             const PadShape& shape = tl->shape[k];
             if (shape.code == kPadUndef) break;
             if (shape.code > kPadAnnular) ErrReport(kErrDrcPadCode, shape.code);
-            PlacedShape ps;
-            bool turned = false;
-            PadShapePlace(pp.x, pp.y, &shape, angle, &ps, &turned);
-            int32_t ok;
-            if (turned) {
-                ok = DrcConnVsPadShape(conn, first, last, ps.minX, ps.minY, ps.maxX, ps.maxY, comp,
-                                       pin, l);
-            } else if (shape.code == kPadSquare || shape.code == kPadRect) {
-                ok = DrcConnVsBox(conn, first, last, ps.minX, ps.minY, ps.maxX, ps.maxY, l);
-            } else {
-                const int64_t w = int64_t(ps.maxX) - ps.minX, ht = int64_t(ps.maxY) - ps.minY;
-                if (w >= ht) {
-                    const int32_t hs = int32_t(ht / 2),
-                                  y = int32_t((int64_t(ps.minY) + ps.maxY) / 2);
-                    ok = DrcConnVsSeg(conn, first, last, ps.minX + hs, y, ps.maxX - hs, y, l, hs);
-                } else {
-                    const int32_t hs = int32_t(w / 2),
-                                  x = int32_t((int64_t(ps.minX) + ps.maxX) / 2);
-                    ok = DrcConnVsSeg(conn, first, last, x, ps.minY + hs, x, ps.maxY - hs, l, hs);
-                }
-            }
-            if (!ok) return 0;
         }
+        // Every piece of the pad on the layer, turned or not, by its true
+        // outline.
+        PadPieces pieces;
+        PadPiecesGet(comp, pin, l, &pieces);
+        if (!DrcConnVsPadPieces(conn, first, last, pieces, l)) return 0;
     }
     return 1;
 }
@@ -334,13 +340,48 @@ bool SegInPad(const Conn* conn, int32_t i, int32_t comp, int32_t pin) {
     return false;
 }
 
+// The outline's edges on the layer against the range: straight edges as
+// segments, arcs (and circles) as the curves they are, each of half width
+// h; false at the first edge the range comes too near.
+bool ObsEdgesKept(const Conn* conn, int32_t first, int32_t last, const Obstacle* ob, bool closed,
+                  int32_t l, int32_t h) {
+    const int32_t n = ob->head.count;
+    if (n == 1)
+        return DrcConnVsSeg(conn, first, last, ob->pt[0].x, ob->pt[0].y, ob->pt[0].x, ob->pt[0].y,
+                            l, h) != 0;
+    const ReachBox reach = RangeReach(conn, first, last, l);
+    for (int32_t k = 0; k < n; ++k) {
+        DrcCurrentError.otherSub = int16_t(k);
+        if (k + 2 < n && (ob->pt[k + 1].flags & kObsPtArc)) {
+            // An arc, or a whole circle (its start on its end): measured
+            // to its curve.
+            const ObsPoint &s = ob->pt[k], &c = ob->pt[k + 1], &e = ob->pt[k + 2];
+            const ArcSpec arc{s.x, s.y, c.x, c.y, e.x, e.y, int32_t(c.flags & kObsPtArc)};
+            int32_t box[4];
+            DrcArcCurveBox(&arc, box);
+            const ObsPoint lo{box[0], box[1], 0, 0}, hi{box[2], box[3], 0, 0};
+            if (!reach.Clear(lo, hi, h) && !DrcConnVsArc(conn, first, last, &arc, l, h))
+                return false;
+            ++k; // the centre; the arc's end starts the next edge
+            continue;
+        }
+        const int32_t k2 = k + 1 < n ? k + 1 : 0;
+        if (k2 == 0 && !closed) break;
+        if (ob->pt[k].x == ob->pt[k2].x && ob->pt[k].y == ob->pt[k2].y) continue;
+        if (reach.Clear(ob->pt[k], ob->pt[k2], h)) continue;
+        if (!DrcConnVsSeg(conn, first, last, ob->pt[k].x, ob->pt[k].y, ob->pt[k2].x, ob->pt[k2].y,
+                          l, h))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int32_t DrcConnVsObstacle(const Conn* conn, int32_t first, int32_t last, int32_t obs) {
     const MapObj* e = ObjEntry(obs);
     ScratchRecord<Obstacle> ob;
     ObsPlaceOnComp(e->index, e->link, ob.get());
-    const bool straightened = ObsOutlineOnly(ob.get());
     const int32_t kind = ob->head.kind;
     switch (kind) {
     case kObsOutline:
@@ -372,33 +413,15 @@ int32_t DrcConnVsObstacle(const Conn* conn, int32_t first, int32_t last, int32_t
     }
     DrcCurrentError.otherObject = e->index;
     DrcCurrentError.otherType = kErrObjObstacle;
-    // A straightened curve lies inside the true one by up to the arc
-    // tolerance: its edges are measured that much wider, so that copper the
-    // check passes keeps its clearance from the curve itself.
-    const int32_t h = ob->head.width / 2 + (straightened ? ObsArcTolerance() : 0);
+    DrcCurrentError.otherPiece = kPieceEdge;
+    const int32_t h = ob->head.width / 2;
     const int32_t n = ob->head.count;
     const bool closed = ObsIsClosed(ob.get()) && n > 2;
     const int32_t l0 = ob->head.layer ? ob->head.layer : 1;
     const int32_t l1 = ob->head.layer ? ob->head.layer : LayerCount();
     for (int32_t l = l0; l <= l1; ++l) {
         if (!ob->head.layer && !LayerActive(l)) continue;
-        if (kind != kObsNoVia) {
-            const ReachBox reach = RangeReach(conn, first, last, l);
-            for (int32_t k = 0; k < n; ++k) {
-                const int32_t k2 = k + 1 < n ? k + 1 : 0;
-                if (k2 == 0 && (!closed || n < 2)) {
-                    if (n == 1 && !DrcConnVsSeg(conn, first, last, ob->pt[0].x, ob->pt[0].y,
-                                                ob->pt[0].x, ob->pt[0].y, l, h))
-                        return 0;
-                    break;
-                }
-                DrcCurrentError.otherSub = int16_t(k);
-                if (reach.Clear(ob->pt[k], ob->pt[k2], h)) continue;
-                if (!DrcConnVsSeg(conn, first, last, ob->pt[k].x, ob->pt[k].y, ob->pt[k2].x,
-                                  ob->pt[k2].y, l, h))
-                    return 0;
-            }
-        }
+        if (kind != kObsNoVia && !ObsEdgesKept(conn, first, last, ob.get(), closed, l, h)) return 0;
         if (kind == kObsOutline) continue;
         for (int32_t i = first; i <= last; ++i) {
             const Crn& c = conn->crn[i];
@@ -407,6 +430,7 @@ int32_t DrcConnVsObstacle(const Conn* conn, int32_t first, int32_t last, int32_t
             const bool inside = ObsContainsPt(c.x, c.y, ob.get()) != 0;
             if (inside == (kind == kObsBoardOutline)) continue;
             const uint8_t ek = c.via ? kErrKindViaSpacing : kErrKindRouteSpacing;
+            DrcNoteWalkedPiece(c.via ? kPieceVia : kPieceTrack);
             if (!DrcViolation(ek, c.x, c.y, l, 0, 0, i, c.x, c.y, c.x, c.y)) return 0;
         }
     }

@@ -1,10 +1,14 @@
-// Pad clearances: a component's pins against the pads of other components
-// and against the interior vias of connections of other nets. Pad checks
+// Pad clearances: a component's pins against the pads of other components,
+// against the interior vias of connections of other nets and, in the
+// recording modes, against the board outline (its edges, arcs to within a
+// unit or two, at the pad's spacing, and the pad inside it). Pad checks
 // record in DrcMode 0 and 3 only; they never mark the maze.
 #include <algorithm>
 
 #include "db/comps.h"
+#include "db/geom.h"
 #include "db/layers.h"
+#include "db/obstacles.h"
 #include "db/paddist.h"
 #include "db/symbols.h"
 #include "db/thru.h"
@@ -19,12 +23,39 @@
 namespace {
 
 enum : int32_t {
-    kKindPad = 1, // spacing matrix element kind and class of pads
-    kKindVia = 2, // ... of vias
+    kKindPad = 1,               // spacing matrix element kind and class of pads
+    kKindVia = 2,               // ... of vias
+    kClassEdge = 0,             // spacing class of obstacles (the board outline's edges)
+    kOutlineChordTolerance = 1, // how far an outline arc's chords may stray
 };
 
 bool Recording() {
     return DrcMode == kDrcRecord || DrcMode == kDrcCount;
+}
+
+// What a pad violation names besides its kind and place.
+struct PadFault {
+    int32_t found, required;
+    int32_t other, otherSub;
+    uint8_t otherType, otherPiece;
+};
+
+// Hands the pad's violation on (the current error names the pad's
+// component and pin).
+void PadError(uint8_t kind, int32_t x, int32_t y, int32_t layer, const PadFault& f) {
+    DrcError& e = DrcCurrentError;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    e.layer = uint8_t(layer);
+    e.found = f.found;
+    e.required = f.required;
+    e.otherObject = f.other;
+    e.otherType = f.otherType;
+    e.otherSub = int16_t(f.otherSub);
+    e.piece = kPiecePad;
+    e.otherPiece = f.otherPiece;
+    CheckAddError(x, y, layer);
 }
 
 struct Box {
@@ -93,9 +124,10 @@ void MeasureShape(int32_t comp, int32_t pin, int32_t layer, const PlacedShape& s
     }
 }
 
-// This pin against the other component's pin on the layer: 1 pass.
-int32_t PadVsPad(int32_t comp, int32_t pin, const PlacedPin& pp, const Box& box, int32_t layer,
-                 const MapObj* o) {
+// This pin (of the net, 0 none) against the other component's pin on the
+// layer: 1 pass.
+int32_t PadVsPad(int32_t comp, int32_t pin, int32_t net, const PlacedPin& pp, const Box& box,
+                 int32_t layer, const MapObj* o) {
     const int32_t space = LayerSpacing(layer, kKindPad, nullptr, kKindPad);
     PlacedPin other;
     PlacedPad pad;
@@ -109,23 +141,72 @@ int32_t PadVsPad(int32_t comp, int32_t pin, const PlacedPin& pp, const Box& box,
         MeasureShape(comp, pin, layer, s, space, &found, &required);
         if (found >= required) continue;
         if (Recording()) {
+            // Pads of one net on two components keep the pad spacing on
+            // purpose: the marker says so.
+            DrcCurrentError.markerFlags =
+                net > 0 && o->net == net ? uint8_t(kMarkerSameNetRule) : uint8_t(0);
             Component oc;
             CompReadJournal(o->index, &oc);
-            DrcError& e = DrcCurrentError;
-            e.kind = kErrKindPadToPad;
-            e.x = int32_t(Half(pp.x, other.x));
-            e.y = int32_t(Half(pp.y, other.y));
-            e.layer = uint8_t(layer);
-            e.found = found;
-            e.required = required;
-            e.otherObject = oc.recordId;
-            e.otherType = kErrObjComponent;
-            e.otherSub = int16_t(o->link);
-            CheckAddError(e.x, e.y, layer);
+            PadError(kErrKindPadToPad, int32_t(Half(pp.x, other.x)), int32_t(Half(pp.y, other.y)),
+                     layer, {found, required, oc.recordId, o->link, kErrObjComponent, kPiecePad});
+            DrcCurrentError.markerFlags = 0;
         }
         return 0;
     }
     return 1;
+}
+
+// The least distance from the pin's pads on the layer to the outline's
+// edges, its arcs taken as chains of chords within the chord tolerance.
+int32_t OutlineDist(int32_t comp, int32_t pin, int32_t layer, const Obstacle* ob) {
+    const int32_t n = ob->head.count;
+    const bool closed = ObsIsClosed(ob) && n > 2;
+    int32_t best = kDistNone;
+    void* chords = ScratchPush();
+    for (int32_t k = 0; k < n && best > 0; ++k) {
+        if (k + 2 < n && (ob->pt[k + 1].flags & kObsPtArc)) {
+            const ObsPoint &s = ob->pt[k], &c = ob->pt[k + 1], &e = ob->pt[k + 2];
+            const ArcSpec arc{s.x, s.y, c.x, c.y, e.x, e.y, int32_t(c.flags & kObsPtArc)};
+            ArcToSegs(kOutlineChordTolerance, &arc, chords);
+            int32_t px = 0, py = 0;
+            SegListPoint(chords, 0, &px, &py);
+            for (int32_t i = 1; i < SegListCount(chords); ++i) {
+                int32_t qx = 0, qy = 0;
+                SegListPoint(chords, i, &qx, &qy);
+                best = std::min(best, PadSegDist(comp, pin, layer, px, py, qx, qy));
+                px = qx;
+                py = qy;
+            }
+            ++k; // the centre; the arc's end starts the next edge
+            continue;
+        }
+        const int32_t k2 = k + 1 < n ? k + 1 : 0;
+        if (k2 == 0 && !closed) break;
+        const ObsPoint &a = ob->pt[k], &b = ob->pt[k2];
+        best = std::min(best, PadSegDist(comp, pin, layer, a.x, a.y, b.x, b.y));
+    }
+    ScratchPop(chords);
+    return best;
+}
+
+// This pin against a board outline on the layer: its pads keep the pad
+// spacing from the outline's edges and lie inside it. 1 pass; a failure is
+// recorded (kind "Pad Spacing Error", the outline the other object).
+int32_t PadVsOutline(int32_t comp, int32_t pin, const PlacedPin& pp, int32_t layer,
+                     const MapObj* o) {
+    ScratchRecord<Obstacle> ob;
+    ObsPlaceOnComp(o->index, o->link, ob.get());
+    if (ob->head.kind != kObsBoardOutline || ob->head.count < 2) return 1;
+    if (ob->head.layer != 0 && ob->head.layer != layer) return 1;
+    const int32_t half = ob->head.width / 2;
+    const int32_t space = LayerSpacing(layer, kKindPad, nullptr, kClassEdge);
+    const int32_t d = OutlineDist(comp, pin, layer, ob.get());
+    const bool inside = ObsContainsPt(pp.x, pp.y, ob.get()) != 0;
+    const int32_t found = inside ? d - half : 0;
+    if (found >= space) return 1;
+    PadError(kErrKindPadSpacing, pp.x, pp.y, layer,
+             {found, space, o->index, 0, kErrObjObstacle, kPieceEdge});
+    return 0;
 }
 
 } // namespace
@@ -165,29 +246,23 @@ int32_t DrcCheckPadVia(int32_t comp, int32_t pin, int32_t net, const Component* 
             switch (o->type) {
             case kObjPad:
                 if (o->index == 0 || o->link == 0) ErrReport(kErrPadViaPad, list->entry[j]);
-                if (o->index != comp) ok = PadVsPad(comp, pin, pp, box, l, o);
+                if (o->index != comp) ok = PadVsPad(comp, pin, net, pp, box, l, o);
                 break;
             case kObjConn:
-                if (DrcPadVsConnVias(comp, pin, net, o->index)) break;
+                // (A whole-board run measures vias in the connection check.)
+                if (DrcWholeRun || DrcPadVsConnVias(comp, pin, net, o->index)) break;
                 ok = 0;
-                if (Recording()) {
-                    DrcError& e = DrcCurrentError;
-                    e.kind = net ? kErrKindPadSpacing : kErrKindBadViaLocation;
-                    e.x = pp.x;
-                    e.y = pp.y;
-                    e.layer = uint8_t(l);
-                    e.found = 0;
-                    e.required = 0;
-                    e.otherObject = o->index;
-                    e.otherType = kErrObjConn;
-                    e.otherSub = 0;
-                    CheckAddError(pp.x, pp.y, l);
-                }
+                if (Recording())
+                    PadError(net ? kErrKindPadSpacing : kErrKindBadViaLocation, pp.x, pp.y, l,
+                             {0, 0, o->index, 0, kErrObjConn, kPieceVia});
                 break;
             case kObjEdge:
                 ok = 0;
                 break;
-            default: // obstacles and texts
+            case kObjObstacle:
+                if (Recording()) ok = PadVsOutline(comp, pin, pp, l, o);
+                break;
+            default: // texts
                 break;
             }
             if (!ok) {

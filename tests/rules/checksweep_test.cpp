@@ -420,7 +420,7 @@ TEST_F(CheckSweepTest, TestPointAndOptionRunsKeepTheirOptionWord) {
     autoBoard();
     autoCheck(0, 0);
     ExpectStarted(&checkSweepStep, "Full Board DRC Check");
-    EXPECT_EQ(g_checkSweep.fullCheck, 0);
+    EXPECT_EQ(g_checkSweep.fullCheck, 1); // the options add to the full check
     EXPECT_EQ(CheckOptions, kCheckPadExit);
     ExpectRunOverEveryWindow();
     EXPECT_EQ(CheckOptions, kCheckPadExit);
