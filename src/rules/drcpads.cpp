@@ -141,6 +141,10 @@ int32_t PadVsPad(int32_t comp, int32_t pin, int32_t net, const PlacedPin& pp, co
         MeasureShape(comp, pin, layer, s, space, &found, &required);
         if (found >= required) continue;
         if (Recording()) {
+            // The marker keeps the clearance: the measure less the other
+            // shape's own half size, against the spacing.
+            found -= required - space;
+            required = space;
             // Pads of one net on two components keep the pad spacing on
             // purpose: the marker says so.
             DrcCurrentError.markerFlags =
@@ -246,7 +250,10 @@ int32_t DrcCheckPadVia(int32_t comp, int32_t pin, int32_t net, const Component* 
             switch (o->type) {
             case kObjPad:
                 if (o->index == 0 || o->link == 0) ErrReport(kErrPadViaPad, list->entry[j]);
-                if (o->index != comp) ok = PadVsPad(comp, pin, net, pp, box, l, o);
+                // (A whole-board run measures a pair of pads from the pad of
+                // the first component only.)
+                if (o->index != comp && !(DrcWholeRun && o->index < comp))
+                    ok = PadVsPad(comp, pin, net, pp, box, l, o);
                 break;
             case kObjConn:
                 // (A whole-board run measures vias in the connection check.)

@@ -18,14 +18,14 @@
 namespace {
 
 // Three pads 1,000 wide and 4,000 tall in a row at a pitch of 2,600 (symbol
-// 2) or 2,000 (symbol 3); spacing 600 on both layers. The rule check grows
-// a pad's box by the spacing with square corners: a track 2,000 wide that
-// ends on the middle pad's axis 875 beyond its end keeps its clearance to
-// the pads beside it at the pitch of 2,600, not at 2,000.
+// 2) or 1,800 (symbol 3); spacing 600 on both layers. A track 2,000 wide
+// that ends on the middle pad's axis 875 beyond its end keeps its clearance
+// to the corners of the pads beside it at the pitch of 2,600 (1,736 from
+// its end's centre, 1,600 needed), not at 1,800 (1,567).
 const char kPadRows[] =
     "*THRU 2 \"N\" Layer=1 SHAPE=RECT W:1000 H:4000\r\n"
     "*SYMBOL 2 \"ROW\" 1 \"1\" [-2600, 0] Thru=2 2 \"2\" [0, 0] Thru=2 3 \"3\" [2600, 0] Thru=2\r\n"
-    "*SYMBOL 3 \"TIGHT\" 1 \"1\" [-2000, 0] Thru=2 2 \"2\" [0, 0] Thru=2 3 \"3\" [2000, 0] "
+    "*SYMBOL 3 \"TIGHT\" 1 \"1\" [-1800, 0] Thru=2 2 \"2\" [0, 0] Thru=2 3 \"3\" [1800, 0] "
     "Thru=2\r\n";
 
 class PinTouchTest : public MapTest, public OpenKit {
