@@ -4,6 +4,7 @@
 // unit or two, at the pad's spacing, and the pad inside it). Pad checks
 // record in DrcMode 0 and 3 only; they never mark the maze.
 #include <algorithm>
+#include <cmath>
 
 #include "db/comps.h"
 #include "db/geom.h"
@@ -18,6 +19,7 @@
 #include "router/objtable.h"
 #include "rules/drcboard.h"
 #include "rules/drcerror.h"
+#include "rules/padtrue.h"
 #include "rules/ruleadapt.h"
 
 namespace {
@@ -97,33 +99,6 @@ bool BoxesMeet(const Box& a, const PlacedShape& s, int32_t widen) {
            int64_t(s.minY) - widen <= a.y2 && int64_t(s.maxY) + widen >= a.y1;
 }
 
-// The other pin's shape against this pin's pads: distance and clearance.
-void MeasureShape(int32_t comp, int32_t pin, int32_t layer, const PlacedShape& s, int32_t space,
-                  int32_t* found, int32_t* required) {
-    const int64_t w = int64_t(s.maxX) - s.minX, h = int64_t(s.maxY) - s.minY;
-    switch (s.code) {
-    case kPadSquare:
-    case kPadRect:
-        *found = PadBoxDist(comp, pin, layer, s.minX, s.minY, s.maxX, s.maxY);
-        *required = space;
-        return;
-    case kPadOblong:
-    case kPadOval: {
-        const int32_t hs = int32_t(std::min(w, h) / 2);
-        const int32_t cx = int32_t(Half(s.minX, s.maxX)), cy = int32_t(Half(s.minY, s.maxY));
-        if (w >= h)
-            *found = PadSegDist(comp, pin, layer, s.minX + hs, cy, s.maxX - hs, cy);
-        else
-            *found = PadSegDist(comp, pin, layer, cx, s.minY + hs, cx, s.maxY - hs);
-        *required = space + hs;
-        return;
-    }
-    default:
-        *found = PtPadDist(comp, pin, layer, s.cx, s.cy);
-        *required = space + int32_t(std::max(w, h) / 2);
-    }
-}
-
 // This pin (of the net, 0 none) against the other component's pin on the
 // layer: 1 pass.
 int32_t PadVsPad(int32_t comp, int32_t pin, int32_t net, const PlacedPin& pp, const Box& box,
@@ -132,32 +107,33 @@ int32_t PadVsPad(int32_t comp, int32_t pin, int32_t net, const PlacedPin& pp, co
     PlacedPin other;
     PlacedPad pad;
     CompPinPadGet(o->index, o->link, layer, &other, &pad);
+    bool near = false;
     for (int32_t k = 0; k < pad.count; ++k) {
         const PlacedShape& s = pad.shape[k];
         if (s.code == kPadUndef) continue; // an empty shape slot
         if (s.code > kPadAnnular) ErrReport(kErrPadViaShape, s.code);
-        if (!BoxesMeet(box, s, space)) continue;
-        int32_t found = 0, required = 0;
-        MeasureShape(comp, pin, layer, s, space, &found, &required);
-        if (found >= required) continue;
-        if (Recording()) {
-            // The marker keeps the clearance: the measure less the other
-            // shape's own half size, against the spacing.
-            found -= required - space;
-            required = space;
-            // Pads of one net on two components keep the pad spacing on
-            // purpose: the marker says so.
-            DrcCurrentError.markerFlags =
-                net > 0 && o->net == net ? uint8_t(kMarkerSameNetRule) : uint8_t(0);
-            Component oc;
-            CompReadJournal(o->index, &oc);
-            PadError(kErrKindPadToPad, int32_t(Half(pp.x, other.x)), int32_t(Half(pp.y, other.y)),
-                     layer, {found, required, oc.recordId, o->link, kErrObjComponent, kPiecePad});
-            DrcCurrentError.markerFlags = 0;
-        }
-        return 0;
+        near = near || BoxesMeet(box, s, space);
     }
-    return 1;
+    if (!near) return 1;
+    // The two pads' pieces by their true outlines, turned or not.
+    PadPieces mine, theirs;
+    PadPiecesGet(comp, pin, layer, &mine);
+    PadPiecesGet(o->index, o->link, layer, &theirs);
+    const double d = PiecesPiecesDist(mine, theirs);
+    if (d >= space) return 1;
+    if (Recording()) {
+        // Pads of one net on two components keep the pad spacing on
+        // purpose: the marker says so.
+        DrcCurrentError.markerFlags =
+            net > 0 && o->net == net ? uint8_t(kMarkerSameNetRule) : uint8_t(0);
+        Component oc;
+        CompReadJournal(o->index, &oc);
+        PadError(
+            kErrKindPadToPad, int32_t(Half(pp.x, other.x)), int32_t(Half(pp.y, other.y)), layer,
+            {int32_t(std::floor(d)), space, oc.recordId, o->link, kErrObjComponent, kPiecePad});
+        DrcCurrentError.markerFlags = 0;
+    }
+    return 0;
 }
 
 // The least distance from the pin's pads on the layer to the outline's

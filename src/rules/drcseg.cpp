@@ -11,6 +11,7 @@
 // clearance.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdlib>
 
 #include "db/layers.h"
@@ -61,7 +62,7 @@ struct ArcGeom {
     bool whole;
 };
 
-constexpr double kTurn = 2 * M_PI;
+constexpr double kTurn = 2 * std::numbers::pi;
 
 ArcGeom GeomOf(const ArcSpec* a) {
     ArcGeom g{double(a->centreX), double(a->centreY), 0, 0, kTurn, false};
@@ -159,10 +160,10 @@ void CurveBox(const ArcGeom& g, int32_t box[4]) {
     add(g.a0);
     add(g.a0 + g.sweep);
     for (int32_t q = 0; q < 4; ++q) {
-        double t = q * M_PI / 2 - g.a0;
+        double t = q * std::numbers::pi / 2 - g.a0;
         while (t < 0)
             t += kTurn;
-        if (g.whole || t <= g.sweep) add(q * M_PI / 2);
+        if (g.whole || t <= g.sweep) add(q * std::numbers::pi / 2);
     }
     box[0] = int32_t(std::floor(x1)) - 1;
     box[1] = int32_t(std::floor(y1)) - 1;

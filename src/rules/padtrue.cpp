@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kMinutesPerRadian = 10800.0 / M_PI;
+constexpr double kMinutesPerRadian = 10800.0 / std::numbers::pi;
 
 struct P {
     double x, y;
@@ -74,7 +75,66 @@ P Into(const Frame& f, double x, double y) {
     return {dx * c + dy * s, -dx * s + dy * c};
 }
 
+// A piece on the board as a core widened by a radius: a disc is its centre,
+// an oblong its axis, a box its four sides (and its inside).
+struct Core {
+    P pt[4];
+    int32_t sides; // 1 a point or segment (pt[0]-pt[1]), 4 a box's sides
+    double r;
+};
+
+P Out(const Frame& f, double x, double y) {
+    if (f.angle == 0) return {f.cx + x, f.cy + y};
+    const double c = std::cos(f.angle), s = std::sin(f.angle);
+    return {f.cx + x * c - y * s, f.cy + x * s + y * c};
+}
+
+Core CoreOf(const PadPiece& p) {
+    const Frame f = FrameOf(p);
+    Core k{};
+    if (Round(p.code)) {
+        k.pt[0] = k.pt[1] = {f.cx, f.cy};
+        k.sides = 1;
+        k.r = f.hw;
+    } else if (Oblong(p.code)) {
+        k.r = std::min(f.hw, f.hh);
+        k.pt[0] = Out(f, -(f.hw - k.r), -(f.hh - k.r));
+        k.pt[1] = Out(f, f.hw - k.r, f.hh - k.r);
+        k.sides = 1;
+    } else {
+        k.pt[0] = Out(f, -f.hw, -f.hh);
+        k.pt[1] = Out(f, f.hw, -f.hh);
+        k.pt[2] = Out(f, f.hw, f.hh);
+        k.pt[3] = Out(f, -f.hw, f.hh);
+        k.sides = 4;
+    }
+    return k;
+}
+
+// The core's segment i.
+void Side(const Core& k, int32_t i, P* a, P* b) {
+    *a = k.pt[i];
+    *b = k.sides == 1 ? k.pt[1] : k.pt[(i + 1) % 4];
+}
+
 } // namespace
+
+double PiecePieceDist(const PadPiece& a, const PadPiece& b) {
+    const Core ka = CoreOf(a), kb = CoreOf(b);
+    // A core point of one inside the other piece: they overlap.
+    if (PieceSegDist(b, ka.pt[0].x, ka.pt[0].y, ka.pt[0].x, ka.pt[0].y) <= ka.r ||
+        PieceSegDist(a, kb.pt[0].x, kb.pt[0].y, kb.pt[0].x, kb.pt[0].y) <= kb.r)
+        return 0;
+    double best = HUGE_VAL;
+    for (int32_t i = 0; i < ka.sides; ++i)
+        for (int32_t j = 0; j < kb.sides; ++j) {
+            P a1, a2, b1, b2;
+            Side(ka, i, &a1, &a2);
+            Side(kb, j, &b1, &b2);
+            best = std::min(best, SegSeg(a1, a2, b1, b2));
+        }
+    return std::max(0.0, best - ka.r - kb.r);
+}
 
 double PieceSegDist(const PadPiece& p, double x1, double y1, double x2, double y2) {
     const Frame f = FrameOf(p);
@@ -115,5 +175,13 @@ double PiecesBoxDist(const PadPieces& pieces, int32_t bx1, int32_t by1, int32_t 
     double best = HUGE_VAL;
     for (int32_t i = 0; i < pieces.count; ++i)
         best = std::min(best, PieceBoxDist(pieces.piece[i], bx1, by1, bx2, by2));
+    return best;
+}
+
+double PiecesPiecesDist(const PadPieces& a, const PadPieces& b) {
+    double best = HUGE_VAL;
+    for (int32_t i = 0; i < a.count; ++i)
+        for (int32_t j = 0; j < b.count; ++j)
+            best = std::min(best, PiecePieceDist(a.piece[i], b.piece[j]));
     return best;
 }

@@ -11,6 +11,9 @@
 
 double PieceSegDist(const PadPiece& p, double x1, double y1, double x2, double y2);
 double PieceBoxDist(const PadPiece& p, int32_t bx1, int32_t by1, int32_t bx2, int32_t by2);
+// Between two pieces (of two pads).
+double PiecePieceDist(const PadPiece& a, const PadPiece& b);
 // The least over the pieces (a huge value when there is none).
 double PiecesSegDist(const PadPieces& pieces, double x1, double y1, double x2, double y2);
 double PiecesBoxDist(const PadPieces& pieces, int32_t bx1, int32_t by1, int32_t bx2, int32_t by2);
+double PiecesPiecesDist(const PadPieces& a, const PadPieces& b);
