@@ -7,6 +7,7 @@
 // whose true clearance is below the rule, and record one marker for each
 // with its found distance below the required one.
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ struct Shape {
     double hw, hh, deg;
 
     V2 Frame(V2 p) const { // into the shape's own frame
-        const double a = -deg * M_PI / 180;
+        const double a = -deg * std::numbers::pi / 180;
         return {p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a)};
     }
     // Distance from the segment a-b (a point when equal) to the shape.
@@ -120,7 +121,7 @@ class DrcTrueDistTest : public RuleTest {
     // clearance lies within a third of a unit of the target: the integer
     // point nearest the ray that gives it.
     bool Place(const Shape& s, double dirDeg, bool via, double target, Probe* out) {
-        const double a = dirDeg * M_PI / 180;
+        const double a = dirDeg * std::numbers::pi / 180;
         const V2 u{std::cos(a), std::sin(a)}, n{-u.y, u.x};
         const double reach = via ? viaRadius : half;
         const double tangent = 1500; // a track's half length across the ray
@@ -185,11 +186,11 @@ TEST_F(DrcTrueDistTest, PadShapesTurnedAgainstTracksAndViasAtTheRulePlusAndMinus
             std::vector<double> dirs = {0, 90, 180, 270, 20, 200};
             for (int sx : {1, -1})
                 for (int sy : {1, -1}) {
-                    const double a = deg * M_PI / 180;
+                    const double a = deg * std::numbers::pi / 180;
                     const double cx = sx * pc.hw, cy = sy * pc.hh;
                     dirs.push_back(std::atan2(cx * std::sin(a) + cy * std::cos(a),
                                               cx * std::cos(a) - cy * std::sin(a)) *
-                                   180 / M_PI);
+                                   180 / std::numbers::pi);
                 }
             std::vector<Probe> probes;
             for (double dir : dirs)

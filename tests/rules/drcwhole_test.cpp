@@ -65,6 +65,33 @@ TEST_F(DrcWholeTest, EveryViolationOfAConnectionIsRecordedOnce) {
     EXPECT_EQ(Markers().size(), 1u);
 }
 
+// A via that ends a connection 94 units from another net's pad, on a
+// connection whose track breaks a clearance first: the check used to stop
+// at the track's violation, and the pad check looks at interior vias only.
+TEST_F(DrcWholeTest, AViaAtAConnectionsEndBesideAnotherNetsPadIsMarked) {
+    const int32_t r = ViaPadRadius(1, 1);
+    const int32_t x = 40000 - 1800 - 94 - r; // U2.1 (radius 1,800) at (40,000, 32,400)
+    const int32_t a = StoreConn(1, {{10000, 32400, 1}, {x, 32400, 0, 1}});
+    const int32_t b = StoreConn(2, {{15000, 33100, 1}, {20000, 33100, 0}});
+    AddConn(a);
+    AddConn(b);
+    AddPad(2, 1, 2);
+    ASSERT_EQ(MapAll(), 1);
+    DrcAllRules();
+    const std::vector<ErrorMarker> m = Markers();
+    EXPECT_EQ(Count(m, kErrObjConn, b), 1);
+    int32_t vias = 0;
+    for (const ErrorMarker& e : m) {
+        // (The track's end, as wide as the via, is marked beside it.)
+        if (e.kind2 != kErrObjComponent || e.bytes25[kMarkerPieceByte] != kPieceVia) continue;
+        ++vias;
+        EXPECT_EQ(e.type, kErrKindViaSpacing);
+        EXPECT_EQ(e.value[0], 94);
+        EXPECT_EQ(e.x, x);
+    }
+    EXPECT_GE(vias, 1);
+}
+
 TEST_F(DrcWholeTest, APadTooCloseToTheBoardOutlineIsMarked) {
     // The outline's left edge at x = 12,700: U1's pin 1 (radius 1,800 at
     // x = 15,000) lies 500 from it; its pin 2 and U2 lie far inside.
