@@ -57,8 +57,6 @@ int32_t DrcConnVsPadPieces(const Conn* conn, int32_t first, int32_t last, const 
                            int32_t layer);
 // The box of the arc's curve, a unit wider on each side.
 void DrcArcCurveBox(const ArcSpec* arc, int32_t box[4]);
-int32_t DrcConnVsPadShape(const Conn* conn, int32_t first, int32_t last, int32_t x1, int32_t y1,
-                          int32_t x2, int32_t y2, int32_t comp, int32_t pin, int32_t layer);
 int32_t DrcConnVsConn(const Conn* conn, int32_t first, int32_t last, int32_t other);
 // The reach of a whole record's copper as the sub-checks above measure it:
 // the box of its corners widened by its widest segment's half width plus

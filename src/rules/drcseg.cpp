@@ -1,14 +1,14 @@
 // The geometric sub-checks of the connection rule check: a corner range
 // against one segment (or a round via or pad seen as a point), one box, one
-// arc and one turned pad outline. Every distance is taken to the true
-// outline of both pieces of copper: a box's corners are round at the
-// clearance (the distance to the box itself is compared with the
-// clearance, never the distance to a box widened square), a turned pad is
-// measured by its turned pieces, an arc as the curve it is. Vias are
-// measured by their pad on the layer (round shapes by radius, the others by
-// their box); segments are pruned by outcodes and layer before any distance
-// is taken. Each end of a segment takes its outcode with the segment's own
-// clearance.
+// arc (or a whole circle's ring) and the pieces of one pad. Every distance
+// is taken to the true outline of both pieces of copper: a box's corners
+// are round at the clearance (the distance to the box itself is compared
+// with the clearance, never the distance to a box widened square), a pad's
+// pieces, turned or not, are measured in floating point (padtrue.h), an arc
+// as the curve it is. Vias are measured by their pad on the layer (round
+// shapes by radius, the others by their box); segments are pruned by
+// outcodes and layer before any distance is taken. Each end of a segment
+// takes its outcode with the segment's own clearance.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -452,52 +452,6 @@ int32_t DrcConnVsArc(const Conn* conn, int32_t first, int32_t last, const ArcSpe
                             return DrcViolation(kErrKindRouteSpacing, cx, cy, layer, d - h - half,
                                                 s, i, wide[0] - h - s, wide[1] - h - s,
                                                 wide[2] + h + s, wide[3] + h + s);
-                        });
-}
-
-int32_t DrcConnVsPadShape(const Conn* conn, int32_t first, int32_t last, int32_t x1, int32_t y1,
-                          int32_t x2, int32_t y2, int32_t comp, int32_t pin, int32_t layer) {
-    int32_t box[4] = {x1, y1, x2, y2};
-    Normalise(box);
-    const int32_t sv = Spacing(layer, kKindVia);
-    const int32_t vias = WalkVias(
-        conn, first, last, layer, [&](int32_t i, const Crn& c, int32_t code, int32_t r) -> int32_t {
-            if (code > kPadAnnular) ErrReport(kErrDrcPadCode, code);
-            const int32_t w = r + sv;
-            const int32_t vb[4] = {c.x - w, c.y - w, c.x + w, c.y + w};
-            if (!BoxesMeet(vb, box)) return 1;
-            // Measured to the turned outline itself: a round pad by its
-            // centre, a square one by its box.
-            int32_t found;
-            if (PadIsRound(code)) {
-                found = PtPadDist(comp, pin, layer, c.x, c.y) - r;
-            } else {
-                int32_t pb[4];
-                ViaPadBox(c.via, layer, c.x, c.y, pb);
-                found = PadBoxDist(comp, pin, layer, pb[0], pb[1], pb[2], pb[3]);
-            }
-            return found < sv ? ViaViolation(c, layer, found, sv, i, w) : 1;
-        });
-    if (!vias) return 0;
-    const int32_t s = Spacing(layer, kKindSeg);
-    return WalkSegments(conn, first, last, box, layer, s,
-                        [&](int32_t i, int32_t half, bool arc, const int32_t*) -> int32_t {
-                            const Crn &a = conn->crn[i], &b = conn->crn[i + 1];
-                            const int32_t w = half + s;
-                            int32_t d;
-                            if (arc) {
-                                ArcSpec spec;
-                                ConnArcGet(i, conn, &spec);
-                                d = BoxArcDist(box[0], box[1], box[2], box[3], &spec);
-                            } else {
-                                d = PadSegDist(comp, pin, layer, a.x, a.y, b.x, b.y);
-                            }
-                            if (d >= w) return 1;
-                            const int32_t mx = int32_t((int64_t(a.x) + b.x) / 2);
-                            const int32_t my = int32_t((int64_t(a.y) + b.y) / 2);
-                            DrcNoteWalkedPiece(kPieceTrack);
-                            return DrcViolation(kErrKindRouteSpacing, mx, my, layer, d - half, s, i,
-                                                box[0] - w, box[1] - w, box[2] + w, box[3] + w);
                         });
 }
 
