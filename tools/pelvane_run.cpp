@@ -35,9 +35,9 @@
 // ends, C of them of type T, TEXT the type's name) and one "check marker K
 // LINE" per marker (LINE: its type's name, place in mm, layer, the two
 // objects by name with their nets, found and required distances in mm).
-// The check is the program's "Run DRC Sweep..." with the dialog's boxes
-// cleared (the full rule check without the optional checks); its markers
-// are written into OUTPUT_BASE.ZID.
+// The check is the program's check without dialog (the whole-board rules,
+// vias of one net measured too); its markers are written into
+// OUTPUT_BASE.ZID.
 // With --view the view arithmetic works on a content of WIDTH x HEIGHT
 // pixels (1,000 x 1,000 without it) and, after loading, the design's view
 // is zoomed to once, as the board window does when it opens the design,
@@ -89,7 +89,6 @@
 #include "router/sweeprun.h"
 #include "rules/autocheck.h"
 #include "rules/checksweep.h"
-#include "rules/ruleadapt.h"
 #include "rules/markertext.h"
 #include "place/plbatch.h"
 #include "routejob.h"
@@ -183,16 +182,14 @@ void TraceIncomplete(FILE* out) {
 
 // A check run (30244 the DFM run, else the rule check) from a new sweep
 // run: false when it could not start (its alert text on stderr). The rule
-// check is the program's "Run DRC Sweep..." confirmed with every box of its
-// dialog cleared.
+// check is the program's check without dialog (the whole-board rules).
 bool CheckRun(int32_t command, CheckRunReport* report) {
     const size_t alerts = HeadlessMessages(kHeadlessAlert).size();
     autoBoard();
     if (command == kCmdDfmRun) {
         autoCheckDFM(command);
     } else {
-        CheckOptions = 0; // the dialog's boxes cleared: the full check alone
-        autoCheck(0, 0);
+        autoCheck(0, 1);
     }
     if (!HeadlessIdleTask() && HeadlessAbortLatched()) {
         // Escape during the start: let go as the board window would.

@@ -146,6 +146,16 @@ void Truncated(int32_t index, const Conn* conn, int32_t first, int32_t last, int
     }
 }
 
+// A measure of an object of the connection's own net (a net that tests
+// its own copper): its markers say so.
+template <typename Measure> int32_t OwnNetMarked(bool own, Measure measure) {
+    if (!own) return measure();
+    DrcCurrentError.markerFlags = kMarkerSameNetRule;
+    const int32_t ok = measure();
+    DrcCurrentError.markerFlags = 0;
+    return ok;
+}
+
 bool SameNetPasses(int32_t objNet, int32_t net) {
     return net != 0 && objNet == net && !(NetFlagsOf(net) & kNetNoShare);
 }
@@ -205,7 +215,9 @@ int32_t DrcCheckConnRules(int32_t entry, const Conn* conn, int32_t first, int32_
         case kObjPad:
             DrcSpacingClass = 1;
             DrcCurrentObject = k;
-            if (!SameNetPasses(o->net, net)) ok = DrcConnVsPad(conn, first, last, k);
+            if (!SameNetPasses(o->net, net))
+                ok = OwnNetMarked(net != 0 && o->net == net,
+                                  [&] { return DrcConnVsPad(conn, first, last, k); });
             break;
         case kObjConn:
             if (k == entry) break;
@@ -218,7 +230,9 @@ int32_t DrcCheckConnRules(int32_t entry, const Conn* conn, int32_t first, int32_
         case kObjObstacle:
             DrcSpacingClass = 0;
             DrcCurrentObject = k;
-            if (!SameNetPasses(o->net, net)) ok = DrcConnVsObstacle(conn, first, last, k);
+            if (!SameNetPasses(o->net, net))
+                ok = OwnNetMarked(net != 0 && o->net == net,
+                                  [&] { return DrcConnVsObstacle(conn, first, last, k); });
             break;
         case kObjEdge:
             ok = mode == kDrcFail ? 0 : 1;

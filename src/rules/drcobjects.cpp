@@ -81,15 +81,20 @@ struct WalkOtherScope {
     ~WalkOtherScope() { DrcWalkingOther = saved; }
 };
 
+// While it lives, the markers of a measure within one net say so.
+struct SameNetScope {
+    explicit SameNetScope(bool on) {
+        if (on) DrcCurrentError.markerFlags = kMarkerSameNetRule;
+    }
+    ~SameNetScope() { DrcCurrentError.markerFlags = 0; }
+};
+
 // Same-net via spacing only: each via of the range against each via of the
 // other at another point or of another type, where both have pads. Its
 // markers say that they measure one net on purpose.
 int32_t SameNetVias(const Conn* conn, int32_t first, int32_t last, const Conn* other) {
     DrcSpacingClass = 2;
-    struct FlagScope {
-        FlagScope() { DrcCurrentError.markerFlags = kMarkerSameNetRule; }
-        ~FlagScope() { DrcCurrentError.markerFlags = 0; }
-    } flag;
+    const SameNetScope sameNet(true);
     const WalkOtherScope walking;
     for (int32_t i = first; i <= last; ++i) {
         const Crn& c = conn->crn[i];
@@ -151,6 +156,8 @@ int32_t DrcConnVsConn(const Conn* conn, int32_t first, int32_t last, int32_t oth
             return SameNetVias(conn, first, last, other.get());
         if (!(NetFlagsOf(net) & kNetNoShare)) return 1;
     }
+    // A net that tests its own copper: its markers say so.
+    const SameNetScope sameNet(net != 0 && net == onet);
     const bool noShare = (NetFlagsOf(net) & kNetNoShare) || (NetFlagsOf(onet) & kNetNoShare);
     int32_t f = first, l = last;
     if (conn->head.count >= 1 && other->head.count >= 1) {

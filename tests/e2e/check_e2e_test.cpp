@@ -100,17 +100,22 @@ TEST_F(CheckE2eTest, NoSweepToCheckByExitsFive) {
 }
 
 // The routed sample with one track of SIG2 moved to 1,000 units from a VCC
-// track on the same layer: a spacing error, nothing else.
+// track on the same layer: the track meets VCC's tracks, one of its vias
+// and U2.8, each marked once (the four places copper-check finds), nothing
+// else; each marker on a line of its own.
 TEST_F(CheckE2eTest, TracksOfTwoNetsTooCloseAreASpacingError) {
     const fs::path design = fs::path(TestE2eData()) / "close_tracks.asc";
     std::string out;
     ASSERT_EQ(Run("--check", &out, nullptr, design), 0) << out;
-    const size_t type = out.find("check type 2 ");
-    ASSERT_NE(type, std::string::npos) << out;
-    EXPECT_EQ(out.find("check type 2 0 "), std::string::npos);
-    EXPECT_NE(out.find("\"Route Spacing Error\"\n", type), std::string::npos) << out;
-    EXPECT_EQ(out.find("check type"), type) << out;
-    EXPECT_EQ(out.find("check type", type + 1), std::string::npos) << out;
+    EXPECT_NE(out.find("\ncheck markers 4\ncheck type 2 3 \"Route Spacing Error\"\n"
+                       "check type 3 1 \"Via Spacing Error\"\ncheck marker 1 "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("track of U1.7-U2.7 net \"SIG2\" and via of U1.8-U2.8 net \"VCC\" found "),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\ncheck marker 4 "), std::string::npos) << out;
+    EXPECT_EQ(out.find("\ncheck marker 5 "), std::string::npos) << out;
 }
 
 // Twelve parts on a tight pitch: a stitch link the router could not clear
