@@ -19,8 +19,8 @@
 # the whole routing process, the figure to compare on a loaded machine)
 # (a run that fails shows "failed (exit N)" as its completion), then the
 # totals, the routing time per connection on the rows boards, and for each routed board listed in ../shared/boards/peer.tsv
-# its time against the mature router's (peer_s), with the sums over the
-# two-layer boards the peer routed (peer_status ok).
+# its time (wall and processor) against the mature router's (peer_s), with
+# the sums over the two-layer boards the peer routed (peer_status ok).
 # --phases prints, after the totals, a table of the run's phases (the
 # sweeps and closing rounds in the order the runs went through them; the
 # n-th phase of each board's run counted together): boards, connections
@@ -201,13 +201,13 @@ fi
 # Each routed board of peer.tsv against the mature router's time.
 if [ -f "$peer" ]; then
   echo
-  echo "board,layers,peer_status,seconds,peer_s,ratio"
+  echo "board,layers,peer_status,seconds,cpu s,peer_s,ratio"
   awk -F'\t' -v OFS=, 'NR == FNR { if (FNR > 1) { layers[$1] = $2; st[$1] = $3; ps[$1] = $7 } next }
     { split($0, f, ","); b = f[1]; sub(/\.[Aa][Ss][Cc]$/, "", b)
       if (!(b in st) || f[4] ~ /^failed/) next
       ratio = (ps[b] != "-" && ps[b] > 0) ? sprintf("%.2f", f[7] / ps[b]) : "-"
-      print b, layers[b], st[b], f[7], ps[b], ratio
-      if (layers[b] == 2 && st[b] == "ok") { n++; s += f[7]; p += ps[b] } }
-    END { if (n) printf "two-layer boards the peer routed (peer_status ok): %d, seconds %.3f, peer_s %.2f, ratio %.2f\n", n, s, p, s / p }' \
+      print b, layers[b], st[b], f[7], f[8], ps[b], ratio
+      if (layers[b] == 2 && st[b] == "ok") { n++; s += f[7]; c += f[8]; p += ps[b] } }
+    END { if (n) printf "two-layer boards the peer routed (peer_status ok): %d, seconds %.3f, cpu s %.2f, peer_s %.2f, ratio %.2f (cpu %.2f)\n", n, s, c, p, s / p, c / p }' \
     "$peer" "$results"
 fi
