@@ -1,5 +1,6 @@
 // The driver's routing job. Time is the routing alone on the monotonic
-// clock; peak memory is the process's peak (peakmem.h). Routed means
+// clock, each sweep's also in processor time; peak memory is the process's
+// peak (peakmem.h). Routed means
 // joined (the ends on their pins and joined by the connection's copper,
 // completion.h): the sweeps' routed counts and the connections joined at
 // the start add up to the routed figure. The display
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 
 #include "db/conns.h"
@@ -51,8 +51,8 @@ std::streamoff FileSize(const std::string& path) {
 // start of the run).
 struct SweepClock {
     std::chrono::steady_clock::time_point wall;
-    std::clock_t cpu;
-    static SweepClock Now() { return {std::chrono::steady_clock::now(), std::clock()}; }
+    double cpu;
+    static SweepClock Now() { return {std::chrono::steady_clock::now(), ProcessCpuSeconds()}; }
 };
 SweepClock s_sweepStart;
 
@@ -60,7 +60,7 @@ SweepClock s_sweepStart;
 void SweepTimes(RouteSweepLine* line) {
     const SweepClock now = SweepClock::Now();
     line->seconds = std::chrono::duration<double>(now.wall - s_sweepStart.wall).count();
-    line->cpu = double(now.cpu - s_sweepStart.cpu) / CLOCKS_PER_SEC;
+    line->cpu = now.cpu - s_sweepStart.cpu;
     s_sweepStart = now;
 }
 
