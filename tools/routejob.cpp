@@ -1,5 +1,6 @@
 // The driver's routing job. Time is the routing alone on the monotonic
-// clock; peak memory is the process's peak (peakmem.h). Routed means
+// clock, each sweep's also in processor time; peak memory is the process's
+// peak (peakmem.h). Routed means
 // joined (the ends on their pins and joined by the connection's copper,
 // completion.h): the sweeps' routed counts and the connections joined at
 // the start add up to the routed figure. The display
@@ -46,12 +47,30 @@ std::streamoff FileSize(const std::string& path) {
     return in ? std::streamoff(in.tellg()) : 0;
 }
 
+// The wall and processor time at the end of the last sweep noted (or the
+// start of the run).
+struct SweepClock {
+    std::chrono::steady_clock::time_point wall;
+    double cpu;
+    static SweepClock Now() { return {std::chrono::steady_clock::now(), ProcessCpuSeconds()}; }
+};
+SweepClock s_sweepStart;
+
+// The time since the last sweep noted, and the clock started again.
+void SweepTimes(RouteSweepLine* line) {
+    const SweepClock now = SweepClock::Now();
+    line->seconds = std::chrono::duration<double>(now.wall - s_sweepStart.wall).count();
+    line->cpu = now.cpu - s_sweepStart.cpu;
+    s_sweepStart = now;
+}
+
 void NoteSweep(RouteJobReport* report) {
     const MzGoal* g = Goal();
     Sweep s;
     SweepGet(&s);
     report->sweeps.push_back(
         RouteSweepLine{DbHdr().sweep, s.name, g ? g->routedCount : 0, g ? g->attemptCount : 0});
+    SweepTimes(&report->sweeps.back());
     (void)s;
     report->attempts += g ? g->attemptCount : 0;
     // Each sweep opens the router anew, which starts the wavefront's
@@ -70,6 +89,7 @@ bool RouteJobRun(const RouteJobOptions& options, const std::string& logPath,
     RouteCausesClear();
     report->routedAtStart = DesignJoinedCount();
     const auto start = std::chrono::steady_clock::now();
+    s_sweepStart = SweepClock::Now();
     SweepRunCommand(options.resume ? kCmdResumeSweepRouter : kCmdStartSweepRouter);
     struct Drive {
         RouteJobReport* report;
@@ -95,6 +115,7 @@ bool RouteJobRun(const RouteJobOptions& options, const std::string& logPath,
         for (const RouteSweepLine& s : report->sweeps)
             routed -= s.routed;
         report->sweeps.push_back(RouteSweepLine{running, SweepSlot(running)->name, routed, 0});
+        SweepTimes(&report->sweeps.back());
     }
     report->seconds = std::chrono::duration<double>(stop - start).count();
     report->wavefrontSteps += WavePopCount();
@@ -137,6 +158,10 @@ void RouteJobPrint(const RouteJobReport& r) {
     for (const RouteSweepLine& s : r.sweeps)
         std::printf("sweep %d %s routed %d attempts %d\n", int(s.number), s.name.c_str(),
                     int(s.routed), int(s.attempts));
+    // Each sweep's times, in the order of the lines above.
+    for (size_t i = 0; i < r.sweeps.size(); ++i)
+        std::printf("sweep time %d %d s %.3f cpu s %.3f\n", int(i + 1), int(r.sweeps[i].number),
+                    r.sweeps[i].seconds, r.sweeps[i].cpu);
     const double completion = r.connections ? 100.0 * r.routed / r.connections : 100.0;
     std::printf("route connections %d\n", int(r.connections));
     std::printf("route routed at start %d\n", int(r.routedAtStart));

@@ -18,6 +18,8 @@ struct RouteSweepLine {
     std::string name;
     int32_t routed;
     int32_t attempts;
+    double seconds = 0; // the sweep's wall time
+    double cpu = 0;     // ... and the process's processor time in it
 };
 
 struct RouteJobReport {
