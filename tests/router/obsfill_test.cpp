@@ -176,13 +176,7 @@ class ObsFillTest : public MapTest {
         ObsPoint& close = o.pt[o.head.count++];
         close.x = int32_t(p[0].x);
         close.y = int32_t(p[0].y);
-        ObsBox(&o);
-        const int32_t n = ObsAppend();
-        {
-            DbTrustedScope trusted;
-            ObsPut(n, &o);
-        }
-        AddObs(n);
+        AddObs(StoreObsRecord(&o));
         ASSERT_EQ(MapAll(), 1);
     }
 };
