@@ -15,7 +15,7 @@
 # ("copper-check findings": its short and clearance lines that the
 # unrouted design does not give). Prints one CSV line per board:
 # board,components,connections,completion %,vias,length mm,seconds,peak memory KB,wavefront steps,attempts,check findings,copper-check findings
-# (a run that fails shows "failed (exit N)" as its completion), then the
+# (vias count holes: a via point of a net once; a run that fails shows "failed (exit N)" as its completion), then the
 # totals, the routing time per connection on the rows boards, and for each routed board listed in ../shared/boards/peer.tsv
 # its time against the mature router's (peer_s), with the sums over the
 # two-layer boards the peer routed (peer_status ok).
@@ -91,7 +91,7 @@ route_one() {
   local line
   line=$(printf '%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s' "$name" \
     "$(figure components "$out.txt")" "$(figure 'route connections' "$out.txt")" \
-    "$(figure 'route completion %' "$out.txt")" "$(figure 'route vias' "$out.txt")" \
+    "$(figure 'route completion %' "$out.txt")" "$(figure 'route via holes' "$out.txt")" \
     "$(figure 'route length mm' "$out.txt")" "$(figure 'route time s' "$out.txt")" \
     "$(figure 'route peak memory KB' "$out.txt")" \
     "$(figure 'route wavefront steps' "$out.txt")" "$(figure 'route attempts' "$out.txt")" \

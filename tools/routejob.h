@@ -27,9 +27,13 @@ struct RouteJobReport {
     int32_t connections = 0;           // counted as the statistics count
     int32_t routed = 0;                // complete connections after the run
     int32_t routedAtStart = 0;         // ... before it
-    int64_t vias = 0;
-    int64_t length = 0; // database units
+    int64_t vias = 0;   // via corners, record by record
+    int64_t length = 0; // database units, record by record
     double lengthMm = 0;
+    int64_t viaHoles = 0;       // via points of a net, each once
+    double copperLengthMm = 0;  // each net's copper once: overlapping runs counted once
+    int32_t islandPieces = 0;   // what the run's end took out (islands.h)
+    int32_t islandVias = 0;
     double seconds = 0;
     int64_t peakKb = 0;
     int64_t wavefrontSteps = 0;
@@ -40,7 +44,8 @@ struct RouteJobReport {
 // read for the lines the run appended. False when the run was aborted.
 bool RouteJobRun(const RouteJobOptions& options, const std::string& logPath,
                  RouteJobReport* report);
-// Fills the design's figures (connections, routed, vias, length).
+// Fills the design's figures (connections, routed, vias, length, via holes,
+// merged copper length).
 void RouteJobFigures(RouteJobReport* report);
 // Prints the report's lines.
 void RouteJobPrint(const RouteJobReport& report);
