@@ -20,7 +20,10 @@
 // via point of a net once), "route copper length mm" (each net's copper
 // once, track laid twice counted once), "route islands removed N vias V"
 // (what the run's end took out: track pieces and vias that touched no pin
-// or copper of their net), "route time s", "route peak memory KB", "route
+// or copper of their net), "route given up" (the log's lines of
+// connections or windows given up on an internal error), "route
+// back-track faults" (attempts lost to a back-track the maze led nowhere),
+// "route time s", "route peak memory KB", "route
 // wavefront steps" and "route attempts".
 // Exit codes: 0 done, 1 the input could not be loaded, 2 bad arguments,
 // 3 an output could not be written, 4 a run was aborted (placement writes

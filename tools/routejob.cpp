@@ -27,6 +27,7 @@
 #include "peakmem.h"
 #include "router/completion.h"
 #include "router/islands.h"
+#include "router/path.h"
 #include "router/routecause.h"
 #include "router/routeloop.h"
 #include "router/sweeprun.h"
@@ -146,6 +147,7 @@ bool RouteJobRun(const RouteJobOptions& options, const std::string& logPath,
     WavePopCountClear();
     RouteCausesClear();
     IslandsRunClear();
+    PathFaultCountClear();
     report->routedAtStart = DesignJoinedCount();
     const auto start = std::chrono::steady_clock::now();
     SweepRunCommand(options.resume ? kCmdResumeSweepRouter : kCmdStartSweepRouter);
@@ -177,14 +179,19 @@ bool RouteJobRun(const RouteJobOptions& options, const std::string& logPath,
     report->seconds = std::chrono::duration<double>(stop - start).count();
     report->wavefrontSteps += WavePopCount();
     report->peakKb = PeakMemoryKb();
+    report->backTrackFaults = PathFaultCount();
     report->islandPieces = IslandsRemovedByRun().pieces;
     report->islandVias = IslandsRemovedByRun().vias;
     std::ifstream log(logPath, std::ios::binary);
     if (log) {
         log.seekg(logStart);
         std::string line;
-        while (std::getline(log, line))
-            if (!line.empty()) report->logLines.push_back(LogText(line));
+        while (std::getline(log, line)) {
+            if (line.empty()) continue;
+            report->logLines.push_back(LogText(line));
+            if (report->logLines.back().find(" given up: ") != std::string::npos)
+                ++report->givenUp;
+        }
     }
     return !report->aborted;
 }
@@ -230,6 +237,8 @@ void RouteJobPrint(const RouteJobReport& r) {
     std::printf("route via holes %lld\n", (long long)r.viaHoles);
     std::printf("route copper length mm %.1f\n", r.copperLengthMm);
     std::printf("route islands removed %d vias %d\n", int(r.islandPieces), int(r.islandVias));
+    std::printf("route given up %d\n", int(r.givenUp));
+    std::printf("route back-track faults %d\n", int(r.backTrackFaults));
     std::printf("route time s %.3f\n", r.seconds);
     std::printf("route peak memory KB %lld\n", (long long)r.peakKb);
     std::printf("route wavefront steps %lld\n", (long long)r.wavefrontSteps);

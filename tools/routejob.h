@@ -34,6 +34,9 @@ struct RouteJobReport {
     double copperLengthMm = 0;  // each net's copper once: overlapping runs counted once
     int32_t islandPieces = 0;   // what the run's end took out (islands.h)
     int32_t islandVias = 0;
+    int32_t backTrackFaults = 0; // attempts lost to a broken back-track (path.h)
+    int32_t givenUp = 0;         // "given up" lines of the run's log: connections and windows
+                                 // the run gave up on an internal error
     double seconds = 0;
     int64_t peakKb = 0;
     int64_t wavefrontSteps = 0;
