@@ -10,8 +10,9 @@
 // one gap, so the record keeps its ends and what joins them. Touching is
 // measured on the copper's layers from the segments' widths, the via pads
 // on each layer and the pads as placed; a via is copper on every layer it
-// has a pad on. The design is read whole once and every record edited at
-// most once, through ConnPut.
+// has a pad on. The design's tables are read whole once and every record
+// edited at most once: through the journal level open (so the run's end
+// can be undone as one edit), or ConnPut at depth 0.
 #include "router/islands.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "db/altjournal.h"
 #include "db/comps.h"
 #include "db/conns.h"
 #include "db/dblog.h"
@@ -277,7 +279,10 @@ void ApplyEdit(const RecordEdit& e) {
         if (!inner) r.crn[kept++] = r.crn[i];
     }
     r.head.count = int16_t(kept);
-    ConnPut(e.conn, &r);
+    if (AltDepth() > 0)
+        AltPut(kRecConn, e.conn, 0, &r);
+    else
+        ConnPut(e.conn, &r);
 }
 
 IslandCount Islands(bool edit) {

@@ -13,8 +13,8 @@ struct IslandCount {
     int32_t vias = 0;   // vias taken out: with the pieces or standing alone
 };
 
-// Takes the islands of the design out (the edits go to the journal level
-// open, or straight to the tables at depth 0) and answers what went.
+// Takes the islands of the design's tables out (the edits go to the journal
+// level open, or straight to the tables at depth 0) and answers what went.
 IslandCount IslandsClear();
 // The same count without editing anything.
 IslandCount IslandsCount();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "db/altjournal.h"
 #include "db/conns.h"
 #include "db/db.h"
 #include "router/completion.h"
@@ -89,7 +90,14 @@ TEST_F(IslandsTest, IncompleteConnectionsKeepOnlyCopperJoinedToTheirPins) {
     EXPECT_EQ(counted.pieces, 2); // a's middle piece, c's piece
     EXPECT_EQ(counted.vias, 2);   // a's via on it and the via alone
     EXPECT_EQ(Corners(a), before); // counting edits nothing
+    // Under a journal level the removal is one edit: rejected, nothing went.
+    AltPush();
+    EXPECT_EQ(IslandsClear().pieces, counted.pieces);
+    AltPop(false);
+    EXPECT_EQ(Corners(a), before);
+    AltPush();
     const IslandCount cleared = IslandsClear();
+    AltPop(true);
     EXPECT_EQ(cleared.pieces, counted.pieces);
     EXPECT_EQ(cleared.vias, counted.vias);
 
