@@ -15,8 +15,9 @@
 # ("copper-check findings": its short and clearance lines that the
 # unrouted design does not give). Prints one CSV line per board:
 # board,components,connections,completion %,vias,length mm,seconds,cpu s,peak memory KB,wavefront steps,attempts,check findings,copper-check findings
-# (seconds: the routing's wall time; cpu s: the user and system time of
-# the whole routing process, the figure to compare on a loaded machine)
+# (vias count holes: a via point of a net once; seconds: the routing's wall
+# time; cpu s: the user and system time of the whole routing process, the
+# figure to compare on a loaded machine)
 # (a run that fails shows "failed (exit N)" as its completion), then the
 # totals, the routing time per connection on the rows boards, and for each routed board listed in ../shared/boards/peer.tsv
 # its time (wall and processor) against the mature router's (peer_s), with
@@ -119,7 +120,7 @@ route_one() {
   cpu=$(awk 'END { printf "%.2f", $1 + $2 }' "$out.time")
   line=$(printf '%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s' "$name" \
     "$(figure components "$out.txt")" "$(figure 'route connections' "$out.txt")" \
-    "$(figure 'route completion %' "$out.txt")" "$(figure 'route vias' "$out.txt")" \
+    "$(figure 'route completion %' "$out.txt")" "$(figure 'route via holes' "$out.txt")" \
     "$(figure 'route length mm' "$out.txt")" "$(figure 'route time s' "$out.txt")" "$cpu" \
     "$(figure 'route peak memory KB' "$out.txt")" \
     "$(figure 'route wavefront steps' "$out.txt")" "$(figure 'route attempts' "$out.txt")" \

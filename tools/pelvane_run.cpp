@@ -16,13 +16,22 @@
 // "route routed", "route completion %" (routed meaning complete: every
 // segment routed, the ends on their pins; the sweeps' routed counts and
 // the routed at start add up to the routed figure), "route vias", "route length" (database units), "route
-// length mm", "route time s", "route peak memory KB", "route wavefront
-// steps" and "route attempts".
+// length mm" (the vias and length record by record), "route via holes" (a
+// via point of a net once), "route copper length mm" (each net's copper
+// once, track laid twice counted once), "route islands removed N vias V"
+// (what the run's end took out: track pieces and vias that touched no pin
+// or copper of their net), "route given up" (the log's lines of
+// connections or windows given up on an internal error), "route
+// back-track faults" (attempts lost to a back-track the maze led nowhere),
+// "route time s", "route peak memory KB", "route
+// wavefront steps" and "route attempts".
 // Exit codes: 0 done, 1 the input could not be loaded, 2 bad arguments,
 // 3 an output could not be written, 4 a run was aborted (placement writes
 // the design as loaded, routing as far as it got), 5 a DFM or check run
 // could not start (its alert text on stderr; the outputs are written). The
-// activity log (Pelvane.Log) goes to the output folder. An error that must
+// activity log goes to the output folder as OUTPUT_BASE.Log, one log per
+// output, so that runs side by side in one folder keep their lines apart.
+// An error that must
 // end the program (running out of memory, an internal error outside the
 // route loop's recovery) exits 3 after the emergency save: "Backup_Err.ZID"
 // beside OUTPUT_BASE, holding every committed edit; stderr names the file
@@ -331,6 +340,8 @@ int main(int argc, char** argv) {
     // A folder that cannot be made shows as a failed write below.
     fs::create_directories(base.parent_path(), ec);
     HeadlessSetApplicationFolder(base.parent_path().string().c_str());
+    const std::string logName = base.filename().string() + ".Log";
+    LogSetFileName(logName.c_str());
     HeadlessSetEmergencySave(&EmergencySave);
 
     DbRegisterBuiltins();
@@ -381,7 +392,7 @@ int main(int argc, char** argv) {
     if (args.place) aborted = !PlBatchPlace(args.placeOptions, &placeReport);
     RouteJobReport routeReport;
     if (args.route && !aborted) {
-        fs::path log = base.parent_path() / LOG_FILE_NAME;
+        fs::path log = base.parent_path() / logName;
         aborted = !RouteJobRun(args.routeOptions, log.string(), &routeReport);
         RouteJobFigures(&routeReport);
         if (args.verbose) TraceIncomplete(stderr);

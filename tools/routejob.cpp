@@ -7,10 +7,15 @@
 // stand-ins only count their calls while the run works.
 #include "routejob.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <numeric>
+#include <set>
+#include <tuple>
+#include <vector>
 
 #include "db/conns.h"
 #include "db/dbheader.h"
@@ -22,6 +27,8 @@
 #include "headless/rundrive.h"
 #include "peakmem.h"
 #include "router/completion.h"
+#include "router/islands.h"
+#include "router/path.h"
 #include "router/routecause.h"
 #include "router/routeloop.h"
 #include "router/sweeprun.h"
@@ -64,6 +71,77 @@ void SweepTimes(RouteSweepLine* line) {
     s_sweepStart = now;
 }
 
+// The length of every net's copper with the runs that lie on one line of
+// one layer joined where they overlap: track laid twice, by two records of
+// a net, counts once. Segments are keyed by net, layer and their line
+// (direction reduced by the greatest common divisor, and the offset), and
+// the intervals along each line are merged.
+double MergedLength() {
+    struct Run {
+        int32_t net, layer;
+        int64_t dx, dy, offset;
+        int64_t lo, hi; // along the line, scaled by the direction's length
+        bool operator<(const Run& o) const {
+            return std::tie(net, layer, dx, dy, offset, lo) <
+                   std::tie(o.net, o.layer, o.dx, o.dy, o.offset, o.lo);
+        }
+    };
+    std::vector<Run> runs;
+    for (int32_t c = 1; c <= ConnCount(); ++c) {
+        const Conn* conn = ConnRef(c);
+        for (int32_t i = 0; conn && i + 1 < conn->head.count; ++i) {
+            const Crn &a = conn->crn[i], &b = conn->crn[i + 1];
+            if (a.layer == 0) continue;
+            int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
+            const int64_t g = std::gcd(dx, dy);
+            if (g == 0) continue;
+            dx /= g;
+            dy /= g;
+            if (dx < 0 || (dx == 0 && dy < 0)) {
+                dx = -dx;
+                dy = -dy;
+            }
+            const int64_t ta = dx * a.x + dy * a.y, tb = dx * b.x + dy * b.y;
+            runs.push_back(Run{conn->head.net, a.layer, dx, dy, dx * a.y - dy * a.x,
+                               std::min(ta, tb), std::max(ta, tb)});
+        }
+    }
+    std::sort(runs.begin(), runs.end());
+    double length = 0;
+    for (size_t i = 0; i < runs.size();) {
+        const Run& line = runs[i];
+        int64_t lo = line.lo, hi = line.hi, sum = 0;
+        for (; i < runs.size() && std::tie(runs[i].net, runs[i].layer, runs[i].dx, runs[i].dy,
+                                           runs[i].offset) == std::tie(line.net, line.layer, line.dx,
+                                                                       line.dy, line.offset);
+             ++i) {
+            if (runs[i].lo > hi) {
+                sum += hi - lo;
+                lo = runs[i].lo;
+            }
+            hi = std::max(hi, runs[i].hi);
+        }
+        sum += hi - lo;
+        length += double(sum) / std::hypot(double(line.dx), double(line.dy));
+    }
+    return length;
+}
+
+// The via points of the design, a point of one net counted once.
+int64_t ViaHoles() {
+    std::set<std::tuple<int32_t, int32_t, int32_t>> holes;
+    for (int32_t c = 1; c <= ConnCount(); ++c) {
+        const Conn* conn = ConnRef(c);
+        for (int32_t i = 0; conn && i < conn->head.count; ++i)
+            if (conn->crn[i].via) {
+                // (The corners are packed: their fields are copied, not bound.)
+                const int32_t net = conn->head.net, x = conn->crn[i].x, y = conn->crn[i].y;
+                holes.insert({net, x, y});
+            }
+    }
+    return int64_t(holes.size());
+}
+
 void NoteSweep(RouteJobReport* report) {
     const MzGoal* g = Goal();
     Sweep s;
@@ -87,6 +165,8 @@ bool RouteJobRun(const RouteJobOptions& options, const std::string& logPath,
     HeadlessSetShellCallsCountOnly(true);
     WavePopCountClear();
     RouteCausesClear();
+    IslandsRunClear();
+    PathFaultCountClear();
     report->routedAtStart = DesignJoinedCount();
     const auto start = std::chrono::steady_clock::now();
     s_sweepStart = SweepClock::Now();
@@ -120,12 +200,19 @@ bool RouteJobRun(const RouteJobOptions& options, const std::string& logPath,
     report->seconds = std::chrono::duration<double>(stop - start).count();
     report->wavefrontSteps += WavePopCount();
     report->peakKb = PeakMemoryKb();
+    report->backTrackFaults = PathFaultCount();
+    report->islandPieces = IslandsRemovedByRun().pieces;
+    report->islandVias = IslandsRemovedByRun().vias;
     std::ifstream log(logPath, std::ios::binary);
     if (log) {
         log.seekg(logStart);
         std::string line;
-        while (std::getline(log, line))
-            if (!line.empty()) report->logLines.push_back(LogText(line));
+        while (std::getline(log, line)) {
+            if (line.empty()) continue;
+            report->logLines.push_back(LogText(line));
+            if (report->logLines.back().find(" given up: ") != std::string::npos)
+                ++report->givenUp;
+        }
     }
     return !report->aborted;
 }
@@ -150,6 +237,8 @@ void RouteJobFigures(RouteJobReport* report) {
     }
     report->length = int64_t(std::llround(length));
     report->lengthMm = length * DbHdr().unitSize * kMmPerInch;
+    report->viaHoles = ViaHoles();
+    report->copperLengthMm = MergedLength() * DbHdr().unitSize * kMmPerInch;
 }
 
 void RouteJobPrint(const RouteJobReport& r) {
@@ -170,6 +259,11 @@ void RouteJobPrint(const RouteJobReport& r) {
     std::printf("route vias %lld\n", (long long)r.vias);
     std::printf("route length %lld\n", (long long)r.length);
     std::printf("route length mm %.1f\n", r.lengthMm);
+    std::printf("route via holes %lld\n", (long long)r.viaHoles);
+    std::printf("route copper length mm %.1f\n", r.copperLengthMm);
+    std::printf("route islands removed %d vias %d\n", int(r.islandPieces), int(r.islandVias));
+    std::printf("route given up %d\n", int(r.givenUp));
+    std::printf("route back-track faults %d\n", int(r.backTrackFaults));
     std::printf("route time s %.3f\n", r.seconds);
     std::printf("route peak memory KB %lld\n", (long long)r.peakKb);
     std::printf("route wavefront steps %lld\n", (long long)r.wavefrontSteps);

@@ -29,9 +29,16 @@ struct RouteJobReport {
     int32_t connections = 0;           // counted as the statistics count
     int32_t routed = 0;                // complete connections after the run
     int32_t routedAtStart = 0;         // ... before it
-    int64_t vias = 0;
-    int64_t length = 0; // database units
+    int64_t vias = 0;   // via corners, record by record
+    int64_t length = 0; // database units, record by record
     double lengthMm = 0;
+    int64_t viaHoles = 0;       // via points of a net, each once
+    double copperLengthMm = 0;  // each net's copper once: overlapping runs counted once
+    int32_t islandPieces = 0;   // what the run's end took out (islands.h)
+    int32_t islandVias = 0;
+    int32_t backTrackFaults = 0; // attempts lost to a broken back-track (path.h)
+    int32_t givenUp = 0;         // "given up" lines of the run's log: connections and windows
+                                 // the run gave up on an internal error
     double seconds = 0;
     int64_t peakKb = 0;
     int64_t wavefrontSteps = 0;
@@ -42,7 +49,8 @@ struct RouteJobReport {
 // read for the lines the run appended. False when the run was aborted.
 bool RouteJobRun(const RouteJobOptions& options, const std::string& logPath,
                  RouteJobReport* report);
-// Fills the design's figures (connections, routed, vias, length).
+// Fills the design's figures (connections, routed, vias, length, via holes,
+// merged copper length).
 void RouteJobFigures(RouteJobReport* report);
 // Prints the report's lines.
 void RouteJobPrint(const RouteJobReport& report);

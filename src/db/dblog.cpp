@@ -9,12 +9,18 @@
 
 namespace {
 
+char s_logName[kFileSpecNameSize] = LOG_FILE_NAME;
+
 void LogSpec(FileSpec* spec) {
     ApplicationFolderSpec(spec);
-    std::snprintf(spec->name, sizeof spec->name, "%s", LOG_FILE_NAME);
+    std::snprintf(spec->name, sizeof spec->name, "%s", s_logName);
 }
 
 } // namespace
+
+void LogSetFileName(const char* name) {
+    std::snprintf(s_logName, sizeof s_logName, "%s", name && *name ? name : LOG_FILE_NAME);
+}
 
 void LogAppend(const char* text1, const char* text2) {
     FileSpec spec;

@@ -7,6 +7,11 @@
 
 #define LOG_FILE_NAME "Pelvane.Log"
 
+// The log's file name in the application's folder: LOG_FILE_NAME unless a
+// program that runs beside others of its kind names its own (null or empty:
+// LOG_FILE_NAME again). Longer names are cut to the file spec's name.
+void LogSetFileName(const char* name);
+
 // Appends one line; creates the file when it does not exist. A log that
 // cannot be opened is skipped silently.
 void LogAppend(const char* text1, const char* text2);

@@ -14,6 +14,7 @@
 #include "db/conns.h"
 #include "db/dbheader.h"
 #include "db/geom.h"
+#include "db/layers.h"
 #include "db/paddist.h"
 #include "db/pool.h"
 #include "db/symbols.h"
@@ -39,6 +40,22 @@ bool PinOk(int32_t comp, int32_t pin) {
     return comp > 0 && comp <= CompCount() && pin >= 1 && pin <= SymPinCount(CompRef(comp)->symbol);
 }
 
+// True when a connection's two pins are joined without any track: its ends
+// are one point, or one end lies on the other's pad on a layer where both
+// pins have pads and the pins belong to one component (stacked pads, a pad
+// and its duplicate).
+bool PinsMeet(const ConnHead& h, const Crn& a, const Crn& b) {
+    if (!PinOk(h.fromComp, h.fromPin) || !PinOk(h.toComp, h.toPin)) return false;
+    if (a.x == b.x && a.y == b.y) return true;
+    if (h.fromComp != h.toComp) return false;
+    for (int32_t l = 1; l <= LayerCount(); ++l) {
+        const int32_t onFrom = PtPadDist(h.fromComp, h.fromPin, l, b.x, b.y);
+        const int32_t onTo = PtPadDist(h.toComp, h.toPin, l, a.x, a.y);
+        if ((onFrom == 0 && onTo < kDistNone) || (onTo == 0 && onFrom < kDistNone)) return true;
+    }
+    return false;
+}
+
 // True when the copper at the two ends of gap i (corner i to corner i + 1)
 // already touches: the track ending at one end reaches the track leaving
 // the other on its layer, or the pad of the pin the gap ends on.
@@ -55,6 +72,7 @@ bool GapBridged(const Conn* r, int32_t i) {
         const int64_t reach = int64_t(CrnRadius(r->crn[i - 1])) + CrnRadius(r->crn[i + 1]);
         return dx * dx + dy * dy <= reach * reach;
     }
+    if (!trackA && !trackB && i == 0 && i + 1 == last) return PinsMeet(h, a, b);
     if (trackA && i + 1 == last && PinOk(h.toComp, h.toPin))
         return PtPadDist(h.toComp, h.toPin, r->crn[i - 1].layer, a.x, a.y) <=
                CrnRadius(r->crn[i - 1]);

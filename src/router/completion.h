@@ -6,7 +6,9 @@
 // ending at one end of the gap reaches the track leaving its other end on
 // the same layer, or the pad of the pin the gap ends on (a wide track laid
 // beside a narrow pin, whose own lead onto the pin's centre would come too
-// near the next pin). The router works on complete connections: a gap is
+// near the next pin); a connection that is one gap from pin to pin is
+// joined when its ends are one point, or when they are pins of one
+// component whose pads overlap (stacked pads, a pad and its duplicate). The router works on complete connections: a gap is
 // work left, and what an installation gains or loses on balance is counted
 // in complete connections. The routed figures of a run (the route loop's
 // routed count, the statistics, the driver's figures) count joined

@@ -4,6 +4,7 @@
 // map. The fill works on a copy with room for a closing point, so a stored
 // obstacle of 1,000 points is closed without fault.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "db/altjournal.h"
@@ -30,9 +31,6 @@ enum : ErrCode {
 
 enum : int32_t {
     kFillPoints = kObsMaxPoints + 1, // a stored obstacle and its closing point
-    kCrossMid = 1,                   // an edge crossing between its ends
-    kCrossLow = 2,                   // at an edge's lower end
-    kCrossHigh = 3,                  // at an edge's upper end
     kSpacingOfVia = 2,               // the layer's spacing kind of a via
     kViaRects = 8,                   // via map rectangles a fill keeps open
 };
@@ -40,11 +38,12 @@ constexpr double kSquareCornerFactor = 1.4143; // a square pad's corner from its
 
 bool s_poolOpen = false;
 
-struct MzPt {
+struct WPt {
     int32_t x, y;
 };
-struct Crossing {
-    int32_t x, kind;
+// A piece of a row inside the area: world x from lo to hi.
+struct Cut {
+    double lo, hi;
 };
 struct Span {
     int32_t lo, hi;
@@ -58,11 +57,14 @@ struct ViaRect {
 
 // The fill's working state (one fill at a time).
 struct FillState {
-    MzPt pt[kFillPoints];
+    WPt pt[kFillPoints]; // the outline in database coordinates, closed
     int32_t n = 0;
-    Crossing cross[kFillPoints];
+    int32_t lowY = 0, highY = 0; // its extent in y
+    double cross[kFillPoints];   // a row's crossings of the outline's sloped edges
     int32_t nc = 0;
-    Span item[kFillPoints];
+    Cut cut[2 * kFillPoints]; // a row's pieces inside or on the outline
+    int32_t nk = 0;
+    Span item[2 * kFillPoints]; // the row's maze columns inside or on it, apart and in order
     int32_t ni = 0;
     uint8_t viaTypes[kViaTypeLimit + 1] = {};
     // The map cells of the fill's spans, added once each when the rows are
@@ -84,64 +86,55 @@ bool FillKind(int32_t kind) {
            kind == kObsRouteKeepout || kind == kObsShavable;
 }
 
-void CrossingAdd(int32_t x, int32_t kind) {
-    int32_t at = 0;
-    while (at < f.nc && f.cross[at].x < x)
-        ++at;
-    for (int32_t i = at; i < f.nc && f.cross[i].x == x; ++i)
-        if ((kind == kCrossLow && f.cross[i].kind == kCrossHigh) ||
-            (kind == kCrossHigh && f.cross[i].kind == kCrossLow))
-            return;
-    for (int32_t i = f.nc; i > at; --i)
-        f.cross[i] = f.cross[i - 1];
-    f.cross[at] = Crossing{x, kind};
-    ++f.nc;
-}
-
-void RowCrossings(int32_t y) {
+// The pieces of the line y = wy that lie inside the outline or on it, the
+// outline taken as it is (its arcs already cut into segments), whatever its
+// points' spacing: the inside lies between the crossings of its sloped
+// edges taken in pairs, each edge counted for y from its low end up to, not
+// at, its high end, so that a vertex passed through counts once, an
+// extreme twice or not at all, and a run of horizontal edges not at all;
+// the outline itself (horizontal edges, extremes touched) is added as
+// pieces of its own.
+void LineCuts(int32_t wy) {
     f.nc = 0;
+    f.nk = 0;
     for (int32_t i = 0; i + 1 < f.n; ++i) {
-        MzPt a = f.pt[i], b = f.pt[i + 1];
-        if (a.y == b.y) continue;
+        WPt a = f.pt[i], b = f.pt[i + 1];
         if (a.y > b.y) std::swap(a, b);
-        if (y < a.y || y > b.y) continue;
-        if (y == a.y)
-            CrossingAdd(a.x, kCrossLow);
-        else if (y == b.y)
-            CrossingAdd(b.x, kCrossHigh);
-        else
-            CrossingAdd(int32_t(a.x + int64_t(y - a.y) * (b.x - a.x) / (b.y - a.y)), kCrossMid);
-    }
-}
-
-// 1 when a horizontal edge of the outline on row y joins x1 and x2.
-bool RowEdge(int32_t x1, int32_t x2, int32_t y) {
-    for (int32_t i = 0; i + 1 < f.n; ++i) {
-        const MzPt a = f.pt[i], b = f.pt[i + 1];
-        if (a.y == y && b.y == y && ((a.x == x1 && b.x == x2) || (a.x == x2 && b.x == x1)))
-            return true;
-    }
-    return false;
-}
-
-// The crossings of a row, a pair of kinds 2 and 3 joined by a horizontal
-// edge taken as one.
-void RowItems(int32_t y) {
-    f.ni = 0;
-    for (int32_t i = 0; i < f.nc;) {
-        const Crossing& a = f.cross[i];
-        if (i + 1 < f.nc) {
-            const Crossing& b = f.cross[i + 1];
-            const bool ends = (a.kind == kCrossLow && b.kind == kCrossHigh) ||
-                              (a.kind == kCrossHigh && b.kind == kCrossLow);
-            if (ends && RowEdge(a.x, b.x, y)) {
-                f.item[f.ni++] = Span{a.x, b.x};
-                i += 2;
-                continue;
-            }
+        if (wy < a.y || wy > b.y) continue;
+        if (a.y == b.y) {
+            f.cut[f.nk++] = Cut{double(std::min(a.x, b.x)), double(std::max(a.x, b.x))};
+            continue;
         }
-        f.item[f.ni++] = Span{a.x, a.x};
-        ++i;
+        const double x = a.x + double(wy - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y);
+        f.cut[f.nk++] = Cut{x, x};
+        if (wy < b.y) f.cross[f.nc++] = x;
+    }
+    std::sort(f.cross, f.cross + f.nc);
+    for (int32_t i = 0; i + 1 < f.nc; i += 2)
+        f.cut[f.nk++] = Cut{f.cross[i], f.cross[i + 1]};
+}
+
+// The maze columns a world x falls in (a cell covers its point and the half
+// grid after it, as MzX counts).
+int32_t CutColumn(double x) {
+    const double limit = double(INT32_MAX) / 2;
+    return MzX(int32_t(std::floor(std::clamp(x, -limit, limit))));
+}
+
+// Row y's items: the maze columns of the pieces of the row inside the
+// outline or on it, joined where they overlap or touch. The row is read on
+// its own line, held within the outline's extent, so that an area lying
+// between two rows still covers the row its edge falls in.
+void RowItems(int32_t y) {
+    LineCuts(std::clamp(MzWorldY(y), f.lowY, f.highY));
+    std::sort(f.cut, f.cut + f.nk, [](const Cut& a, const Cut& b) { return a.lo < b.lo; });
+    f.ni = 0;
+    for (int32_t i = 0; i < f.nk; ++i) {
+        const Span s{CutColumn(f.cut[i].lo), CutColumn(f.cut[i].hi)};
+        if (f.ni > 0 && s.lo <= f.item[f.ni - 1].hi + 1)
+            f.item[f.ni - 1].hi = std::max(f.item[f.ni - 1].hi, s.hi);
+        else
+            f.item[f.ni++] = s;
     }
 }
 
@@ -222,14 +215,16 @@ void ObsFill(const FillJob& job, const Obstacle* rec) {
     const int32_t count = std::min<int32_t>(rec->head.count, kObsMaxPoints);
     if (count <= 2) return;
     f.n = 0;
-    int32_t lo = INT32_MAX, hi = INT32_MIN;
+    f.lowY = INT32_MAX;
+    f.highY = INT32_MIN;
     for (int32_t i = 0; i < count; ++i) {
-        f.pt[f.n++] = MzPt{MzX(rec->pt[i].x), MzY(rec->pt[i].y)};
-        lo = std::min(lo, f.pt[f.n - 1].y);
-        hi = std::max(hi, f.pt[f.n - 1].y);
+        f.pt[f.n++] = WPt{rec->pt[i].x, rec->pt[i].y};
+        f.lowY = std::min(f.lowY, rec->pt[i].y);
+        f.highY = std::max(f.highY, rec->pt[i].y);
     }
     if (rec->pt[count - 1].x != rec->pt[0].x || rec->pt[count - 1].y != rec->pt[0].y)
         f.pt[f.n++] = f.pt[0];
+    const int32_t lo = MzY(f.lowY), hi = MzY(f.highY);
     const int32_t types = std::min<int32_t>(ViaMapTypes(), int32_t(sizeof f.viaTypes) - 1);
     for (int32_t t = 1; t <= types; ++t)
         f.viaTypes[t] = ViaPadSize(t, job.layer) > 0 ? 1 : 0;
@@ -244,24 +239,20 @@ void ObsFill(const FillJob& job, const Obstacle* rec) {
     int32_t y0 = board ? 0 : std::max(lo, 0);
     int32_t y1 = board ? g_mzGrid.r - 1 : std::min(hi, g_mzGrid.r - 1);
     for (int32_t y = y0; y <= y1; ++y) {
-        RowCrossings(y);
-        RowItems(y);
+        // A board's rows beyond its outline are wholly outside.
+        f.ni = 0;
+        if (y >= lo && y <= hi) RowItems(y);
         if (board) {
-            if (f.ni == 0) {
-                FillSpan(job, 0, g_mzGrid.w - 1, y);
-                continue;
+            int32_t from = 0;
+            for (int32_t i = 0; i < f.ni; ++i) {
+                FillSpan(job, from, f.item[i].lo - 1, y);
+                from = f.item[i].hi + 1;
             }
-            FillSpan(job, 0, f.item[0].lo - 1, y);
-            for (int32_t i = 1; i + 1 < f.ni; i += 2)
-                FillSpan(job, f.item[i].hi + 1, f.item[i + 1].lo - 1, y);
-            if (f.ni % 2 == 0) FillSpan(job, f.item[f.ni - 1].hi + 1, g_mzGrid.w - 1, y);
+            FillSpan(job, from, g_mzGrid.w - 1, y);
             continue;
         }
-        for (int32_t i = 0; i < f.ni; i += 2) {
-            const Span a = f.item[i];
-            const Span b = i + 1 < f.ni ? f.item[i + 1] : a;
-            FillSpan(job, a.lo, b.hi, y);
-        }
+        for (int32_t i = 0; i < f.ni; ++i)
+            FillSpan(job, f.item[i].lo, f.item[i].hi, y);
     }
     ViaRectsPut(INT32_MAX);
     if (f.deferCells) {

@@ -102,9 +102,21 @@ uint8_t* MarkableCell(int32_t mx, int32_t my, int32_t mazeIndex) {
     return cell;
 }
 
+// A code the search writes (a move, a via, a seed): a maze reset drops it.
+bool SearchCode(uint8_t code) {
+    return code >= 1 && code < kCellRuleMark;
+}
+
+// The mark overwrites what the cell holds; the code kept for the lift is the
+// cell's own code, not what a search wrote there: a lift after the maze was
+// reset and seeded again would bring back a move or a seed of a search long
+// over, which leads a later back-track into a cell that no longer holds
+// its search (or out of the maze's codes altogether).
 void MarkCell(uint8_t* cell, int32_t mx, int32_t my, int32_t mazeIndex) {
     const uint8_t now = *cell & kCellCodeMask;
-    if (g_keeping) g_kept.push_back({int16_t(mx), int16_t(my), uint8_t(mazeIndex), now});
+    if (g_keeping)
+        g_kept.push_back(
+            {int16_t(mx), int16_t(my), uint8_t(mazeIndex), uint8_t(SearchCode(now) ? 0 : now)});
     *cell = uint8_t((*cell & ~kCellCodeMask) | kCellTempMark);
 }
 

@@ -46,9 +46,11 @@ enum : int32_t {
 
 HalfPath s_source, s_target;
 BackTrackFault s_fault;
+int32_t s_faultCount = 0;
 
 int32_t Broken(ErrCode code, int32_t move, int32_t x, int32_t y, int32_t layer, int32_t cell) {
     s_fault = BackTrackFault{code, move, x, y, layer, cell};
+    ++s_faultCount;
     if (g_verbose)
         DebugPrint("backTrack: broken at [%d,%d]L%d = %02x (move %02x, conn %d)", x, y, layer, cell,
                    move, int(Goal()->conn));
@@ -362,6 +364,14 @@ int32_t backTrack(HalfPath* h, int32_t a) {
 
 const BackTrackFault& PathLastFault() {
     return s_fault;
+}
+
+int32_t PathFaultCount() {
+    return s_faultCount;
+}
+
+void PathFaultCountClear() {
+    s_faultCount = 0;
 }
 
 int32_t PathFind(Conn* p) {

@@ -45,6 +45,10 @@ struct BackTrackFault {
     int32_t cell;
 };
 const BackTrackFault& PathLastFault();
+// The broken back-tracks since the count was last cleared (a run's figure:
+// each is an attempt lost to a maze that led nowhere).
+int32_t PathFaultCount();
+void PathFaultCountClear();
 
 // One half of a path: the meeting cell first, the seed last.
 struct HalfPath {

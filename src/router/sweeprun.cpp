@@ -17,6 +17,7 @@
 #include "db/shellsvc.h"
 #include "db/sweeps.h"
 #include "router/completion.h"
+#include "router/islands.h"
 #include "router/loopcommon.h"
 #include "router/loopstate.h"
 #include "router/passflags.h"
@@ -98,9 +99,11 @@ void EndRun(DbHeader* h) {
     s_takesSweep = false;
     s_lastSweep = false;
     TxnPhaseEnd();
-    // The pads the run could not leave are named for the designer.
+    // The pads the run could not leave are named for the designer, and the
+    // copper its incomplete connections left touching nothing is taken out.
     AltPush();
     RouteReportPadsWithoutExit();
+    IslandsEndOfRun();
     AltPop(true);
     RestoreOwnGrid(h);
     h->sweep = 0;

@@ -408,13 +408,37 @@ TEST_F(RouteE2eTest, SameInputSameBytes) {
     int32_t backups = 0;
     for (const auto& entry : fs::directory_iterator(m_folder / "one")) {
         const std::string name = entry.path().filename().string();
-        if (name == "Pelvane.Log") continue;
+        if (name == "out.Log") continue; // the run's activity log, with its times
         SCOPED_TRACE(name);
         backups += name.rfind("Backup Sweep_", 0) == 0;
         ASSERT_TRUE(fs::exists(m_folder / "two" / name));
         EXPECT_TRUE(Slurp(entry.path()) == Slurp(m_folder / "two" / name));
     }
     EXPECT_GE(backups, 4); // sweeps 1..5 each leave one
+}
+
+// Runs writing into one folder keep one activity log each, named after
+// their output: the second run's log and printed lines hold its own run
+// alone, and no shared log is written.
+TEST_F(RouteE2eTest, RunsInOneFolderKeepTheirOwnLogs) {
+    if (!driver) GTEST_SKIP() << "run by the route_driver test";
+    std::string printed[2];
+    for (int k = 0; k < 2; ++k)
+        ASSERT_EQ(Run("--route " + Q(SamplePath()) + " " + Q(m_folder / (k ? "b" : "a")), &printed[k]),
+                  0);
+    EXPECT_FALSE(fs::exists(m_folder / "Pelvane.Log"));
+    auto totals = [](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = text.find("Total is now"); at != std::string::npos;
+             at = text.find("Total is now", at + 1))
+            ++n;
+        return n;
+    };
+    // The same run twice: each log holds the lines its run printed, once.
+    EXPECT_GT(totals(printed[0]), 0u);
+    EXPECT_EQ(totals(printed[1]), totals(printed[0]));
+    EXPECT_EQ(totals(Slurp(m_folder / "a.Log")), totals(printed[0]));
+    EXPECT_EQ(totals(Slurp(m_folder / "b.Log")), totals(printed[1]));
 }
 
 TEST_F(RouteE2eTest, AbortedRunIsSoundAndResumesAtItsSavedWindow) {

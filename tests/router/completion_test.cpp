@@ -148,4 +148,35 @@ TEST_F(CompletionTest, DesignCountAndTheChangeOfALevel) {
     EXPECT_EQ(DesignJoinedCount(), 3);
 }
 
+
+// A connection that is one gap from pin to pin is joined where no track is
+// needed: its ends are one point, or two pads of one component overlap
+// (U3's pins 1 and 2, 1,000 apart with pads of radius 1,800); pins apart,
+// or of two components, stay open.
+TEST_F(MapTest, PinsJoinedWithoutATrack) {
+    LoadBoard("*SYMBOL 2 \"STACK\" 1 \"1\" [0, 0] Thru=1 2 \"2\" [1000, 0] Thru=1 "
+              "3 \"3\" [6000, 0] Thru=1\r\n"
+              "*COMP U1 [15000, 30000] Symbol=1\r\n*COMP U3 [30000, 45000] Symbol=2\r\n");
+    const struct {
+        const char* what;
+        int32_t fromComp, fromPin, toComp, toPin;
+        int32_t x0, y0, x1, y1;
+        bool joined;
+    } cases[] = {
+        {"one point", 2, 1, 2, 1, 30000, 45000, 30000, 45000, true},
+        {"overlapping pads of one part", 2, 1, 2, 2, 30000, 45000, 31000, 45000, true},
+        {"pads of one part apart", 2, 1, 2, 3, 30000, 45000, 36000, 45000, false},
+        {"pads of two parts", 1, 2, 2, 1, 21000, 30000, 30000, 45000, false},
+    };
+    for (const auto& k : cases) {
+        Conn c = ConnOf(1, {{k.x0, k.y0, 0}, {k.x1, k.y1, 0}});
+        c.head.fromComp = int16_t(k.fromComp);
+        c.head.fromPin = int16_t(k.fromPin);
+        c.head.toComp = int16_t(k.toComp);
+        c.head.toPin = int16_t(k.toPin);
+        EXPECT_EQ(ConnJoined(&c), k.joined) << k.what;
+        EXPECT_FALSE(ConnComplete(&c)) << k.what;
+    }
+}
+
 } // namespace

@@ -83,10 +83,14 @@ class MapTest : public RouterTest {
             p.x = x;
             p.y = y;
         }
-        ObsBox(&o);
+        return StoreObsRecord(&o);
+    }
+    // The record stored as a new obstacle, its box derived.
+    static int32_t StoreObsRecord(Obstacle* o) {
+        ObsBox(o);
         int32_t n = ObsAppend();
         DbTrustedScope trusted;
-        ObsPut(n, &o);
+        ObsPut(n, o);
         return n;
     }
 

@@ -557,13 +557,7 @@ TEST_F(MapTest, BoardOutlineFillsTheViaMapOfEveryOutsideRow) {
     }
     add(kLo, kHi);
     add(kLo, kLo);
-    ObsBox(&o);
-    const int32_t n = ObsAppend();
-    {
-        DbTrustedScope trusted;
-        ObsPut(n, &o);
-    }
-    AddObs(n);
+    AddObs(StoreObsRecord(&o));
     ASSERT_EQ(MapAll(), 1);
     // The grid points a grid step or more inside a notch: its middle.
     auto inNotch = [&](int32_t x, int32_t y) {

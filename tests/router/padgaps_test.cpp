@@ -3,11 +3,13 @@
 // measured exactly against the pads' shapes; a wide enough gap, the cells
 // beyond the stretch where the pads face each other, and a gap beside a
 // pad of the connection's own net stay as they were. The marks made for
-// one connection alone are lifted after it.
+// one connection alone are lifted after it, giving back the cells' own
+// codes and none a search wrote.
 #include "prepfixture.h"
 #include "router/maze.h"
 #include "router/mzgrid.h"
 #include "router/padgaps.h"
+#include "router/wave.h"
 
 namespace {
 
@@ -129,6 +131,24 @@ TEST_F(PadGapsTest, AConnectionsOwnMarksAreLiftedAndTheCellsMarkedBeforeStay) {
     LiftConnPadGaps();
     EXPECT_EQ(MazeGet(MzX(18000), MzY(30000), 1) & kCellCodeMask, kCellBlocked);
     EXPECT_FALSE(Marked(18750, 30000));
+}
+
+// A search's codes under the marks are not given back by the lift: a move
+// written by a re-route's search before the connection's marks came back
+// would otherwise outlive the maze's next reset, and a later back-track
+// would follow it into a cell no search reached. The cell's own codes (a
+// rule mark) come back.
+TEST_F(PadGapsTest, TheLiftGivesBackTheCellsOwnCodesAndNoSearchsMoves) {
+    const int32_t mx = MzX(18000), my = MzY(30000), rx = MzX(18000), ry = MzY(30750);
+    MazeSet(mx, my, 1, kMoveToXPlus);
+    MazeSet(rx, ry, 1, kCellRuleMark);
+    MarkConnPadGaps(0, 1000);
+    ASSERT_TRUE(Marked(18000, 30000));
+    ASSERT_TRUE(Marked(18000, 30750));
+    MazeReset(0, 0);
+    LiftConnPadGaps();
+    EXPECT_EQ(MazeGet(mx, my, 1) & kCellLow6, 0);
+    EXPECT_EQ(MazeGet(rx, ry, 1) & kCellCodeMask, kCellRuleMark);
 }
 
 } // namespace

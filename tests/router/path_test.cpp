@@ -177,7 +177,9 @@ TEST_F(PathTest, NoPathAndFaults) {
     MazeSet(25, 40, 1, 0x1E);
     g.meetX = 30, g.meetY = 40, g.meetLayer = 1;
     HalfPath h;
+    PathFaultCountClear();
     EXPECT_EQ(backTrack(&h, 0x34), kBackTrackBroken);
+    EXPECT_EQ(PathFaultCount(), 1); // the run's figure counts each broken back-track
     EXPECT_EQ(PathLastFault().code, 2165015);
     EXPECT_EQ(PathLastFault().move, 0x1E);
     EXPECT_EQ(PathLastFault().x, 25);
