@@ -14,6 +14,8 @@ using namespace geom;
 
 namespace {
 
+int32_t Min32(int32_t a, int32_t b) { return a < b ? a : b; }
+
 enum class ArcSweep { Under180, Exactly180, Over180, None };
 
 struct Arc {
@@ -104,51 +106,51 @@ int32_t SegRingDist(int32_t r, int32_t cx, int32_t cy, int32_t x1, int32_t y1, i
     return d > 0 ? d : 0;
 }
 
-// Where the segment meets the line of the ray from the centre through
-// (rx, ry); the caller knows that its ends lie on either side.
-void CutAtRay(const Arc& a, int32_t rx, int32_t ry, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-              int32_t* outX, int32_t* outY) {
-    int32_t found = LineIntersect(outX, outY, x1, y1, x2, y2, a.cx, a.cy, rx, ry);
+// Keeps the part of the segment on the closed side (1 left, -1 right) of
+// the line from the centre through (rx, ry); false when none of it lies
+// there.
+bool ClipToSide(const Arc& a, int32_t rx, int32_t ry, int32_t side, int32_t* x1, int32_t* y1,
+                int32_t* x2, int32_t* y2) {
+    int32_t s1 = side * PtLineSide(a.cx, a.cy, rx, ry, *x1, *y1);
+    int32_t s2 = side * PtLineSide(a.cx, a.cy, rx, ry, *x2, *y2);
+    if (s1 >= 0 && s2 >= 0)
+        return true;
+    if (s1 < 0 && s2 < 0)
+        return false;
+    int32_t cutX, cutY;
+    int32_t found = LineIntersect(&cutX, &cutY, *x1, *y1, *x2, *y2, a.cx, a.cy, rx, ry);
     if (found != 1)
         ErrReport(kErrArcCrossing, found);
+    if (s1 < 0) {
+        *x1 = cutX;
+        *y1 = cutY;
+    } else {
+        *x2 = cutX;
+        *y2 = cutY;
+    }
+    return true;
 }
 
-// A segment against an arc of at most half a turn.
+// A segment against an arc of at most half a turn. A point outside the
+// arc's sector is nearest to one of the arc's ends, a point inside it to
+// the ring: the result is the least of the ends' distances to the segment
+// and the ring's distance to the part of the segment inside the sector
+// (left of the start ray's line and, below half a turn, right of the end
+// ray's line). The ends alone are measured however the segment lies, so a
+// segment that passes behind the centre, or crosses the line of a half
+// turn's rays, is never taken for one wholly beyond a ray.
 int32_t SegArcDistOf(const Arc& a, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    // Seen from the centre, the second end lies counter-clockwise of the
-    // first.
-    if (PtLineSide(a.cx, a.cy, x1, y1, x2, y2) < 0) {
-        int32_t t = x1; x1 = x2; x2 = t;
-        t = y1; y1 = y2; y2 = t;
-    }
-    // A segment wholly past the end ray, or wholly before the start ray, is
-    // nearest to that end of the arc. A point on the ray's own line behind
-    // the centre counts as lying on neither side of it.
-    int32_t firstToEnd = PtLineSide(a.cx, a.cy, a.ex, a.ey, x1, y1);
-    if (firstToEnd > 0 || (firstToEnd == 0 && OnRay(a, a.ex, a.ey, x1, y1)))
-        return PtSegDist(a.ex, a.ey, x1, y1, x2, y2);
-    int32_t secondToStart = PtLineSide(a.cx, a.cy, a.sx, a.sy, x2, y2);
-    if (secondToStart < 0 || (secondToStart == 0 && OnRay(a, a.sx, a.sy, x2, y2)))
-        return PtSegDist(a.sx, a.sy, x1, y1, x2, y2);
-    int32_t best = kDistNone;
-    int32_t inX1 = x1, inY1 = y1, inX2 = x2, inY2 = y2;
-    if (PtLineSide(a.cx, a.cy, a.sx, a.sy, x1, y1) < 0) {
-        CutAtRay(a, a.sx, a.sy, x1, y1, x2, y2, &inX1, &inY1);
-        int32_t d = PtSegDist(a.sx, a.sy, x1, y1, inX1, inY1);
-        if (d < best)
-            best = d;
-    }
-    if (PtLineSide(a.cx, a.cy, a.ex, a.ey, x2, y2) > 0) {
-        CutAtRay(a, a.ex, a.ey, x1, y1, x2, y2, &inX2, &inY2);
-        int32_t d = PtSegDist(a.ex, a.ey, inX2, inY2, x2, y2);
-        if (d < best)
-            best = d;
-    }
-    int32_t d = SegRingDist(a.radius, a.cx, a.cy, inX1, inY1, inX2, inY2);
-    return d < best ? d : best;
+    int32_t best = Min32(PtSegDist(a.sx, a.sy, x1, y1, x2, y2),
+                         PtSegDist(a.ex, a.ey, x1, y1, x2, y2));
+    if (a.sweep == ArcSweep::None)
+        return best;
+    if (!ClipToSide(a, a.sx, a.sy, 1, &x1, &y1, &x2, &y2))
+        return best;
+    if (a.sweep == ArcSweep::Under180 && !ClipToSide(a, a.ex, a.ey, -1, &x1, &y1, &x2, &y2))
+        return best;
+    return Min32(best, SegRingDist(a.radius, a.cx, a.cy, x1, y1, x2, y2));
 }
 
-int32_t Min32(int32_t a, int32_t b) { return a < b ? a : b; }
 int64_t MinI64(int64_t a, int64_t b) { return a < b ? a : b; }
 int64_t MaxI64(int64_t a, int64_t b) { return a > b ? a : b; }
 

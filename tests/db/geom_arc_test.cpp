@@ -1,5 +1,8 @@
 // Distances to arcs, the sector of an arc and the box around it.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "db/geom.h"
 #include "support/fatal.h"
@@ -97,6 +100,97 @@ TEST(GeomArcDist, SegArcDistAgainstCirclesAndLongArcs) {
     EXPECT_EQ(SegArcDist(-150, -10, -150, 10, &kThreeQuarters), 50);
     EXPECT_EQ(SegArcDist(-10, -150, 10, -150, &kThreeQuarters), 50);
     EXPECT_EQ(SegArcDist(150, 150, 150, 200, &kThreeQuarters), 158); // in the gap: to an end
+}
+
+// Half turns, whether given as such or as the halves a longer arc is split
+// into: a track that crosses the arc or the line of its rays is measured to
+// the curve, not to an end. A quarter turn's track that passes behind the
+// centre likewise.
+TEST(GeomArcDist, SegArcDistAcrossTheLineOfTheRays) {
+    // Counter-clockwise from (100, 0) over the top to (-100, 0).
+    const ArcSpec upper{100, 0, 0, 0, -100, 0, kArcCounterClockwise};
+    // The same ends exchanged: the lower half.
+    const ArcSpec lower{100, 0, 0, 0, -100, 0, kArcClockwise};
+    struct Case {
+        const ArcSpec* arc;
+        int32_t x1, y1, x2, y2, d;
+    } cases[] = {
+        {&upper, 50, -50, 50, 150, 0},     // from below the diameter across the arc
+        {&upper, 50, 150, 50, -50, 0},     // either end first
+        {&upper, -20, 50, 20, 150, 0},     // across the top
+        {&upper, -150, 50, 150, 50, 0},    // across both sides
+        {&upper, 0, -50, 0, 50, 50},       // through the centre, short of the arc
+        {&upper, -50, 130, 50, 130, 30},   // above it
+        {&upper, -30, 40, 30, 40, 50},     // inside: 100 - 50
+        {&upper, 100, -30, -100, -30, 30}, // below the diameter: to an end
+        {&upper, -130, -10, -130, 10, 30}, // beside an end, across the rays' line
+        {&lower, 50, 50, 50, -150, 0},
+        {&lower, 0, 50, 0, -50, 50},
+        {&lower, -50, -130, 50, -130, 30},
+        {&lower, -50, 130, 50, 130, 139}, // the far side: (100, 0) to (50, 130)
+        // The quarter from (100, 0) to (0, 100): lines passing behind the
+        // centre, through the start and 35 from it (150 / root 2 - 71).
+        {&kQuarter, -50, -150, 150, 50, 0},
+        {&kQuarter, 150, 50, -50, -150, 0},
+        {&kQuarter, -50, -200, 250, 100, 35},
+        // Three quarters from (0, 100) round to (100, 0): split at (0, -100).
+        {&kThreeQuarters, -150, 10, -50, 10, 0},  // across the first half
+        {&kThreeQuarters, 50, 150, 50, -150, 0},   // from the gap across the second
+        {&kThreeQuarters, 10, -50, 10, 50, 50},    // inside, across the split line
+        {&kThreeQuarters, -10, -130, 10, -130, 30}, // below the split point
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SegArcDist(c.x1, c.y1, c.x2, c.y2, c.arc), c.d)
+            << c.arc->flags << ": " << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2;
+}
+
+// Arcs between points of a circle of radius 1,000 that lie on it exactly
+// (quarter, half and three-quarter turns and sweeps between), against
+// segments around it: within the integer distance's rounding of a dense
+// sampling of the curve.
+TEST(GeomArcDist, SegArcDistAgreesWithTheSampledCurve) {
+    const int32_t on[][2] = {{1000, 0},   {800, 600},   {600, 800},   {0, 1000},
+                             {-600, 800}, {-1000, 0},   {-800, -600}, {0, -1000},
+                             {600, -800}, {800, -600}};
+    auto segPt = [](double px, double py, double x1, double y1, double x2, double y2) {
+        const double dx = x2 - x1, dy = y2 - y1, len2 = dx * dx + dy * dy;
+        double t = len2 > 0 ? ((px - x1) * dx + (py - y1) * dy) / len2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        return std::hypot(px - x1 - t * dx, py - y1 - t * dy);
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed](int32_t span) {
+        seed = seed * 1103515245u + 12345u;
+        return int32_t((seed >> 8) % uint32_t(2 * span + 1)) - span;
+    };
+    const double turn = 2 * std::numbers::pi;
+    for (const auto& s : on)
+        for (const auto& e : on) {
+            if (&s == &e) continue;
+            for (int32_t flags : {kArcCounterClockwise, kArcClockwise}) {
+                const ArcSpec arc{s[0], s[1], 0, 0, e[0], e[1], flags};
+                const auto& from = flags == kArcClockwise ? e : s;
+                const auto& to = flags == kArcClockwise ? s : e;
+                const double a0 = std::atan2(from[1], from[0]);
+                double sweep = std::atan2(to[1], to[0]) - a0;
+                if (sweep <= 0) sweep += turn;
+                for (int32_t k = 0; k < 12; ++k) {
+                    const int32_t x1 = next(1600), y1 = next(1600);
+                    const int32_t x2 = next(1600), y2 = next(1600);
+                    double want = HUGE_VAL;
+                    const int32_t steps = 20000;
+                    for (int32_t i = 0; i <= steps; ++i) {
+                        const double a = a0 + sweep * i / steps;
+                        want = std::min(want, segPt(1000 * std::cos(a), 1000 * std::sin(a), x1,
+                                                    y1, x2, y2));
+                    }
+                    const int32_t got = SegArcDist(x1, y1, x2, y2, &arc);
+                    EXPECT_NEAR(got, want, 3 + want / 1000)
+                        << s[0] << "," << s[1] << " to " << e[0] << "," << e[1] << " flags "
+                        << flags << ": " << x1 << "," << y1 << "-" << x2 << "," << y2;
+                }
+            }
+        }
 }
 
 TEST(GeomArcDist, BoxArcDist) {
