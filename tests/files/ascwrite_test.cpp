@@ -271,7 +271,8 @@ TEST_F(AscWriteTest, RunCommandOnTheSample) {
     std::string printed = Slurp(log);
     EXPECT_NE(printed.find("layers 2\n"), std::string::npos) << printed;
     EXPECT_NE(printed.find("\nwarnings 0\n"), std::string::npos) << printed;
-    EXPECT_TRUE(std::filesystem::exists(m_folder / "out" / "Pelvane.Log"));
+    // Each run keeps its activity log beside its output, named after it.
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "out" / "board.Log"));
 #ifndef _WIN32
     // Bad arguments, an input that does not load, an output that cannot be
     // written.
