@@ -9,6 +9,7 @@
 #include "shell/frametimer.h"
 #include "shell/placeholders.h"
 #include "shell/querypoint.h"
+#include "shell/runprogress.h"
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
 
@@ -50,6 +51,7 @@ void PointerCursor(int32_t window) {
 int32_t BoardIdle(int32_t window, const WindowEvent* event) {
     if (event->raw[kIdleIgnoreByte]) return 1;
     ShellHost& host = Host();
+    RunProgressIdle();
     bool design = DbIsValid();
     if (design) {
         int32_t v = 0, h = 0;
@@ -71,6 +73,7 @@ int32_t BoardIdle(int32_t window, const WindowEvent* event) {
         const MzGoal* goal = Goal();
         if (goal && goal->pass >= kFirstRoutePass && goal->pass <= kLastRoutePass)
             FrameTimerRouteStep();
+        RunProgressIdle();
         return 1;
     }
     if (!design) return 1;
