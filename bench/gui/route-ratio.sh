@@ -65,7 +65,7 @@ for board in "${boards[@]}"; do
   headless_s=$(grep '^route time s ' "$dir/headless/run.txt" | awk '{print $4}')
   [ -n "$headless_s" ] || headless_s=$(echo "$end - $start" | bc)
   conns=$(grep '^route connections ' "$dir/headless/run.txt" | awk '{print $3}')
-  headless_routed=$(grep '^route routed ' "$dir/headless/run.txt" | awk '{print $3}')
+  headless_routed=$(grep '^route routed [0-9]' "$dir/headless/run.txt" | awk '{print $3}')
   # The program: the script routes once and ends without saving.
   cp "$bench_dir/tests/pelvane-test.exe" "$dir/program/" 2>/dev/null ||
     cp "$(find "$bench_dir" -name pelvane-test.exe | head -1)" "$dir/program/"

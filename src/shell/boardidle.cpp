@@ -1,6 +1,7 @@
 // The board window's idle handling. With an idle task it runs the task in
-// bursts: never while input is queued, and per event at most 8 ticks, only
-// in front, and only while the task stays installed and no input arrives.
+// bursts: never while input is queued, and per event at most
+// kIdleBurstTicks, only in front, and only while the task stays installed
+// and no input (a key, the mouse) arrives.
 // Without a task it keeps the routing-box outline and the cursor current.
 #include "db/dbheader.h"
 #include "router/urstate.h"
@@ -65,6 +66,9 @@ int32_t BoardIdle(int32_t window, const WindowEvent* event) {
             return 1;
         }
         host.SetIdleInterval(window, background);
+        // The burst is long beside the loop's own round (its wait for the
+        // next idle event, the repaint between bursts), so that the task
+        // does the work; input ends it at once.
         uint32_t start = host.Ticks();
         do {
             g_shell.idleTask();
