@@ -27,6 +27,7 @@
 #include "toolbox/core/region.h"
 #include "toolbox/ui/drawclip.h"
 #include "toolbox/ui/drawprocs.h"
+#include "toolbox/ui/colour.h"
 #include "toolbox/ui/drawsetters.h"
 #include "toolbox/ui/drawstate.h"
 #include "toolbox/ui/fontlist.h"
@@ -41,6 +42,8 @@ enum : int32_t {
     kLeftButton = 0,
     kTrackPauseMs = 10,
 };
+constexpr uint32_t kStatusInk = 0x000000;   // the status line's text
+constexpr uint32_t kStatusPaper = 0xFFFFFF; // and its ground
 
 WindowObject* Board() {
     return g_shell.boardWindow ? WindowObjectFromId(g_shell.boardWindow) : nullptr;
@@ -77,6 +80,9 @@ class BoardStatusPane : public StatusPane {
         SetTextFontNumber(kSystemFontNumber);
         SetTextPointSize(status.pointSize);
         SetTextFaceStyle(status.faceStyle);
+        // Black text on white, whatever colours the board's paint left.
+        StoreForegroundColour(ColourFromValue(kStatusInk));
+        StoreBackgroundColour(ColourFromValue(kStatusPaper));
         int32_t lineHeight = kBoardPanePixels / kStatusLines;
         int32_t top = height - kBoardPanePixels + (line - 1) * lineHeight;
         int32_t count = int32_t(std::strlen(text));
@@ -92,6 +98,8 @@ class BoardStatusPane : public StatusPane {
             SetTextFontNumber(saved.fontNumber);
             SetTextPointSize(saved.pointSize);
             SetTextFaceStyle(saved.faceStyle);
+            StoreForegroundColour(saved.foreground);
+            StoreBackgroundColour(saved.background);
         }
         if (boardClip) {
             SetDrawingClip(boardClip);
