@@ -9,6 +9,8 @@
 #include "db/dbheader.h"
 #include "router/viewzoom.h"
 #include "shell/boardzoom.h"
+#include "shell/shellhost.h"
+#include "shell/shellstate.h"
 
 namespace {
 
@@ -43,6 +45,12 @@ void ZoomAbout(int32_t notches, int32_t v, int32_t h) {
                 Clamp32(ht));
 }
 
+// The whole board pane is painted again after a step of the wheel or the
+// keys: the pixels a scroll moves are not left to stand for the view.
+void RepaintBoard() {
+    if (ShellHostInstalled() && g_shell.boardWindow) Host().InvalidateWindow(g_shell.boardWindow);
+}
+
 } // namespace
 
 void BoardWheel(int32_t delta, bool across, bool zoom, int32_t v, int32_t h) {
@@ -58,6 +66,7 @@ void BoardWheel(int32_t delta, bool across, bool zoom, int32_t v, int32_t h) {
     const int32_t lines = std::abs(notches) * kWheelLinesPerNotch;
     for (int32_t i = 0; i < lines; ++i)
         BoardScrollEvent(across ? 1 : 0, part, 0);
+    RepaintBoard();
 }
 
 bool BoardScrollKey(int32_t code) {
@@ -71,6 +80,9 @@ bool BoardScrollKey(int32_t code) {
     case kKeyCodePageDown: bar = 0, part = kScrollPartPageForward; break;
     default: return false;
     }
-    if (DbIsValid()) BoardScrollEvent(bar, part, 0);
+    if (DbIsValid()) {
+        BoardScrollEvent(bar, part, 0);
+        RepaintBoard();
+    }
     return true;
 }
