@@ -5,7 +5,8 @@
 // checker, the Design view and an empty database), pushes the application
 // event handler, installs the 3,333 ms frame timer and runs the loop;
 // the orderly shut-down follows it. A start that cannot complete answers 2
-// and runs no loop.
+// and runs no loop. Every road that closes the frame asks File > Exit's
+// save question first; only Save or Don't save ends the program.
 #include "shell/appmain_win32.h"
 #include "shell/placehostshell.h"
 
@@ -26,6 +27,7 @@
 #include "shell/menuenable.h"
 #include "shell/menus.h"
 #include "shell/msgline.h"
+#include "shell/postcmd.h"
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
 #include "shell/toolboxevents_win32.h"
@@ -36,6 +38,7 @@
 #include "toolbox/core/shellcommands.h"
 #include "toolbox/core/shellrequests.h"
 #include "toolbox/core/shellstart.h"
+#include "toolbox/core/startuprequest.h"
 #include "toolbox/core/timertask.h"
 #include "toolbox/ui/gdicontext.h"
 
@@ -60,6 +63,15 @@ void DropDocument(const FileSpec* spec, WindowObject*, int16_t, int16_t) {
     DropDocumentEvent(spec);
 }
 
+// The frame's close box, Alt+F4, the system menu's Close and the session's
+// end take File > Exit's road: the command is posted, so the save question
+// runs from the loop as it does for the menu item, and Cancel there keeps
+// the program. The frame itself never agrees to close on its own (0).
+int32_t FrameCloseRequest() {
+    ShellPostFrameCommand(kCmdExit);
+    return 0;
+}
+
 } // namespace
 
 int32_t AppWinMain(void* instance) {
@@ -74,6 +86,7 @@ void AppSetLoopStartProc(void (*procedure)()) {
 int32_t AppMain() {
     InstallDrawingLayer();
     InitApplicationShell(kAppName, kMenuBar);
+    SetFrameCloseHook(&FrameCloseRequest);
     ToolboxShellHostInstall();
     DetailsWindowsInstall();
     ToolboxDialogUiInstall();

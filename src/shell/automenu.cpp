@@ -15,6 +15,7 @@
 #include "router/urmsg.h"
 #include "rules/autocheck.h"
 #include "shell/edithandlers.h"
+#include "shell/runprogress.h"
 #include "shell/shellstate.h"
 
 namespace {
@@ -65,6 +66,7 @@ int32_t autoMenuCommand(int32_t command) {
         return 0;
     }
     QuietAlertClear();
+    RunProgressStart(command);
     if (!RunCommand(command)) return EditCall(g_editHandlers.urWindowProc, command);
     if (!RunGoing()) {
         char text[kQuietAlertMax + 1];

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "shell/boardpaint.h"
+#include "shell/palettepane_win32.h"
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
 #include "toolbox/core/panehost.h"
 #include "toolbox/core/portrecord.h"
+#include "toolbox/core/panetree.h"
 #include "toolbox/core/region.h"
+#include "toolbox/core/regionbands.h"
 #include "toolbox/core/drawingstate.h"
 #include "toolbox/core/windowevent.h"
 #include "toolbox/core/windowlist.h"
@@ -175,12 +178,40 @@ bool DrawingLayerCanvas::ScrollWindowBits(int32_t dh, int32_t dv) {
 
 void DrawingLayerCanvas::ClipTo(const CanvasRect* rect) {
     Ensure();
-    if (rect) {
+    if (window_) {
+        ClipToBoard(rect);
+    } else if (rect) {
         Rect16 clip = R16(*rect);
         SetDrawingClipRect(&clip);
     } else {
         SetDrawingClip(WideOpenRegion());
     }
+}
+
+// On the board window the board's own area is the content above the
+// status band less the tool palette's pane: nothing of the board is drawn
+// over either (the rectangle given, if any, narrows it further).
+void DrawingLayerCanvas::ClipToBoard(const CanvasRect* rect) {
+    const Rect16 board{0, 0, N16(BoardContentHeight() - kBoardPanePixels), N16(BoardContentWidth())};
+    RegionRecord* clip = NewRectRegion(&board);
+    if (!clip) return;
+    if (rect) {
+        Rect16 within = R16(*rect);
+        if (RegionRecord* part = NewRectRegion(&within)) {
+            CombineRegions(clip, clip, part, kRegionAnd);
+            DisposeRegion(part);
+        }
+    }
+    WindowObject* palette = WindowObjectFromId(PalettePaneWindow());
+    auto* pane = palette ? static_cast<PaneRecord*>(palette->pane) : nullptr;
+    if (pane && !(pane->flags & kPaneHidden)) {
+        if (RegionRecord* cut = NewRectRegion(&pane->windowRect)) {
+            CombineRegions(clip, clip, cut, kRegionDiff);
+            DisposeRegion(cut);
+        }
+    }
+    SetDrawingClip(clip);
+    DisposeRegion(clip);
 }
 
 void BoardWindowCanvasInstall(int32_t window) {

@@ -34,6 +34,7 @@ class DrawingLayerCanvas : public BoardCanvas {
     int64_t Primitives() const { return primitives_; }
 
   private:
+    void ClipToBoard(const CanvasRect* rect);
     void Ensure();
     bool ScrollWindowBits(int32_t dh, int32_t dv);
     WindowObject* port_;

@@ -1,6 +1,7 @@
 // The board window's idle handling. With an idle task it runs the task in
-// bursts: never while input is queued, and per event at most 8 ticks, only
-// in front, and only while the task stays installed and no input arrives.
+// bursts: never while input is queued, and per event at most
+// kIdleBurstTicks, only in front, and only while the task stays installed
+// and no input (a key, the mouse) arrives.
 // Without a task it keeps the routing-box outline and the cursor current.
 #include "db/dbheader.h"
 #include "router/urstate.h"
@@ -9,6 +10,7 @@
 #include "shell/frametimer.h"
 #include "shell/placeholders.h"
 #include "shell/querypoint.h"
+#include "shell/runprogress.h"
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
 
@@ -50,6 +52,7 @@ void PointerCursor(int32_t window) {
 int32_t BoardIdle(int32_t window, const WindowEvent* event) {
     if (event->raw[kIdleIgnoreByte]) return 1;
     ShellHost& host = Host();
+    RunProgressIdle();
     bool design = DbIsValid();
     if (design) {
         int32_t v = 0, h = 0;
@@ -63,6 +66,9 @@ int32_t BoardIdle(int32_t window, const WindowEvent* event) {
             return 1;
         }
         host.SetIdleInterval(window, background);
+        // The burst is long beside the loop's own round (its wait for the
+        // next idle event, the repaint between bursts), so that the task
+        // does the work; input ends it at once.
         uint32_t start = host.Ticks();
         do {
             g_shell.idleTask();
@@ -71,6 +77,7 @@ int32_t BoardIdle(int32_t window, const WindowEvent* event) {
         const MzGoal* goal = Goal();
         if (goal && goal->pass >= kFirstRoutePass && goal->pass <= kLastRoutePass)
             FrameTimerRouteStep();
+        RunProgressIdle();
         return 1;
     }
     if (!design) return 1;

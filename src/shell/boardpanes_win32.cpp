@@ -24,8 +24,13 @@
 #include "toolbox/core/windowevent.h"
 #include "toolbox/core/windowmouse.h"
 #include "toolbox/core/windowobject_win32.h"
+#include "toolbox/core/region.h"
+#include "toolbox/ui/drawclip.h"
 #include "toolbox/ui/drawprocs.h"
+#include "toolbox/ui/colour.h"
 #include "toolbox/ui/drawsetters.h"
+#include "toolbox/ui/drawstate.h"
+#include "toolbox/ui/fontlist.h"
 #include "toolbox/ui/textmeasure.h"
 
 namespace {
@@ -37,6 +42,8 @@ enum : int32_t {
     kLeftButton = 0,
     kTrackPauseMs = 10,
 };
+constexpr uint32_t kStatusInk = 0x000000;   // the status line's text
+constexpr uint32_t kStatusPaper = 0xFFFFFF; // and its ground
 
 WindowObject* Board() {
     return g_shell.boardWindow ? WindowObjectFromId(g_shell.boardWindow) : nullptr;
@@ -58,6 +65,24 @@ class BoardStatusPane : public StatusPane {
         int32_t width = 0, height = 0;
         if (!w || !BoardSize(&width, &height)) return;
         void* previous = MakeWindowCurrentPort(w);
+        // The board's clip keeps its paint off the band: the status line
+        // draws with none and gives the board its clip back.
+        RegionRecord* boardClip = NewRegion();
+        if (boardClip) GetDrawingClip(boardClip);
+        SetDrawingClip(WideOpenRegion());
+        // One font for the status line whatever the port was left with (a
+        // dialog or a table may have changed it): the system font at its
+        // default size and face.
+        DrawingState* state = CurrentState();
+        const DrawingSettings saved = state ? state->settings : DrawingSettings{};
+        DrawingSettings status{};
+        DefaultDrawingSettings(&status);
+        SetTextFontNumber(kSystemFontNumber);
+        SetTextPointSize(status.pointSize);
+        SetTextFaceStyle(status.faceStyle);
+        // Black text on white, whatever colours the board's paint left.
+        StoreForegroundColour(ColourFromValue(kStatusInk));
+        StoreBackgroundColour(ColourFromValue(kStatusPaper));
         int32_t lineHeight = kBoardPanePixels / kStatusLines;
         int32_t top = height - kBoardPanePixels + (line - 1) * lineHeight;
         int32_t count = int32_t(std::strlen(text));
@@ -69,6 +94,17 @@ class BoardStatusPane : public StatusPane {
         DrawRectShape(&band, kVerbErase);
         MovePenTo(left, top + lineHeight - kStatusBaselineUp);
         DrawTextRun(text, count);
+        if (state) {
+            SetTextFontNumber(saved.fontNumber);
+            SetTextPointSize(saved.pointSize);
+            SetTextFaceStyle(saved.faceStyle);
+            StoreForegroundColour(saved.foreground);
+            StoreBackgroundColour(saved.background);
+        }
+        if (boardClip) {
+            SetDrawingClip(boardClip);
+            DisposeRegion(boardClip);
+        }
         DrawingLayer().setCurrentPort(previous);
     }
 };

@@ -14,6 +14,7 @@
 #include "shell/frametimer.h"
 #include "shell/boardcanvas.h"
 #include "shell/boardpaint.h"
+#include "shell/boardwheel.h"
 #include "shell/boardzoom.h"
 #include "shell/placeholders.h"
 #include "shell/shellhost.h"
@@ -26,6 +27,7 @@ enum : int32_t {
     kMouseSecondaryButton = 1,
     kUpdateTrackPath = 3,
 };
+
 
 int32_t CloseRequest(int32_t) {
     if (!SaveChangesCheck()) return 1; // the window stays
@@ -63,7 +65,7 @@ int32_t Update(int32_t window, const WindowEvent* event) {
     CanvasRect area{u.left, u.top, u.right, u.bottom};
     const bool part = area.right > area.left && area.bottom > area.top;
     BoardCanvas* canvas = Canvas();
-    if (canvas && part) canvas->ClipTo(&area);
+    if (canvas) canvas->ClipTo(part ? &area : nullptr);
     PaintWindowArea(part ? &area : nullptr);
     TrackPathRedraw(kUpdateTrackPath);
     if (canvas && part && Canvas() == canvas) canvas->ClipTo(nullptr);
@@ -108,6 +110,23 @@ int32_t Key(const WindowEvent* event) {
         return LetGoKey();
     int32_t mode = g_shell.display ? g_shell.display->pointerMode : 0;
     if (c == kKeySpace && mode == kPointerModeSelect) BoardCommand(kCmdClick);
+    // The arrow and page keys scroll the view while no tool tracks.
+    if (!ToolEventHook) BoardScrollKey(c);
+    return 1;
+}
+
+// The wheel over the board pane: the view scrolls (Shift: sideways) or,
+// with Ctrl, zooms about the pointer.
+int32_t Wheel(int32_t window, const WindowEvent* event) {
+    int32_t v = 0, h = 0;
+    if (!Host().MouseInContent(window, &v, &h)) {
+        int32_t width = 0, height = 0;
+        Host().ContentSize(window, &width, &height);
+        v = height / 2, h = width / 2;
+    }
+    const uint32_t modifiers = event->wheel.modifiers;
+    BoardWheel(event->wheel.delta, (modifiers & kWheelShiftModifier) != 0,
+               (modifiers & kWheelControlModifiers) != 0, v, h);
     return 1;
 }
 
@@ -147,6 +166,8 @@ int32_t Dispatch(int32_t window, WindowEvent* event) {
         return Mouse(window, event);
     case kWindowEventKey:
         return Key(event);
+    case kWindowEventWheel:
+        return Wheel(window, event);
     case kWindowEventScroll:
         if (DbIsValid())
             BoardScrollEvent(event->scroll.bar, event->scroll.action, event->scroll.newValue);

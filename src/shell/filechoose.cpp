@@ -1,4 +1,6 @@
-// The open and save choosers of the File menu over DialogUi.
+// The open and save choosers of the File menu over DialogUi. A design
+// chooser starts in the open design's folder; without a design file, in
+// the folder last used for its kind.
 #include "shell/filechoose.h"
 
 #include <cstdio>
@@ -31,6 +33,15 @@ void Remember(int32_t kind, const FileSpec& spec) {
     std::snprintf(FolderOf(kind).folder, sizeof FolderOf(kind).folder, "%s", spec.folder);
 }
 
+// Where a chooser of the kind starts: a design chooser in the open
+// design's folder, else the folder last used for the kind.
+FileSpec StartFolder(int32_t kind) {
+    FileSpec start = FolderOf(kind);
+    if (kind == kChooseDesign && g_shell.hasDesignFile && g_shell.designFile.folder[0])
+        std::snprintf(start.folder, sizeof start.folder, "%s", g_shell.designFile.folder);
+    return start;
+}
+
 void SetType(FileSpec* spec, const char* type) {
     std::snprintf(spec->type, sizeof spec->type, "%s", type);
 }
@@ -40,7 +51,8 @@ void SetType(FileSpec* spec, const char* type) {
 std::string FileChooseOpenFilter(int32_t kind) {
     std::string filter;
     if (kind == kChooseDesign) {
-        BuildFileFilter(filter, "`All Board Files (*.tbs, *.asc. *.max)", "*.TBS;*.ASC;*.ZID",
+        // The title names the three formats the patterns open.
+        BuildFileFilter(filter, "`All Board Files (*.tbs, *.asc, *.zid)", "*.TBS;*.ASC;*.ZID",
                         false);
         BuildFileFilter(filter, "`ASCII Database Files (*.asc, *.tbs)", "*.ASC;*.TBS", true);
         BuildFileFilter(filter, "Pelvane Design Files", "ZID", true);
@@ -69,7 +81,7 @@ const char* FileChooseRefusal(int32_t kind, bool binary, bool strategy) {
 }
 
 int32_t FileChooseOpen(const char* prompt, int32_t kind, FileSpec* spec) {
-    FileSpec chosen = FolderOf(kind);
+    FileSpec chosen = StartFolder(kind);
     DlgUi().TimerSuspend(true);
     bool ok = DlgUi().ChooseOpen(prompt, FileChooseOpenFilter(kind), &chosen);
     DlgUi().TimerSuspend(false);
@@ -88,7 +100,7 @@ int32_t FileChooseOpen(const char* prompt, int32_t kind, FileSpec* spec) {
 }
 
 int32_t FileChooseSave(int32_t kind, FileSpec* spec) {
-    FileSpec chosen = FolderOf(kind);
+    FileSpec chosen = StartFolder(kind);
     char name[kFileSpecNameSize] = {};
     const FileSpec* design = g_shell.hasDesignFile ? &g_shell.designFile : nullptr;
     if (design) {

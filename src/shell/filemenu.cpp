@@ -4,7 +4,7 @@
 // the ASCII database, anything else the binary design file), and every
 // failure is said to the user. A successful save, in either format, marks
 // the design unchanged, remembers the time and takes the file as the
-// design's file record and title.
+// design's file record and title, and says so on the status line.
 #include "shell/filemenu.h"
 
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include "shell/fileopen.h"
 #include "shell/msgline.h"
 #include "shell/postcmd.h"
+#include "shell/runprogress.h"
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
@@ -205,6 +206,7 @@ int32_t SaveWith(const FileSpec* file, bool ascii) {
         return 0;
     }
     Saved(&out);
+    StatusLineSay(std::string("Saved \"") + out.name + "\".");
     return 1;
 }
 } // namespace

@@ -14,6 +14,7 @@
 #include "db/records.h"
 #include "shell/placeholders.h"
 #include "shell/postcmd.h"
+#include "shell/runprogress.h"
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
 
@@ -72,7 +73,11 @@ void FrameTimer(int32_t mode) {
         return;
     }
     // Whatever this call does, the timer may post again afterwards.
-    if (s.suspendCount == 0 && !Host().FrontIsModalDialog()) Account();
+    if (s.suspendCount == 0 && !Host().FrontIsModalDialog()) {
+        Account();
+        // A run that ended while another window was in front says so now.
+        RunProgressIdle();
+    }
     s.posted = false;
 }
 

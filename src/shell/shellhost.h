@@ -77,7 +77,7 @@ class ShellHost {
     virtual int32_t FrontWindow() = 0;
 
     // ---- input, time, the loop ----
-    virtual bool InputQueued() = 0;       // GetQueueStatus(QS_ALLINPUT) high word
+    virtual bool InputQueued() = 0;       // GetQueueStatus(QS_INPUT) high word
     virtual bool ControlKeyDown() = 0;    // GetAsyncKeyState(VK_CONTROL)
     virtual bool ApplicationInFront() = 0; // the background byte is 0
     virtual uint32_t Ticks() = 0;

@@ -11,6 +11,7 @@
 #include "router/urstate.h"
 #include "router/viewzoom.h"
 #include "shell/shellhost.h"
+#include "shell/runprogress.h"
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
 #include "shell/views.h"
@@ -29,6 +30,7 @@ struct StatusState {
     int32_t requested = 0;
     uint32_t layerDrawnAt = 0;
     std::string last[3]; // parts 1, 2, 4
+    int32_t progressDraws = 0;
 };
 StatusState s_status;
 
@@ -60,7 +62,18 @@ std::string MouseText(AppWindow* w) {
     return StatusMouseText(xs, ys);
 }
 
+// Blanks either side of a text, as the progress part has them.
+std::string Padded(const std::string& text) {
+    const std::string blanks(size_t(kStatusProgressBlanks), ' ');
+    return blanks + text + blanks;
+}
+
 std::string ProgressNow() {
+    // A check sweep's own progress, and a finished run's summary while no
+    // task works.
+    const std::string check = RunProgressCheckText();
+    if (!check.empty()) return Padded(check);
+    if (!g_shell.idleTask && !RunProgressSummary().empty()) return Padded(RunProgressSummary());
     const MzGoal* goal = Goal();
     bool batch = goal && goal->state > kGoalOneConn;
     const DbHeader& hdr = DbHdr();
@@ -161,6 +174,7 @@ void StatusLineDraw(int32_t parts) {
         std::string text = ProgressNow();
         s_pane->Draw(2, kStatusCentre, text.c_str());
         Last(kStatusPartProgress) = text;
+        ++s_status.progressDraws;
     }
 }
 
@@ -172,6 +186,11 @@ int32_t StatusRequestedParts() {
     return s_status.requested;
 }
 
+int32_t StatusProgressDraws() {
+    return s_status.progressDraws;
+}
+
 void StatusLineReset() {
     s_status = StatusState{};
+    RunProgressReset();
 }

@@ -51,5 +51,7 @@ void StatusLineDraw(int32_t parts);
 std::string StatusLastText(int32_t part);
 // The parts asked for since the last reset, drawn or not.
 int32_t StatusRequestedParts();
+// How many times the progress part was drawn since the last reset.
+int32_t StatusProgressDraws();
 // Back to the start state (tests).
 void StatusLineReset();

@@ -14,6 +14,7 @@
 // paints only the band it uncovered; the previous AppWindow is current
 // again after every event, unless the event freed it.
 #include "shell/tablewindow_win32.h"
+#include "shell/boardwheel.h"
 
 #include <windows.h>
 
@@ -418,6 +419,17 @@ int32_t Dispatch(WindowObject* window, TableRec* t, WindowEvent* event) {
         else if (event->scroll.bar == kHorizontalBar)
             ScrollSideways(t, event->scroll.action, event->scroll.newValue);
         return 1;
+    case kWindowEventWheel: {
+        // The wheel takes the bars' line steps (Shift: sideways), so the
+        // rows move and repaint as they do under the bars.
+        const bool across = (event->wheel.modifiers & kWheelShiftModifier) != 0;
+        int32_t notches = event->wheel.delta / kWheelNotch;
+        if (notches == 0) notches = event->wheel.delta > 0 ? 1 : -1;
+        const int32_t action = notches > 0 ? kActionLineBack : kActionLineForward;
+        for (int32_t i = 0; i < std::abs(notches) * kWheelLinesPerNotch; ++i)
+            across ? ScrollSideways(t, action, 0) : Scroll(t, action, 0);
+        return 1;
+    }
     case kWindowEventCommand:
         return Command(uint16_t(event->command.command));
     case kPostedEventKind: {

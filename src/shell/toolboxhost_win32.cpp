@@ -7,6 +7,8 @@
 #include "shell/toolboxhost_win32.h"
 
 #include <windows.h>
+
+#include <algorithm>
 // after windows.h
 #include <shellapi.h>
 
@@ -15,6 +17,7 @@
 #include "shell/menuenable.h"
 #include "shell/menus.h"
 #include "shell/boardcanvas_win32.h"
+#include "shell/boardfit_win32.h"
 #include "shell/boardpanes_win32.h"
 #include "shell/palettepane_win32.h"
 #include "shell/toolboxevents_win32.h"
@@ -54,6 +57,26 @@ static_assert(kBoardWindowOptions == 51 && kBoardSurfaceFlags == 0x18000000);
 
 ViewTimer* s_frameTimer = nullptr;
 
+// Where a window's visible scroll bars begin, in its client coordinates.
+struct BarEdges {
+    LONG right, bottom;
+};
+
+BOOL CALLBACK BarEdge(HWND child, LPARAM data) {
+    char name[16] = {};
+    GetClassNameA(child, name, sizeof name);
+    if (lstrcmpiA(name, "ScrollBar") != 0 || !IsWindowVisible(child)) return TRUE;
+    auto* edges = reinterpret_cast<BarEdges*>(data);
+    RECT bar{};
+    GetWindowRect(child, &bar);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&bar), 2);
+    if (GetWindowLongA(child, GWL_STYLE) & SBS_VERT)
+        edges->right = std::min(edges->right, std::max<LONG>(bar.left, 0));
+    else
+        edges->bottom = std::min(edges->bottom, std::max<LONG>(bar.top, 0));
+    return TRUE;
+}
+
 WindowObject* Find(int32_t id) {
     return id ? WindowObjectFromId(id) : nullptr;
 }
@@ -74,6 +97,7 @@ class ToolboxShellHost : public ShellHost {
         SetMenuEnableCallback(w, &BoardMenuEnable);
         BoardWindowCanvasInstall(w->sequence);
         BoardPalettePaneOpen(w->sequence);
+        BoardWindowFit(w->sequence);
         // Files may be dropped on the frame's client area and on the window.
         if (HWND client = MdiClientHandle()) DragAcceptFiles(client, TRUE);
         if (HWND window = NativeHandle(w)) DragAcceptFiles(window, TRUE);
@@ -128,8 +152,12 @@ class ToolboxShellHost : public ShellHost {
             HWND hwnd = NativeWindowOf(static_cast<NativeWindowRecord*>(port->nativeWindow));
             RECT r{};
             if (hwnd && GetClientRect(hwnd, &r) && r.right > 0 && r.bottom > 0) {
-                *width = r.right;
-                *height = r.bottom;
+                // The scroll bars stand inside the client area along its
+                // right and bottom edges: the content ends where they begin.
+                BarEdges edges{r.right, r.bottom};
+                EnumChildWindows(hwnd, &BarEdge, reinterpret_cast<LPARAM>(&edges));
+                *width = edges.right;
+                *height = edges.bottom;
             }
         }
         return true;
@@ -178,7 +206,9 @@ class ToolboxShellHost : public ShellHost {
         WindowObject* w = FindNextWindowOfKinds(nullptr, kKindsAny, 1);
         return w ? w->sequence : 0;
     }
-    bool InputQueued() override { return HIWORD(GetQueueStatus(QS_ALLINPUT)) != 0; }
+    // The user's input only: a pending paint, timer or posted message does
+    // not cut the idle task's burst short (they wait the burst's few ticks).
+    bool InputQueued() override { return HIWORD(GetQueueStatus(QS_INPUT)) != 0; }
     bool ControlKeyDown() override { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }
     bool ApplicationInFront() override {
         DWORD process = 0;

@@ -89,9 +89,10 @@ TEST_F(AlertLayerTest, StripExtension) {
 
 TEST_F(AlertLayerTest, ChooserFiltersAndRefusals) {
     std::string design;
-    BuildFileFilter(design, "`All Board Files (*.tbs, *.asc. *.max)", "*.TBS;*.ASC;*.ZID", false);
+    BuildFileFilter(design, "`All Board Files (*.tbs, *.asc, *.zid)", "*.TBS;*.ASC;*.ZID", false);
+    // The first title names the three formats its patterns open.
     EXPECT_EQ(FileChooseOpenFilter(kChooseDesign),
-              "All Board Files (*.tbs, *.asc. *.max)|*.TBS;*.ASC;*.ZID|"
+              "All Board Files (*.tbs, *.asc, *.zid)|*.TBS;*.ASC;*.ZID|"
               "ASCII Database Files (*.asc, *.tbs)|*.ASC;*.TBS|"
               "Pelvane Design Files (*.ZID)|*.ZID|All Files (*.*)|*.*|")
         << design;

@@ -55,11 +55,11 @@ TEST_F(IdleTest, QueuedInputDefersTheTask) {
     EXPECT_TRUE(host.Has(Interval(2)));
 }
 
-TEST_F(IdleTest, TaskRunsInBurstsOfUnderEightTicks) {
+TEST_F(IdleTest, TaskRunsInBurstsOfUnderTheBurstTicks) {
     ShellSetIdleTask(&CountingTask);
     Idle();
     EXPECT_TRUE(host.Has(Interval(0)));
-    EXPECT_EQ(g_idleTaskCalls, 8); // ticks 0..7 since the first call
+    EXPECT_EQ(g_idleTaskCalls, kIdleBurstTicks); // ticks 0 .. burst - 1 since the first call
     // Input arriving ends the burst.
     g_idleTaskCalls = 0;
     host.ticks = 0;

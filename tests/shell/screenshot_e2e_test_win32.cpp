@@ -143,18 +143,22 @@ TEST(ScreenshotE2e, TheBoardPaneAsABitmapBeforeAndAfterZoomIn) {
     ASSERT_NE(layer1, 0xFFFFFFFFu);
     ASSERT_NE(layer1, background);
     // SIG2: (95000, 104000) - (95000, 135000) - (156000, 135000) on layer 1.
+    // The zoomed view ends at y 135000, under the status band: its
+    // horizontal leg is checked in the whole view only.
     for (const auto& [bmp, state] : {std::pair{&b1, &s1}, std::pair{&b2, &s2}}) {
         const Mapping m = MappingOf(*state);
         EXPECT_GE(OnTrack(*bmp, m, 95000, 104000, 95000, 135000, layer1), kTrackShare)
             << "scale " << m.scale;
-        EXPECT_GE(OnTrack(*bmp, m, 95000, 135000, 156000, 135000, layer1), kTrackShare)
-            << "scale " << m.scale;
+        if (bmp == &b1)
+            EXPECT_GE(OnTrack(*bmp, m, 95000, 135000, 156000, 135000, layer1), kTrackShare)
+                << "scale " << m.scale;
     }
     // The zoom moved the track: where the first mapping put its corner the
     // second has background (the corner lies elsewhere now).
     const Mapping m1 = MappingOf(s1), m2 = MappingOf(s2);
     EXPECT_NE(m1.H(95000), m2.H(95000));
-    EXPECT_EQ(m2.scale * 2, m1.scale);
+    // Half the view: half the scale, to the unit an odd scale rounds.
+    EXPECT_NEAR(m2.scale * 2, m1.scale, 1);
 }
 
 } // namespace
