@@ -1,7 +1,8 @@
-// The Details window host. The window sits in the lower right of the board
-// window; its AppWindow is the view record's, made by ViewInstall. A
-// second "Details" brings the open window forward and frees the new view
-// record instead of making a second window.
+// The Details window host. The window floats over the lower right of the
+// board window; its AppWindow is the view record's, made by ViewInstall.
+// "Details" chosen while the window is open closes it (the item's check
+// mark shows that it is open) and frees the new view record instead of
+// making a second window.
 #include "shell/details.h"
 
 #include <cstdlib>
@@ -90,8 +91,8 @@ bool DetailsWindowInFront() {
 
 int32_t DetailsWindowCreate(AppView* view) {
     if (s_details) {
-        if (g_detailsOps.select) g_detailsOps.select(s_details->window);
         FreeViewRecord(view);
+        DetailsWindowClose();
         return 1;
     }
     // Without the program's window the view is not installed.

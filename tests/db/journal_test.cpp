@@ -169,11 +169,27 @@ TEST_F(JournalTest, UndoAndRedo) {
     AltPop(true);
     EXPECT_EQ(Tags(), (V{20, 3, 40}));
 
-    // A new outermost level forgets what could be undone.
+    // A new outermost level that is rejected, or committed without
+    // changing a record, leaves the last change to undo; one that changes a
+    // record replaces it.
     AltPush();
+    Put(2, 21);
     AltPop(false);
-    EXPECT_FALSE(AltCanUndo());
-    EXPECT_FATAL(AltUndo(), 5255011);
+    ASSERT_TRUE(AltCanUndo());
+    AltPush();
+    Put(2, 3);
+    AltPop(true);
+    ASSERT_TRUE(AltCanUndo());
+    EXPECT_EQ(Tags(), (V{20, 3, 40}));
+    AltUndo();
+    AltPop(true);
+    EXPECT_EQ(Tags(), (V{2, 3, 1}));
+    AltPush();
+    Put(2, 22);
+    AltPop(true);
+    AltUndo();
+    AltPop(true);
+    EXPECT_EQ(Tags(), (V{2, 3, 1}));
 }
 
 TEST_F(JournalTest, EmptyingTheDatabaseForgetsWhatCouldBeUndone) {
@@ -522,10 +538,16 @@ bool Dead(const MItem& m) {
 
 // The model: the table, and for every open level the items as that level
 // sees them.
+bool Same(const Table23& a, const Table23& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 struct Model {
     std::vector<Table23> table; // table[0] unused
     std::vector<std::vector<MItem>> levels;
     std::vector<MItem> committed; // the last committed journal
+    std::vector<MItem> kept;      // the step before the open outermost level
+    bool keptValid = false;
 
     int32_t Count() const { return int32_t(table.size()) - 1; }
     std::vector<MItem>& Top() { return levels.back(); }
@@ -539,7 +561,11 @@ struct Model {
         return dead;
     }
     void Push() {
-        if (levels.empty()) committed.clear();
+        if (levels.empty()) {
+            kept = committed;
+            keptValid = !committed.empty();
+            committed.clear();
+        }
         levels.push_back(levels.empty() ? std::vector<MItem>{} : Top());
     }
     void Put(int32_t index, const Table23& r) {
@@ -550,7 +576,10 @@ struct Model {
     }
     void Reject() {
         levels.pop_back();
-        if (levels.empty()) committed.clear();
+        if (levels.empty()) {
+            committed = keptValid ? kept : std::vector<MItem>{};
+            keptValid = false;
+        }
     }
     void Commit() {
         std::vector<MItem> top = Top();
@@ -562,6 +591,10 @@ struct Model {
         Install(top);
     }
     void Install(std::vector<MItem> items) {
+        bool changed = false;
+        for (const MItem& m : items)
+            if (!Dead(m) && ((m.flags & 3) || m.index > Count() || !Same(m.image, table[size_t(m.index)])))
+                changed = true;
         std::vector<MItem*> order;
         for (MItem& m : items)
             order.push_back(&m);
@@ -586,18 +619,16 @@ struct Model {
                 std::swap(table[size_t(m->index)], m->image);
             }
         }
-        committed = items;
+        committed = (changed || !keptValid) ? items : kept;
+        keptValid = false;
     }
     void Undo() {
         for (MItem& m : committed)
             if ((m.flags & 3) == 1 || (m.flags & 3) == 2) m.flags ^= 3;
+        keptValid = false;
         levels.push_back(committed);
     }
 };
-
-bool Same(const Table23& a, const Table23& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 TEST_F(JournalTest, RandomisedAgainstAModel) {
     Design(0);
