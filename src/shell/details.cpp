@@ -89,6 +89,26 @@ bool DetailsWindowInFront() {
     return s_details && ShellHostInstalled() && Host().FrontWindow() == s_details->window;
 }
 
+namespace {
+
+// The object query needs the router's objects: a live board view whose
+// route-view flag is clear goes to the Route view.
+void RouteViewForQuery() {
+    AppWindow* board = BoardWindowAppWindow();
+    if (!board || board->live != 1 || board->routeView || !g_shell.boardView) return;
+    AppWindow* saved = gCurWin;
+    ShellHost& host = Host();
+    gCurWin = board;
+    g_shell.display = g_shell.boardView->display;
+    designCommand(kCmdViewSwitch);
+    host.InvalidateWindow(g_shell.boardWindow);
+    host.RunPendingEvents();
+    RoutingBoxStep(1);
+    RestoreCurWin(saved);
+}
+
+} // namespace
+
 int32_t DetailsWindowCreate(AppView* view) {
     if (s_details) {
         FreeViewRecord(view);
@@ -122,6 +142,9 @@ int32_t DetailsWindowCreate(AppView* view) {
         w->activeLayer = 0;
     }
     if (g_detailsOps.select) g_detailsOps.select(window);
+    // The floating window never takes the activation: the board goes to
+    // the Route view now, as an activation of the window would take it.
+    if (ShellHostInstalled()) RouteViewForQuery();
     return 1;
 }
 
@@ -172,6 +195,7 @@ int32_t DetailsCommand(int32_t window, int32_t command) {
     return result;
 }
 
+
 void DetailsActivated(bool active) {
     AppWindow* saved = gCurWin;
     if (AppWindow* w = DetailsAppWindow()) gCurWin = w;
@@ -180,15 +204,7 @@ void DetailsActivated(bool active) {
     host.MenusInvalidate();
     if (active) {
         host.MenusRebuild();
-        AppWindow* board = BoardWindowAppWindow();
-        if (board && board->live == 1 && !board->routeView) {
-            gCurWin = board;
-            g_shell.display = g_shell.boardView->display;
-            designCommand(kCmdViewSwitch);
-            host.InvalidateWindow(g_shell.boardWindow);
-            host.RunPendingEvents();
-            RoutingBoxStep(1);
-        }
+        RouteViewForQuery();
     }
     RestoreCurWin(saved);
 }

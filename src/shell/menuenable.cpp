@@ -150,11 +150,16 @@ bool FrameMenuEnable(CommandQuery* query) {
 }
 
 bool BoardMenuEnable(CommandQuery* query) {
-    // A table in the board window has its own menu state.
-    if (TableRec* t = TableCurrent(); t && gCurWin == t->appWindow) {
+    // A table in the board window has its own menu state, whichever view
+    // record is current while the menus are walked.
+    TableRec* t = TableCurrent();
+    if (t && (gCurWin == t->appWindow || BoardWindowAppWindow() == t->appWindow)) {
+        AppWindow* saved = gCurWin;
+        gCurWin = t->appWindow;
         int32_t command = int32_t(query->command);
         bool checked = false;
         bool enabled = TableMenuEnable(command, &checked) != 0;
+        RestoreCurWin(saved);
         return Apply(query, MenuDecision{true, enabled, TableMenuSetsCheck(command), checked});
     }
     return Apply(query, BoardMenuDecide(MenuSnapshotTake(query->window), int32_t(query->command)));

@@ -4,10 +4,15 @@
 //                              is open, a click on the item in it
 //   input control CODE         the key that makes the key code pressed and
 //                              released with Control held
+//   wait dialogs               until no dialog or message box of the
+//                              program is up (the driver's steps run
+//                              inside a modal loop too)
 //   input secondary X Y        a secondary-button click at the database
 //                              point (it sets the point the tools' edit
 //                              commands pick at, and lets any tool go)
-// The item must be shown and enabled ("&" and the shortcut are ignored);
+// Like "menu", it first waits while a dialog or message box of the program
+// is up, as a person would. The item must be shown and enabled ("&" and
+// the shortcut are ignored);
 // the line fails otherwise, or when the menu does not open, or when the
 // program has not taken the choice within kRealMenuWaitMs. While the system's
 // menu loop runs, the driver's own steps wait; a thread timer, which that
@@ -22,6 +27,7 @@
 #include "toolbox/core/menulist.h"
 #include "toolbox/core/menurecord.h"
 #include "toolbox/core/shellcommands.h"
+#include "toolbox/core/shelldefaults.h"
 
 namespace {
 
@@ -46,6 +52,23 @@ std::string MenuTextPlain(const std::string& text) {
     for (char c : text)
         if (c != '&') out += c;
     return out;
+}
+
+BOOL CALLBACK FindMessageBox(HWND window, LPARAM found) {
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (IsWindowVisible(window) && std::string(name) == "#32770") {
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A modal dialog or message box of the program is up.
+bool RealModalUp() {
+    bool box = false;
+    EnumThreadWindows(GetCurrentThreadId(), &FindMessageBox, reinterpret_cast<LPARAM>(&box));
+    return box || FrontIsModalDialog();
 }
 
 bool RealInputPending() {
@@ -118,7 +141,10 @@ bool RealTitleRect(HWND frame, HMENU popup, RECT* out) {
 }
 
 DriverStatus InputMenu(const DriverLine& line, DriverCall& call) {
-    if (call.repeat > 0) {
+    if (s_realMenu.step == RealMenuStep::kIdle && RealModalUp() &&
+        GetTickCount() - call.startedMs < kRealMenuWaitMs)
+        return kDriverAgain;
+    if (call.repeat > 0 && s_realMenu.step != RealMenuStep::kIdle) {
         WindowObject* w = WindowObjectFromId(s_realMenu.windowId);
         const bool taken = s_realMenu.step == RealMenuStep::kItemClicked && !RealInputPending() &&
                            !FindWindowA(kRealPopupMenuClass, nullptr) &&
@@ -218,7 +244,15 @@ DriverStatus InputControl(const DriverLine& line, DriverCall& call) {
     return kDriverAgain;
 }
 
+DriverStatus WaitDialogs(const DriverLine& line, DriverCall& call) {
+    if (!RealModalUp()) return kDriverDone;
+    if (GetTickCount() - call.startedMs < kRealMenuWaitMs) return kDriverAgain;
+    DriverFail(line, "a dialog is still up after %u ms", unsigned(kRealMenuWaitMs));
+    return kDriverFailed;
+}
+
 const DriverCommandRegistration kInputMenu("input menu", &InputMenu);
+const DriverCommandRegistration kWaitDialogs("wait dialogs", &WaitDialogs);
 const DriverCommandRegistration kInputControl("input control", &InputControl);
 const DriverCommandRegistration kInputSecondary("input secondary", &InputSecondary);
 
