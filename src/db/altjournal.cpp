@@ -11,8 +11,8 @@
 //
 // The undo step outlives tentative edits: while a new outermost level is
 // open, a copy of the last committed journal is kept outside the pool; when
-// that level is rejected, or committed without changing a record, the copy
-// becomes the journal again, so Undo still takes back the last change.
+// that level is rejected, the copy becomes the journal again, so Undo
+// still takes back the last change.
 #include "db/altjournal.h"
 
 #include <algorithm>
@@ -332,8 +332,7 @@ void InstallSort() {
 
 // Writes every item into the tables and leaves in the journal the state
 // before the commit, so that the journal can undo it.
-bool Install() {
-    bool changed = false;
+void Install() {
     if (g_verbose) {
         int32_t n = 0;
         for (Item* it = g_head; it; it = it->next) {
@@ -350,7 +349,6 @@ bool Install() {
         uint16_t flags = it->h.flags;
         bool created = flags & kAltCreated, deleted = flags & kAltDeleted;
         if (created && deleted) continue;
-        if (created || deleted) changed = true;
         int32_t type = it->h.type;
         if (created) {
             std::memcpy(present, it->image, size_t(it->size));
@@ -380,9 +378,6 @@ bool Install() {
             IndexPut(type, index, it);
             DbPutRecord(type, index, scratch);
         } else {
-            const int32_t before = CheckedSize(type, present);
-            if (before != it->size || std::memcmp(present, scratch, size_t(before)) != 0)
-                changed = true;
             DbPutRecord(type, it->h.index, scratch);
         }
         BlockFree(it->image, it->size);
@@ -393,7 +388,6 @@ bool Install() {
     ScratchPop(present);
     g_undoCount = g_count;
     RebuildIndex();
-    return changed;
 }
 
 // ---- the kept undo step ------------------------------------------------------------
@@ -453,14 +447,13 @@ void AltPush() {
 
 void AltPop(bool commit) {
     if (g_depth < 1) ErrFatal(kErrPopDepth);
-    bool changed = true;
     if (!commit)
         Reject();
     else if (g_depth > 1)
         Merge();
     else {
         InstallSort();
-        changed = Install();
+        Install();
     }
     g_levels.pop_back();
     --g_depth;
@@ -469,9 +462,8 @@ void AltPop(bool commit) {
     if (g_depth == 0) {
         if (!commit) g_undoCount = 0;
         g_count = 0;
-        // A rejected edit, or one that changed no record, leaves the last
-        // change as the undo step.
-        if ((!commit || !changed) && g_keptValid) {
+        // A rejected edit leaves the last change as the undo step.
+        if (!commit && g_keptValid) {
             g_head = g_tail = nullptr;
             IndexClear();
             RestoreUndoStep();

@@ -169,16 +169,11 @@ TEST_F(JournalTest, UndoAndRedo) {
     AltPop(true);
     EXPECT_EQ(Tags(), (V{20, 3, 40}));
 
-    // A new outermost level that is rejected, or committed without
-    // changing a record, leaves the last change to undo; one that changes a
-    // record replaces it.
+    // A new outermost level that is rejected leaves the last change to
+    // undo; one that is committed replaces it.
     AltPush();
     Put(2, 21);
     AltPop(false);
-    ASSERT_TRUE(AltCanUndo());
-    AltPush();
-    Put(2, 3);
-    AltPop(true);
     ASSERT_TRUE(AltCanUndo());
     EXPECT_EQ(Tags(), (V{20, 3, 40}));
     AltUndo();
@@ -591,10 +586,6 @@ struct Model {
         Install(top);
     }
     void Install(std::vector<MItem> items) {
-        bool changed = false;
-        for (const MItem& m : items)
-            if (!Dead(m) && ((m.flags & 3) || m.index > Count() || !Same(m.image, table[size_t(m.index)])))
-                changed = true;
         std::vector<MItem*> order;
         for (MItem& m : items)
             order.push_back(&m);
@@ -619,7 +610,7 @@ struct Model {
                 std::swap(table[size_t(m->index)], m->image);
             }
         }
-        committed = (changed || !keptValid) ? items : kept;
+        committed = items;
         keptValid = false;
     }
     void Undo() {

@@ -135,10 +135,6 @@ TEST_F(NetsMenuTest, TheEightRowsWithTheirQuestionsResultsAndUndo) {
     AttrPut(&w);
     for (const Case& c : cases) {
         Shape(c.layers, c.flags);
-        // The shape is written outside the journal: the last case's step
-        // no longer fits it, and a command that changes nothing leaves no
-        // step of its own.
-        AltForget();
         const std::string before = EditDump();
         // GND's two-corner gaps are selected too: no row touches or counts them.
         s_select = {NetOf("SIG2"), NetOf("GND")};

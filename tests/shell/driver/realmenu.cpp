@@ -21,6 +21,8 @@
 
 #include <string>
 
+#include "shell/boardwindow.h"
+#include "shell/shellstate.h"
 #include "tests/shell/driver/boardpane.h"
 #include "tests/shell/driver/driver.h"
 #include "tests/support/pointer_win32.h"
@@ -44,6 +46,7 @@ struct RealMenu {
     UINT_PTR timer = 0;
     int32_t windowId = 0;  // the board window
     uint32_t dispatches = 0;
+    Point32 press{};          // the pane pixel it presses
 };
 RealMenu s_realMenu;
 
@@ -199,8 +202,18 @@ DriverStatus RealAwaitBoard(const DriverLine& line, DriverCall& call) {
     return kDriverFailed;
 }
 
+// The board window took the secondary click's mouse-down at its pixel.
+bool PressTaken() {
+    const WindowEvent& down = g_shell.lastMouseDown;
+    return down.mouse.h == s_realMenu.press.h && down.mouse.v == s_realMenu.press.v &&
+           down.mouse.button != kMouseButtonPrimary;
+}
+
 DriverStatus InputSecondary(const DriverLine& line, DriverCall& call) {
-    if (call.repeat > 0) return RealAwaitBoard(line, call);
+    if (call.repeat > 0) {
+        if (!PressTaken() && GetTickCount() - call.startedMs < kRealMenuWaitMs) return kDriverAgain;
+        return RealAwaitBoard(line, call);
+    }
     int32_t x = 0, y = 0;
     if (line.words.size() != 4 || !DriverParseInt(line.words[2], &x) || !DriverParseInt(line.words[3], &y)) {
         DriverFail(line, "expected: input secondary X Y");
@@ -212,6 +225,8 @@ DriverStatus InputSecondary(const DriverLine& line, DriverCall& call) {
     POINT screen{p.h, p.v};
     ClientToScreen(BoardHwnd(board), &screen);
     RealPrepare(board);
+    s_realMenu.press = p;
+    g_shell.lastMouseDown = WindowEvent{};
     PointerMoveTo(screen);
     PointerClickAt(screen, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
     return kDriverAgain;
