@@ -1,9 +1,13 @@
 // The driver's real menu choices and Control keys, as a person makes them:
-//   input menu "TITLE" "ITEM"  a click on the title in the frame's menu bar
+//   input menu "TITLE" "ITEM" [MS]
+//                              a click on the title in the frame's menu bar
 //                              (at its place there), then, once the menu
-//                              is open, a click on the item in it
+//                              is open (and MS milliseconds more, for a
+//                              look at it), a click on the item in it
 //   input control CODE         the key that makes the key code pressed and
 //                              released with Control held
+//   wait ms MS                 until MS milliseconds have passed (a look
+//                              at the screen between steps)
 //   wait dialogs               until no dialog or message box of the
 //                              program is up (the driver's steps run
 //                              inside a modal loop too)
@@ -44,6 +48,8 @@ struct RealMenu {
     HMENU popup = nullptr;
     int item = 0;          // 0-based position in the popup
     UINT_PTR timer = 0;
+    uint32_t holdMs = 0;   // how long the open menu stays before the click
+    uint32_t openedMs = 0; // when it was first seen open (0: not yet)
     int32_t windowId = 0;  // the board window
     uint32_t dispatches = 0;
     Point32 press{};          // the pane pixel it presses
@@ -93,6 +99,8 @@ void CALLBACK RealItemTimer(HWND, UINT, UINT_PTR id, DWORD) {
     RECT r{};
     if (!open || !IsWindowVisible(open) || !GetMenuItemRect(nullptr, s_realMenu.popup, UINT(s_realMenu.item), &r))
         return;
+    if (s_realMenu.openedMs == 0) s_realMenu.openedMs = GetTickCount() | 1;
+    if (GetTickCount() - s_realMenu.openedMs < s_realMenu.holdMs) return;
     KillTimer(nullptr, id);
     s_realMenu.timer = 0;
     s_realMenu.step = RealMenuStep::kItemClicked;
@@ -157,7 +165,7 @@ DriverStatus InputMenu(const DriverLine& line, DriverCall& call) {
             RealMenuReset();
             return kDriverDone;
         }
-        if (GetTickCount() - call.startedMs >= kRealMenuWaitMs) {
+        if (GetTickCount() - call.startedMs >= kRealMenuWaitMs + s_realMenu.holdMs) {
             DriverFail(line, s_realMenu.step == RealMenuStep::kTitleClicked ? "the menu did not open"
                                                                       : "the choice was not taken");
             RealMenuReset();
@@ -165,8 +173,10 @@ DriverStatus InputMenu(const DriverLine& line, DriverCall& call) {
         }
         return kDriverAgain;
     }
-    if (line.words.size() != 4) {
-        DriverFail(line, "expected: input menu \"TITLE\" \"ITEM\"");
+    int32_t hold = 0;
+    if ((line.words.size() != 4 && line.words.size() != 5) ||
+        (line.words.size() == 5 && (!DriverParseInt(line.words[4], &hold) || hold < 0))) {
+        DriverFail(line, "expected: input menu \"TITLE\" \"ITEM\" [MS]");
         return kDriverFailed;
     }
     WindowObject* board = BoardWindowObject();
@@ -179,6 +189,7 @@ DriverStatus InputMenu(const DriverLine& line, DriverCall& call) {
     if (!RealFindItem(line, &entry, &item)) return kDriverFailed;
     RealMenuReset();
     s_realMenu.popup = reinterpret_cast<HMENU>(entry->menu->native);
+    s_realMenu.holdMs = uint32_t(hold);
     s_realMenu.item = int(item - 1);
     HWND frame = RealFrameOf(board);
     RECT title{};
@@ -266,7 +277,17 @@ DriverStatus WaitDialogs(const DriverLine& line, DriverCall& call) {
     return kDriverFailed;
 }
 
+DriverStatus WaitMs(const DriverLine& line, DriverCall& call) {
+    int32_t ms = 0;
+    if (line.words.size() != 3 || !DriverParseInt(line.words[2], &ms) || ms < 0) {
+        DriverFail(line, "expected: wait ms MS");
+        return kDriverFailed;
+    }
+    return GetTickCount() - call.startedMs >= uint32_t(ms) ? kDriverDone : kDriverAgain;
+}
+
 const DriverCommandRegistration kInputMenu("input menu", &InputMenu);
+const DriverCommandRegistration kWaitMs("wait ms", &WaitMs);
 const DriverCommandRegistration kWaitDialogs("wait dialogs", &WaitDialogs);
 const DriverCommandRegistration kInputControl("input control", &InputControl);
 const DriverCommandRegistration kInputSecondary("input secondary", &InputSecondary);
