@@ -8,11 +8,6 @@
 // items created at that level are the list's tail after it) and which older
 // items it wrote over, so closing a level touches only what that level did.
 // Items and images come from pool 4 through free lists by size class.
-//
-// The undo step outlives tentative edits: while a new outermost level is
-// open, a copy of the last committed journal is kept outside the pool; when
-// that level is rejected, the copy becomes the journal again, so Undo
-// still takes back the last change.
 #include "db/altjournal.h"
 
 #include <algorithm>
@@ -78,15 +73,6 @@ Item* g_cursor = nullptr;
 std::vector<Level> g_levels; // g_levels[d - 1] describes level d
 void* g_freeList[kClasses + 1];
 std::unordered_map<uint32_t, Item*> g_index;
-
-// A committed item as the kept undo step holds it.
-struct KeptItem {
-    AltItemHeader h;
-    bool restore;
-    std::vector<uint8_t> image;
-};
-std::vector<KeptItem> g_kept; // the step before the open outermost level
-bool g_keptValid = false;
 bool g_indexHasDuplicates = false;
 // Indexed items per record type: a type with none is not looked up (the
 // journal rarely holds components while connections come and go).
@@ -390,41 +376,6 @@ void Install() {
     RebuildIndex();
 }
 
-// ---- the kept undo step ------------------------------------------------------------
-
-void KeepUndoStep() {
-    g_kept.clear();
-    g_keptValid = g_undoCount > 0;
-    if (!g_keptValid) return;
-    int32_t n = 0;
-    for (Item* it = g_head; it && n < g_undoCount; it = it->next, ++n)
-        g_kept.push_back(KeptItem{it->h, it->restore,
-                                  std::vector<uint8_t>(it->image, it->image + it->size)});
-}
-
-// The kept step becomes the journal again (depth 0, nothing listed before).
-void RestoreUndoStep() {
-    for (const KeptItem& k : g_kept) {
-        Item* it = NewItem();
-        it->h = k.h;
-        it->restore = k.restore;
-        it->size = int32_t(k.image.size());
-        it->image = NewImage(k.image.data(), it->size);
-        if (g_tail)
-            g_tail->next = it;
-        else
-            g_head = it;
-        g_tail = it;
-    }
-    g_undoCount = int32_t(g_kept.size());
-    RebuildIndex();
-}
-
-void DropUndoStep() {
-    g_kept.clear();
-    g_keptValid = false;
-}
-
 } // namespace
 
 // ---- levels ------------------------------------------------------------------------
@@ -432,12 +383,7 @@ void DropUndoStep() {
 void AltPush() {
     if (g_depth > kAltMaxDepth - 1) ErrReport(kErrPushDepth, int32_t(g_depth));
     if (g_depth == 0) {
-        KeepUndoStep();
-        std::vector<KeptItem> kept = std::move(g_kept);
-        const bool valid = g_keptValid;
         AltForget();
-        g_kept = std::move(kept);
-        g_keptValid = valid;
         PoolReset(kPoolAlt);
         if (g_verbose) DebugPrint("AltPush: initialized");
     }
@@ -462,13 +408,6 @@ void AltPop(bool commit) {
     if (g_depth == 0) {
         if (!commit) g_undoCount = 0;
         g_count = 0;
-        // A rejected edit leaves the last change as the undo step.
-        if (!commit && g_keptValid) {
-            g_head = g_tail = nullptr;
-            IndexClear();
-            RestoreUndoStep();
-        }
-        DropUndoStep();
     }
 }
 
@@ -487,7 +426,6 @@ void AltAdjustDepth(int32_t depth) {
 }
 
 void AltForget() {
-    DropUndoStep();
     g_head = g_tail = nullptr;
     g_count = 0;
     g_depth = 0;
@@ -636,10 +574,6 @@ void AltRenumber(int32_t type, const int16_t* map, int32_t count) {
                 s->h.index = map[s->h.index];
             DbRenumberRefs(type, map, count, s->h.type, s->image);
         }
-    }
-    for (KeptItem& k : g_kept) {
-        if (k.h.type == type && k.h.index >= 1 && k.h.index <= count) k.h.index = map[k.h.index];
-        DbRenumberRefs(type, map, count, k.h.type, k.image.data());
     }
     RebuildIndex();
 }

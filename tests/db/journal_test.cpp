@@ -169,22 +169,11 @@ TEST_F(JournalTest, UndoAndRedo) {
     AltPop(true);
     EXPECT_EQ(Tags(), (V{20, 3, 40}));
 
-    // A new outermost level that is rejected leaves the last change to
-    // undo; one that is committed replaces it.
+    // A new outermost level forgets what could be undone.
     AltPush();
-    Put(2, 21);
     AltPop(false);
-    ASSERT_TRUE(AltCanUndo());
-    EXPECT_EQ(Tags(), (V{20, 3, 40}));
-    AltUndo();
-    AltPop(true);
-    EXPECT_EQ(Tags(), (V{2, 3, 1}));
-    AltPush();
-    Put(2, 22);
-    AltPop(true);
-    AltUndo();
-    AltPop(true);
-    EXPECT_EQ(Tags(), (V{2, 3, 1}));
+    EXPECT_FALSE(AltCanUndo());
+    EXPECT_FATAL(AltUndo(), 5255011);
 }
 
 TEST_F(JournalTest, EmptyingTheDatabaseForgetsWhatCouldBeUndone) {
@@ -533,16 +522,10 @@ bool Dead(const MItem& m) {
 
 // The model: the table, and for every open level the items as that level
 // sees them.
-bool Same(const Table23& a, const Table23& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 struct Model {
     std::vector<Table23> table; // table[0] unused
     std::vector<std::vector<MItem>> levels;
     std::vector<MItem> committed; // the last committed journal
-    std::vector<MItem> kept;      // the step before the open outermost level
-    bool keptValid = false;
 
     int32_t Count() const { return int32_t(table.size()) - 1; }
     std::vector<MItem>& Top() { return levels.back(); }
@@ -556,11 +539,7 @@ struct Model {
         return dead;
     }
     void Push() {
-        if (levels.empty()) {
-            kept = committed;
-            keptValid = !committed.empty();
-            committed.clear();
-        }
+        if (levels.empty()) committed.clear();
         levels.push_back(levels.empty() ? std::vector<MItem>{} : Top());
     }
     void Put(int32_t index, const Table23& r) {
@@ -571,10 +550,7 @@ struct Model {
     }
     void Reject() {
         levels.pop_back();
-        if (levels.empty()) {
-            committed = keptValid ? kept : std::vector<MItem>{};
-            keptValid = false;
-        }
+        if (levels.empty()) committed.clear();
     }
     void Commit() {
         std::vector<MItem> top = Top();
@@ -611,15 +587,17 @@ struct Model {
             }
         }
         committed = items;
-        keptValid = false;
     }
     void Undo() {
         for (MItem& m : committed)
             if ((m.flags & 3) == 1 || (m.flags & 3) == 2) m.flags ^= 3;
-        keptValid = false;
         levels.push_back(committed);
     }
 };
+
+bool Same(const Table23& a, const Table23& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 TEST_F(JournalTest, RandomisedAgainstAModel) {
     Design(0);
