@@ -52,8 +52,8 @@ class WinEditHost : public EditHost {
     void closeMessageLine() override { MessageLineFlush(); }
     int32_t cursor(int32_t kind) override { return SetCursorKind(kind); }
     void busy(int32_t flag) override { BusyFeedback(flag); }
-    void menuAdd(int32_t menu, int32_t command, const char*) override {
-        menuAddCommand(menu, command);
+    void menuAdd(int32_t menu, int32_t command, const char* label) override {
+        menuAddItem(menu, command, label);
     }
     void menuSeparator(int32_t menu) override { menuAddSeparator(menu); }
     void declare(int32_t command, bool enabled) override {

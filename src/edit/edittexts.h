@@ -11,6 +11,10 @@ inline constexpr char kTextSegmentLocked[] = "Segment is LOCKED, override?";
 inline constexpr char kTextManualRerouteOnly[] = "This function applies only to manual re-route mode.";
 inline constexpr char kTextNoMoreConnections[] = "No more connections to route";
 inline constexpr char kTextNetName[] = "Net \"%s\"  ";
+// Why an install of a hand-made path was refused.
+inline constexpr char kTextRefusedRules[] = "Not installed: the path breaks the design rules";
+inline constexpr char kTextRefusedShove[] = "Not installed: the path cannot be shoved into place";
+inline constexpr char kTextRefusedInstall[] = "Not installed: the path cannot be put on the board";
 
 // The menu label of a command the editing tools offer; "" for another.
 const char* EditCommandLabel(int32_t command);

@@ -292,6 +292,11 @@ int32_t manualStep(int32_t mode) {
     const int32_t pending = g_edit.pendingLayer;
     if (pending == kLayerTack) return manualTack(base.get(), k);
     if (pending > 0) return manualAddCorner(base.get(), k, pending, mode);
+    // The final click keeps the layer the shown path was drawn on: a layer
+    // changes only where the user asked for it (a layer command); when the
+    // click's corner cannot stand there, the shown path is installed.
+    if (mode == kManualFinal && g_edit.lastViaLayer >= 1)
+        return manualAddCorner(base.get(), k, g_edit.lastViaLayer, mode);
     const AppWindow* w = FrontAppWindowOf();
     int32_t order[kLayerSlots];
     const int32_t count = manualLayerOrder(base.get(), k, w->activeLayer, w->previousLayer,

@@ -16,6 +16,7 @@
 #include "edit/mapinuse.h"
 #include "edit/editstate.h"
 #include "edit/manualcheck.h"
+#include "edit/edittexts.h"
 #include "edit/manualtool.h"
 #include "edit/toolgeom.h"
 #include "edit/urtool.h"
@@ -27,6 +28,7 @@
 #include "router/objtable.h"
 #include "router/objvalidate.h"
 #include "router/pickroute.h"
+#include "router/routecause.h"
 #include "router/prep.h"
 #include "router/urstate.h"
 #include "shell/shellstate.h"
@@ -249,13 +251,29 @@ int32_t ManualInit() {
     return 1;
 }
 
+void manualRefusedNote() {
+    EditHost& host = EHost();
+    host.beep();
+    switch (RouteInstallFailureTake()) {
+    case RouteCause::kCheckFailed:
+        host.note(kTextRefusedRules);
+        break;
+    case RouteCause::kShoveFailed:
+        host.note(kTextRefusedShove);
+        break;
+    default:
+        host.note(kTextRefusedInstall);
+        break;
+    }
+}
+
 int32_t manualInstall() {
     EditHost& host = EHost();
     MzGoal* goal = Goal();
     Conn* path = g_router.connPath;
     host.showTrackPath(0, path);
     if (!urInstallManualPath()) {
-        host.beep();
+        manualRefusedNote();
         host.showTrackPath(1, path);
         return 0;
     }

@@ -22,6 +22,7 @@
 #include "edit/edithost.h"
 #include "edit/mapinuse.h"
 #include "edit/editstate.h"
+#include "edit/manualtool.h"
 #include "edit/pathcheck.h"
 #include "edit/toolgeom.h"
 #include "edit/urtool.h"
@@ -499,7 +500,7 @@ void moveFinish(int32_t clear) {
     if (urInstallManualPath()) {
         Installed(clear);
     } else {
-        host.beep();
+        manualRefusedNote();
         if (Shove() && g_edit.moveRetries < kMoveShoveRetries && ManualRetry()) {
             AltPop(false);
             goal->crn1Index = g_edit.moveStartCorner;
@@ -577,8 +578,10 @@ int32_t moveTrack(int32_t command) {
             UrObjValidate(0);
             if (goal->conn) goal->objIndex = int16_t(ObjFindConn(goal->conn));
         }
-        // A move under way is installed before the tool starts again.
-        if (AltDepth() > 0) moveFinish(0);
+        // A repaint asks for the tool again: a drag under way goes on as it
+        // stands (installing it here would put an unfinished, off-angle
+        // bend on the board).
+        if (AltDepth() > 0) return 1;
         if (goal->conn) MoveInit();
         return 1;
     case kCmdFinish:

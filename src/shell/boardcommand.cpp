@@ -54,7 +54,11 @@ int32_t DisplayRow(int32_t command, int32_t statusParts) {
 
 int32_t QueryAtMouse() {
     int32_t v = 0, h = 0;
-    if (!Host().MouseInContent(g_shell.boardWindow, &v, &h) || !g_windowLoaded) return 1;
+    if (!Host().MouseInContent(g_shell.boardWindow, &v, &h)) return 1;
+    // The query reads the router's objects: a click that reaches it first
+    // loads them, as a click of a tool would.
+    if (!g_windowLoaded) UrObjValidate(0);
+    if (!g_windowLoaded) return 1;
     setQueryPoint(v, h);
     // The window opened and emptied, the objects printed, then a repaint
     // (a redraw command would replace them with the current object's report).

@@ -86,7 +86,9 @@ int32_t Mouse(int32_t window, const WindowEvent* event) {
     bool primary = event->mouse.button == kMouseButtonPrimary;
     if (event->type == kWindowEventDoubleClick && primary && mode == kPointerModeSelect) return 1;
     g_shell.lastMouseDown = *event;
-    if (mode == kPointerModeSelect && DetailsWindowInFront()) {
+    // While the floating Details window is open, a click shows the object
+    // under it there.
+    if (mode == kPointerModeSelect && DetailsWindowOpen()) {
         PostedCommand record = MakeCommandEvent(kCmdQueryAtMouse, window);
         Host().SendToWindow(window, &record);
         return 1;
@@ -151,7 +153,6 @@ int32_t Dispatch(int32_t window, WindowEvent* event) {
     case kWindowEventActivate:
         if (event->activate.active) {
             FrameTimerSuspend(1);
-            if (DetailsWindowOpen()) DetailsWindowClose();
         } else {
             FrameTimerSuspend(0);
         }

@@ -13,6 +13,7 @@
 #include "shell/edithandlers.h"
 #include "shell/finddialogs.h"
 #include "shell/highlight.h"
+#include "shell/menus.h"
 #include "shell/msgline.h"
 #include "shell/placeholders.h"
 #include "shell/postcmd.h"
@@ -81,6 +82,8 @@ void SwitchViews(int32_t command) {
 } // namespace
 
 int32_t designCommand(int32_t command) {
+    // Edit > Delete (and the Delete key) is the tools' "Delete" here.
+    if (command == kCmdEditDelete) command = kCmdToolDelete;
     if (ToolHookOffer(command) == 1) return 1;
     AppWindow* w = gCurWin;
     if (!w) return command == kCmdLetGo ? 1 : 0;

@@ -1,7 +1,8 @@
-// The Details window host. The window sits in the lower right of the board
-// window; its AppWindow is the view record's, made by ViewInstall. A
-// second "Details" brings the open window forward and frees the new view
-// record instead of making a second window.
+// The Details window host. The window floats over the lower right of the
+// board window; its AppWindow is the view record's, made by ViewInstall.
+// "Details" chosen while the window is open closes it (the item's check
+// mark shows that it is open) and frees the new view record instead of
+// making a second window.
 #include "shell/details.h"
 
 #include <cstdlib>
@@ -88,10 +89,30 @@ bool DetailsWindowInFront() {
     return s_details && ShellHostInstalled() && Host().FrontWindow() == s_details->window;
 }
 
+namespace {
+
+// The object query needs the router's objects: a live board view whose
+// route-view flag is clear goes to the Route view.
+void RouteViewForQuery() {
+    AppWindow* board = BoardWindowAppWindow();
+    if (!board || board->live != 1 || board->routeView || !g_shell.boardView) return;
+    AppWindow* saved = gCurWin;
+    ShellHost& host = Host();
+    gCurWin = board;
+    g_shell.display = g_shell.boardView->display;
+    designCommand(kCmdViewSwitch);
+    host.InvalidateWindow(g_shell.boardWindow);
+    host.RunPendingEvents();
+    RoutingBoxStep(1);
+    RestoreCurWin(saved);
+}
+
+} // namespace
+
 int32_t DetailsWindowCreate(AppView* view) {
     if (s_details) {
-        if (g_detailsOps.select) g_detailsOps.select(s_details->window);
         FreeViewRecord(view);
+        DetailsWindowClose();
         return 1;
     }
     // Without the program's window the view is not installed.
@@ -121,6 +142,9 @@ int32_t DetailsWindowCreate(AppView* view) {
         w->activeLayer = 0;
     }
     if (g_detailsOps.select) g_detailsOps.select(window);
+    // The floating window never takes the activation: the board goes to
+    // the Route view now, as an activation of the window would take it.
+    if (ShellHostInstalled()) RouteViewForQuery();
     return 1;
 }
 
@@ -171,6 +195,7 @@ int32_t DetailsCommand(int32_t window, int32_t command) {
     return result;
 }
 
+
 void DetailsActivated(bool active) {
     AppWindow* saved = gCurWin;
     if (AppWindow* w = DetailsAppWindow()) gCurWin = w;
@@ -179,15 +204,7 @@ void DetailsActivated(bool active) {
     host.MenusInvalidate();
     if (active) {
         host.MenusRebuild();
-        AppWindow* board = BoardWindowAppWindow();
-        if (board && board->live == 1 && !board->routeView) {
-            gCurWin = board;
-            g_shell.display = g_shell.boardView->display;
-            designCommand(kCmdViewSwitch);
-            host.InvalidateWindow(g_shell.boardWindow);
-            host.RunPendingEvents();
-            RoutingBoxStep(1);
-        }
+        RouteViewForQuery();
     }
     RestoreCurWin(saved);
 }

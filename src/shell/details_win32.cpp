@@ -1,7 +1,8 @@
-// The Details window on the toolbox: a document window (kind 53, title
-// "Details") in the lower right of the board window, a text log view over
-// an empty memory stream, the window's menu enabling, and its events
-// (activation, disposal, the commands posted or sent to it).
+// The Details window on the toolbox: a floating window with a close box
+// (kind 53, title "Details") over the lower right of the board window, so
+// that a click on the board leaves it open and the board window active; a
+// text log view over an empty memory stream, the window's menu enabling,
+// and its events (activation, disposal, the commands posted or sent to it).
 #include "shell/details_win32.h"
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "toolbox/core/memblock.h"
 #include "toolbox/core/panehost.h"
 #include "toolbox/core/rect.h"
+#include "toolbox/core/windowclass.h"
 #include "toolbox/core/shellcommands.h"
 #include "toolbox/core/windowevent.h"
 #include "toolbox/core/windowobject.h"
@@ -77,9 +79,11 @@ bool BoardRect(DetailsRect* out) {
 
 int32_t Create(const DetailsRect& rect, const char* title, AppView* view) {
     Rect16 content{int16_t(rect.top), int16_t(rect.left), int16_t(rect.bottom), int16_t(rect.right)};
-    bool placed = rect.bottom > rect.top && rect.right > rect.left;
-    WindowObject* w = NewDocumentWindow(0, placed ? &content : nullptr, title, 0, 0,
-                                        kDetailsWindowKind, view, &EventProc);
+    if (rect.bottom <= rect.top || rect.right <= rect.left)
+        DefaultWindowPosition(kKindFloating, 0, kOptionCloseBox, &content);
+    WindowObject* w = NewWindowObjectEx(DefaultHeapPool(), kKindFloating, 0, kOptionCloseBox,
+                                        kDetailsWindowKind, 0, kBehindNone, &content, title, 0, view,
+                                        &EventProc);
     if (!w) return 0;
     SetMenuEnableCallback(w, &MenuQuery);
     return w->sequence;

@@ -6,6 +6,7 @@
 #include "db/layers.h"
 #include "db/markers.h"
 #include "router/urstate.h"
+#include "shell/details.h"
 #include "shell/menus.h"
 #include "shell/shellids.h"
 #include "shell/shellstate.h"
@@ -17,6 +18,10 @@
 namespace {
 
 enum : int32_t {
+    kCmdSegment = 30234,      // "&Segment|S"
+    kCmdDeleteEntire = 30260, // "&Delete Entire|D"
+    kCmdTackConn = 30264,     // "&Tack Conn|T"
+    kCmdMincon = 30368,       // "&Mincon|M" (in the Nets table "Reconnect Nets")
     kCmdRouteEditFirst = 30250,
     kCmdViewTitleFirst = 300, // menu titles 300..900 and 1100
     kCmdViewTitleLast = 900,
@@ -71,11 +76,19 @@ MenuDecision BoardMenuDecide(const MenuSnapshot& s, int32_t command) {
         (command >= kCmdViewTitleFirst && command <= kCmdViewTitleLast && command % 100 == 0))
         return Decide(true);
     if (command == kCmdCloseWindow) return Decide(false);
-    if (command == kKindDetails) return Decide(idle, false);
+    if (command == kKindDetails) return Decide(idle, s.detailsOpen);
     if (OneOf(command, {kCmdLoadStrategy, kCmdSaveStrategy, kCmdGridDialog, kCmdUnitsDialog,
                         kCmdBackupDialog, kCmdResetRouteTime}))
         return Decide(idle);
     if (command == kCmdUndo) return Decide(idle && s.undoAvailable);
+    // Edit > Delete is the tools' "Delete" in the Design and Route views;
+    // it and the route-edit items that pick what lies under the last
+    // mouse-down themselves ("&Segment|S", "&Delete Entire|D", "&Tack
+    // Conn|T", and "&Mincon|M" in the Route view) need no connection in hand.
+    const bool boardView = s.viewKind == kKindRoute || s.viewKind == kKindDesign;
+    if (OneOf(command, {kCmdEditDelete, kCmdToolDelete, kCmdSegment, kCmdDeleteEntire, kCmdTackConn}))
+        return Decide(idle && boardView);
+    if (command == kCmdMincon && s.viewKind == kKindRoute) return Decide(idle);
     if (OneOf(command, {kCmdRouteEditFirst, 30252, 30256, 30258, 30266, 30268, 30282}))
         return Decide(s.currentConnection);
     if (command == kKindDesign) return Decide(true, true);
@@ -125,6 +138,7 @@ MenuSnapshot MenuSnapshotTake(const WindowObject* front) {
     s.undoAvailable = AltCanUndo();
     s.currentConnection = Goal() && Goal()->conn != 0;
     s.resumeState = MenuKeptResumeState();
+    s.detailsOpen = DetailsWindowOpen();
     return s;
 }
 
@@ -136,11 +150,16 @@ bool FrameMenuEnable(CommandQuery* query) {
 }
 
 bool BoardMenuEnable(CommandQuery* query) {
-    // A table in the board window has its own menu state.
-    if (TableRec* t = TableCurrent(); t && gCurWin == t->appWindow) {
+    // A table in the board window has its own menu state, whichever view
+    // record is current while the menus are walked.
+    TableRec* t = TableCurrent();
+    if (t && (gCurWin == t->appWindow || BoardWindowAppWindow() == t->appWindow)) {
+        AppWindow* saved = gCurWin;
+        gCurWin = t->appWindow;
         int32_t command = int32_t(query->command);
         bool checked = false;
         bool enabled = TableMenuEnable(command, &checked) != 0;
+        RestoreCurWin(saved);
         return Apply(query, MenuDecision{true, enabled, TableMenuSetsCheck(command), checked});
     }
     return Apply(query, BoardMenuDecide(MenuSnapshotTake(query->window), int32_t(query->command)));

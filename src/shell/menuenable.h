@@ -22,6 +22,7 @@ struct MenuSnapshot {
     bool undoAvailable = false;
     bool currentConnection = false; // the router holds a current connection
     int32_t resumeState = 1;        // the kept state of "Resume &Pass"
+    bool detailsOpen = false;       // the Details window is open (its item's check)
 };
 
 // A callback's answer for one command.

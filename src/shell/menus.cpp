@@ -12,18 +12,36 @@
 #include "toolbox/core/menubar.h"
 #include "toolbox/core/menulist.h"
 #include "toolbox/core/menurecord.h"
+#include "toolbox/core/menutemplate.h"
+
+#include <cctype>
+#include <vector>
 
 namespace {
+
+struct OfferedItem {
+    int32_t command;
+    std::string label;
+};
 
 struct MenuModel {
     int32_t wanted = kMenuStylePlain;
     int32_t inForce = 0;
     bool built = false;
     int32_t resumeState = kMenuStateEnabled;
+    std::vector<OfferedItem> offered; // the last set-up's items
 };
 MenuModel s_menus;
 
 const char kSeparator[] = "-";
+// The route-edit items the Route menu shows, in its order, when the current
+// view's tool offers them: "&Finish|F", "Insert &Via|V", "&Lock Route|L",
+// "E&xchange ends|X", "&Next|N", "&Segment|S", "&Mincon|M", "&Rotate|R",
+// "Delete", "Change &Width|W", "Change &Via", "&Delete Entire|D", "&Tack Conn|T".
+constexpr int32_t kRouteMenuOrder[] = {30268, 30252, 30256, 30282, 30328, 30234, 30368,
+                                       30224, 30208, 30258, 30266, 30260, 30264};
+const char kLabelKeyMark = '|';
+const char kLabelControlMark = '^';
 const char kResetRouteTimeText[] = "Reset Route Time";
 
 MenuListEntry* Edit() {
@@ -61,6 +79,12 @@ void SyncResetRouteTime(MenuListEntry* edit, const AppWindow* view) {
     }
 }
 
+const OfferedItem* Offered(int32_t command) {
+    for (const OfferedItem& item : s_menus.offered)
+        if (item.command == command) return &item;
+    return nullptr;
+}
+
 void SyncNetsMenu(bool nets) {
     MenuListEntry* menu = MenuGetOrLoad(kMenuNets);
     if (!menu) return;
@@ -81,12 +105,52 @@ void menuRebuild() {
     if (s_menus.built) return;
     s_menus.built = true;
     s_menus.wanted = kMenuStylePlain;
+    s_menus.offered.clear();
     if (g_shell.boardWindow) {
         PostedCommand setup = MakeCommandEvent(kCmdMenuSetup, g_shell.boardWindow);
         Host().SendToWindow(g_shell.boardWindow, &setup);
     }
     EditMenuBuild();
+    RouteMenuBuild();
     RedrawMenuBar();
+}
+
+void menuAddItem(int32_t menu, int32_t command, const char* label) {
+    menuAddCommand(menu, command);
+    if (!Offered(command)) s_menus.offered.push_back(OfferedItem{command, label ? label : ""});
+}
+
+MenuLabel MenuLabelOf(const char* label) {
+    MenuLabel out;
+    const std::string all = label ? label : "";
+    const size_t mark = all.find(kLabelKeyMark);
+    out.text = all.substr(0, mark);
+    if (mark == std::string::npos) return out;
+    const std::string key = all.substr(mark + 1);
+    if (key.size() == 2 && key[0] == kLabelControlMark && std::isalpha(uint8_t(key[1])))
+        out.key = uint16_t(std::toupper(uint8_t(key[1])));
+    else if (key.size() == 1 && std::isalpha(uint8_t(key[0])))
+        out.key = uint16_t(kMenuPlainKey | std::toupper(uint8_t(key[0])));
+    return out;
+}
+
+void RouteMenuBuild() {
+    MenuListEntry* route = MenuGetOrLoad(kMenuRoute);
+    if (!route) return;
+    while (MenuItemCount(route->menu) > kRouteMenuBaseItems)
+        DeleteMenuItemAt(route->menu, MenuItemCount(route->menu));
+    bool first = true;
+    for (int32_t command : kRouteMenuOrder) {
+        const OfferedItem* item = Offered(command);
+        if (!item) continue;
+        if (first) AddSeparator(route);
+        first = false;
+        MenuLabel label = MenuLabelOf(item->label.c_str());
+        // The tools' "Delete" answers the Delete key.
+        if (command == kCmdToolDelete && !label.key) label.key = uint16_t(kMenuPlainKey | kMenuPlainKeyDelete);
+        const int32_t at = MenuInsertItem(route, kItemByPosition, 0, uint32_t(command), label.text.c_str());
+        if (at > 0 && label.key) SetItemKey(route, kItemByPosition, at, label.key);
+    }
 }
 
 void menuAddCommand(int32_t, int32_t command) {

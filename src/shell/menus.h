@@ -9,6 +9,7 @@
 // "Unrouted Connections" and one item per layer, in layer order.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Menu resource ids (a menu's title answers its id as command).
 enum : int32_t {
@@ -16,6 +17,7 @@ enum : int32_t {
     kMenuEdit = 300,
     kMenuView = 400,
     kMenuStrategy = 500,
+    kMenuRoute = 600,
     kMenuAuto = 700,
     kMenuLayers = 800,
     kMenuZoom = 900,
@@ -31,6 +33,9 @@ enum : int32_t {
 enum : int32_t {
     kEditMenuBaseItems = 5,   // the resource's own Edit items
     kLayersShortcutLast = 8,  // layers with a digit shortcut
+    kRouteMenuBaseItems = 8,  // "Route View", a separator and the six route tools
+    kCmdEditDelete = 305,     // the Edit menu's "De&lete": the tools' "Delete" in the board views
+    kCmdToolDelete = 30208,   // the tools' "Delete"
     kCmdSelectAll = 30212,
     kCmdEditSelection = 30204,
     kCmdResumePass = 30276,
@@ -44,6 +49,20 @@ void menuInvalidate();
 void menuRebuild();
 // A view's menu set-up lists a command: 30302 selects style 2, 30212 style 3.
 void menuAddCommand(int32_t menu, int32_t command);
+// A tool's menu set-up offers an item with its label ("Insert &Via|V": the
+// text, then after "|" its key, a letter alone or "^" and a letter for
+// Control); the Route menu shows the route-edit items among them.
+void menuAddItem(int32_t menu, int32_t command, const char* label);
+// The Route menu's tool section: the route-edit items the last set-up
+// offered, in the menu's own order, after a separator.
+void RouteMenuBuild();
+// A label's text and key: the plain key (kMenuPlainKey and the letter) or
+// the Control letter; 0 for none.
+struct MenuLabel {
+    std::string text;
+    uint16_t key = 0;
+};
+MenuLabel MenuLabelOf(const char* label);
 void menuAddSeparator(int32_t menu);
 // The body of the core's menuEnableCommand: keeps 30276's state only.
 void MenuEnableKeep(int32_t command, int32_t state);

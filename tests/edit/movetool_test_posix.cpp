@@ -232,16 +232,20 @@ TEST_F(MoveToolTest, FinishKeepsTheAcceptedPositionsWithoutTheHandle) {
     EXPECT_EQ(AltDepth(), 0);
 }
 
-TEST_F(MoveToolTest, OpenCurrentObjectInstallsAndStartsAgain) {
+// A repaint's open-current-object during a drag leaves the drag as it
+// stands: the off-angle bend a click accepted is not installed by it.
+TEST_F(MoveToolTest, OpenCurrentObjectKeepsTheDragGoing) {
     const std::string before = EditDump();
     click(kSegX, kSegY);
     ASSERT_EQ(ToolEventHook, &moveTrack);
     win()->gridStepX = win()->gridStepY = 500;
     click(110000, 150000);
+    const int32_t dragged = goal().crn1Index;
     cmd(kCmdToolStart);
     EXPECT_EQ(ToolEventHook, &moveTrack);
     EXPECT_EQ(AltDepth(), 1);
-    EXPECT_FALSE(DumpsEqual(before, EditDump())); // the accepted bend is installed
+    EXPECT_EQ(goal().crn1Index, dragged);
+    EXPECT_TRUE(DumpsEqual(before, EditDump()));
     key(kKeyEscape);
     EXPECT_EQ(ToolEventHook, nullptr);
     EXPECT_EQ(AltDepth(), 0);

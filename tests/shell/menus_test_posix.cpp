@@ -20,8 +20,11 @@
 #include "shell/statusline.h"
 #include "toolbox/core/menulist.h"
 #include "toolbox/core/menurecord.h"
+#include "toolbox/core/menutemplate.h"
 
 namespace {
+
+constexpr int32_t kMenuWindowOffer = 0; // the tools' window menu in their set-up
 
 class MenusTest : public ShellTest {
   protected:
@@ -82,8 +85,8 @@ TEST_F(MenusTest, BarByWindowAndEditAdditions) {
     OpenBoard();
     g_editHandlers.artCommand = nullptr;
     Rebuild();
-    EXPECT_EQ(BarTitles(), (std::vector<std::string>{"File", "Edit", "View", "Strategy", "Auto",
-                                                     "Layers", "Zoom", "Help"}));
+    EXPECT_EQ(BarTitles(), (std::vector<std::string>{"File", "Edit", "View", "Strategy", "Route",
+                                                     "Auto", "Layers", "Zoom", "Help"}));
     std::vector<std::string> edit = Items(kMenuEdit);
     ASSERT_EQ(edit.size(), 7u);
     EXPECT_EQ(edit[5], "-");
@@ -123,7 +126,58 @@ TEST_F(MenusTest, ResetRouteTimeFollowsTheViewAndNetsStandsBeforeHelp) {
     EXPECT_EQ(bar.back(), "Help");
     gCurWin->kind = kKindDesign;
     EditMenuBuild();
-    EXPECT_EQ(BarTitles().size(), 8u);
+    EXPECT_EQ(BarTitles().size(), 9u);
+}
+
+// The Route menu: the Route view, the route tools with their Control keys,
+// then the route-edit items the current view's tool offered, in the menu's
+// own order with the keys their labels carry; what the tool does not offer
+// (or the menu does not show) is left out, and a rebuild starts afresh.
+TEST_F(MenusTest, RouteMenuShowsTheToolsAndTheOfferedRouteEditItems) {
+    ValidDesign();
+    OpenBoard();
+    g_editHandlers.artCommand = nullptr;
+    Rebuild();
+    EXPECT_EQ(Items(kMenuRoute),
+              (std::vector<std::string>{"Route View=30446", "-", "Ma&nual Route=30422",
+                                        "&Auto Path=30424", "Auto &Via Path=30426",
+                                        "Latc&hed Path=30428", "&Shove Route=30430",
+                                        "Gr&idless Route=30432"}));
+    MenuListEntry* route = MenuGetOrLoad(kMenuRoute);
+    EXPECT_EQ(MenuItemKeyOf(route->menu, 3), 'N');
+    EXPECT_EQ(MenuItemKeyOf(route->menu, 8), 'I');
+    for (auto [command, label] : std::vector<std::pair<int32_t, const char*>>{
+             {30208, "Delete"}, {30206, "Insert"}, {30258, "Change &Width|W"}, {30220, "&Mirror"},
+             {30268, "&Finish|F"}, {30252, "Insert &Via|V"}, {30354, "&Back|^B"}})
+        menuAddItem(kMenuWindowOffer, command, label);
+    RouteMenuBuild();
+    std::vector<std::string> items = Items(kMenuRoute);
+    EXPECT_EQ(std::vector<std::string>(items.begin() + kRouteMenuBaseItems, items.end()),
+              (std::vector<std::string>{"-", "&Finish=30268", "Insert &Via=30252", "Delete=30208",
+                                        "Change &Width=30258"}));
+    EXPECT_EQ(MenuItemKeyOf(route->menu, 10), kMenuPlainKey | 'F');
+    EXPECT_EQ(MenuItemKeyOf(route->menu, 11), kMenuPlainKey | 'V');
+    EXPECT_EQ(MenuItemKeyText(route->menu, 11), "V");
+    EXPECT_EQ(MenuItemKeyText(route->menu, 12), "Del"); // the tools' "Delete": the Delete key
+    Rebuild();
+    EXPECT_EQ(Items(kMenuRoute).size(), size_t(kRouteMenuBaseItems));
+}
+
+TEST(MenuLabelTest, TextAndKey) {
+    struct Case {
+        const char* label;
+        const char* text;
+        uint16_t key;
+    } cases[] = {{"Insert &Via|V", "Insert &Via", uint16_t(kMenuPlainKey | 'V')},
+                 {"&Next|^N", "&Next", 'N'},
+                 {"Delete", "Delete", 0},
+                 {"Odd|12", "Odd", 0},
+                 {"", "", 0}};
+    for (const Case& c : cases) {
+        MenuLabel l = MenuLabelOf(c.label);
+        EXPECT_EQ(l.text, c.text) << c.label;
+        EXPECT_EQ(l.key, c.key) << c.label;
+    }
 }
 
 TEST_F(MenusTest, LayersMenuHasOneItemPerLayerAndDigitsUpToEight) {
@@ -207,8 +261,17 @@ TEST(MenuEnableTest, BoardWindowIdleAndWhileTheSweepRouterRuns) {
                  {30276, true, true, -1},  {30204, true, false, -1}, {30214, true, false, -1},
                  {30370, true, false, -1}, {30302, true, true, -1},  {30353, true, true, -1},
                  {30322, true, true, -1},  {30640, true, true, -1},  {30641, true, true, 0},
-                 {30652, true, true, 1},   {30653, false, false, -1}, {30999, false, false, -1}},
+                 {30652, true, true, 1},   {30653, false, false, -1}, {30999, false, false, -1},
+                 {305, true, false, -1},   {600, true, true, -1}},
                 "idle");
+    // Edit > Delete is the tools' "Delete" in the Route and Design views;
+    // "Details" is checked while its window is open.
+    s.viewKind = kKindRoute;
+    s.detailsOpen = true;
+    ExpectCases(&BoardMenuDecide, s,
+                {{305, true, true, -1}, {30872, true, true, 1}, {30208, true, true, -1},
+                 {30260, true, true, -1}, {30368, true, true, -1}, {30252, true, false, -1}},
+                "route view");
     s.undoAvailable = true;
     s.markerCount = 3;
     s.currentConnection = true;
@@ -222,7 +285,7 @@ TEST(MenuEnableTest, BoardWindowIdleAndWhileTheSweepRouterRuns) {
                 {{30424, true, false, 1}, {30302, true, false, -1}, {30308, true, false, -1},
                  {30278, true, false, -1}, {30244, true, false, -1}, {30834, true, true, 1},
                  {30254, true, false, -1}, {30852, true, true, 0}, {30322, true, true, -1},
-                 {200, true, true, -1}},
+                 {200, true, true, -1}, {305, true, false, -1}, {30208, true, false, -1}},
                 "running");
 }
 

@@ -237,7 +237,7 @@ TEST_F(WineShellTest, ServiceBodiesForwardToTheShell) {
     EXPECT_EQ(DesignFileSpec(), nullptr);
 }
 
-TEST_F(WineShellTest, DetailsWindowShowsPrintsAndStaysOne) {
+TEST_F(WineShellTest, DetailsWindowShowsPrintsAndClosesOnASecondChoice) {
     DetailsWindowsInstall();
     DetailsShow(nullptr);
     ASSERT_TRUE(DetailsWindowOpen());
@@ -252,13 +252,11 @@ TEST_F(WineShellTest, DetailsWindowShowsPrintsAndStaysOne) {
     DetailsPrint("first");
     DetailsPrint("second");
     EXPECT_EQ(TextViewOf(w)->index.rowCount, 2);
-    // "Details" again: the same window, forward.
-    EXPECT_EQ(ViewInstall(kKindDetails), 1);
-    EXPECT_EQ(DetailsWindowId(), id);
     DetailsShow("again");
     EXPECT_EQ(TextViewOf(w)->index.rowCount, 1);
-    // The window goes with its records.
-    DisposeWindowObject(w);
+    EXPECT_EQ(DetailsWindowId(), id);
+    // "Details" again closes the one window; it goes with its records.
+    EXPECT_EQ(ViewInstall(kKindDetails), 1);
     RunLoop();
     EXPECT_FALSE(DetailsWindowOpen());
     DetailsReset();

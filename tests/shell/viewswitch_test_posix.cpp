@@ -285,6 +285,9 @@ void TextClear(int32_t) {
 void Select(int32_t) {
     s_details.push_back("select");
 }
+void Close(int32_t) {
+    s_details.push_back("close");
+}
 
 class DetailsTest : public ViewSwitchTest {
   protected:
@@ -297,6 +300,7 @@ class DetailsTest : public ViewSwitchTest {
         g_detailsOps.textAppend = &TextAppend;
         g_detailsOps.textClear = &TextClear;
         g_detailsOps.select = &Select;
+        g_detailsOps.close = &Close;
     }
 };
 
@@ -317,7 +321,7 @@ TEST_F(DetailsTest, PlacementTakesTheLowerRightAtMost220By300) {
     }
 }
 
-TEST_F(DetailsTest, ShowPrintAndASecondDetailsBringsTheOneWindowForward) {
+TEST_F(DetailsTest, ShowPrintAndASecondDetailsClosesTheOneWindow) {
     EXPECT_FATAL(DetailsPrint("x"), 33271);
     EXPECT_FATAL(DetailsRedraw(), 33230);
     DetailsShow(nullptr);
@@ -329,7 +333,7 @@ TEST_F(DetailsTest, ShowPrintAndASecondDetailsBringsTheOneWindowForward) {
     EXPECT_EQ(s_details.back(), "append \r");
     s_details.clear();
     EXPECT_EQ(ViewInstall(kKindDetails), 1);
-    EXPECT_EQ(s_details, std::vector<std::string>{"select"});
+    EXPECT_EQ(s_details, std::vector<std::string>{"close"});
     // The window goes with its records; printing then is an error again.
     DetailsWindowDispose(s_detailsWindow);
     EXPECT_FALSE(DetailsWindowOpen());

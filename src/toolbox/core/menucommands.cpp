@@ -9,6 +9,8 @@
 #include "toolbox/core/eventconvert.h"
 #include "toolbox/core/eventreceiver.h"
 #include "toolbox/core/eventtypes.h"
+#include "toolbox/core/keycodechar.h"
+#include "toolbox/core/menutemplate.h"
 
 namespace {
 
@@ -35,7 +37,9 @@ EventObject MenuEvent(uint32_t kind, MenuRecord* menu, uint32_t context) {
 
 bool ItemMatches(MenuRecord* menu, int32_t p, uint16_t key, uint32_t options) {
     uint16_t k = MenuItemKeyOf(menu, p);
-    if (k == 0 || std::toupper(k) != key) return false;
+    if (k == 0) return false;
+    // A plain key matches only itself; a command key in either case.
+    if ((k & kMenuPlainKey) ? k != key : std::toupper(k) != key) return false;
     return (options & kMenuKeyDisabledMatch) || MenuItemEnabled(menu, p);
 }
 
@@ -178,19 +182,64 @@ bool MenuCommandKey(MenuRecord* menu, EventObject keyEvent, uint32_t options, Me
     return true;
 }
 
-bool ProcessMenuCommandKey(EventObject keyEvent) {
-    MenuRecord* menu = nullptr;
-    int32_t item = 0;
-    if (!MenuCommandKey(nullptr, keyEvent, 0, &menu, &item) || !menu || item < 1) return false;
-    uint32_t modifiers = 0;
-    EventParamGet(keyEvent, kParamModifiers, kTypeMagnitude, sizeof modifiers, &modifiers);
-    uint32_t context = kMenuContextCommandKey | kMenuContextAllMenus;
+namespace {
+
+// A key's choice of the item: noted as the tracking would note it, taken,
+// and the title unhilited.
+void TakeKeyChoice(MenuRecord* menu, int32_t item, uint32_t modifiers) {
+    const uint32_t context = kMenuContextCommandKey | kMenuContextAllMenus;
     g_tracking.context = context;
     g_tracking.systemMenuNoted = false;
     g_tracking.notedMenu = menu->native;
     g_tracking.notedPosition = item - 1;
     TakeMenuChoice(context, modifiers);
     UnhiliteMenuTitle();
+}
+
+} // namespace
+
+bool ProcessMenuCommandKey(EventObject keyEvent) {
+    MenuRecord* menu = nullptr;
+    int32_t item = 0;
+    if (!MenuCommandKey(nullptr, keyEvent, 0, &menu, &item) || !menu || item < 1) return false;
+    uint32_t modifiers = 0;
+    EventParamGet(keyEvent, kParamModifiers, kTypeMagnitude, sizeof modifiers, &modifiers);
+    TakeKeyChoice(menu, item, modifiers);
+    return true;
+}
+
+uint16_t MenuPlainKeyOf(uint32_t modifiers, uint8_t character) {
+    if (modifiers & kMenuPlainKeyBlockers) return 0;
+    if (character == kMenuPlainKeyDelete) return uint16_t(kMenuPlainKey | character);
+    if (!std::isalpha(character)) return 0;
+    return uint16_t(kMenuPlainKey | std::toupper(character));
+}
+
+bool ProcessMenuPlainKey(EventObject keyEvent) {
+    uint32_t modifiers = 0, code = 0;
+    uint8_t character = 0;
+    EventParamGet(keyEvent, kParamModifiers, kTypeMagnitude, sizeof modifiers, &modifiers);
+    EventParamGet(keyEvent, kParamKeyChar, FourCC("TEXT"), 1, &character);
+    EventParamGet(keyEvent, kParamKeyCode, kTypeMagnitude, sizeof code, &code);
+    // A key without a character (Delete) is known by its key code.
+    if (character == 0) {
+        uint8_t special = 0;
+        const uint16_t made = KeyCodeToCharacter(uint8_t(code), 0, false, false, &special);
+        character = made < 0x100 ? uint8_t(made) : 0;
+    }
+    const uint16_t key = MenuPlainKeyOf(modifiers, character);
+    if (key == 0) return false;
+    // The items' enabling is brought up to date first: a plain key chooses
+    // only what the menu would offer now.
+    UpdateMenuBarMenus(0);
+    MenuRecord* found = nullptr;
+    int32_t item = 0;
+    bool hit = false;
+    for (int32_t k = 0; !hit && k < MenuBarCount(); ++k)
+        hit = SearchMenu(MenuBarMenuAt(k), keyEvent, key, kMenuKeyNoHilite,
+                         kMenuContextCommandKey | kMenuContextAllMenus, 0, &found, &item);
+    if (!hit || !found || item < 1) return false;
+    TakeKeyChoice(found, item, modifiers);
     return true;
 }
 

@@ -74,6 +74,17 @@ bool MenuCommandKey(MenuRecord* menu, EventObject keyEvent, uint32_t options, Me
 // title is unhilited; false when no menu answers.
 bool ProcessMenuCommandKey(EventObject keyEvent);
 
+// The plain key (kMenuPlainKey with its character) a key with these
+// modifiers and character gives: a letter or Delete pressed without
+// Control or Alt; 0 for any other key.
+// The modifier bits that keep a key from being plain: Control, Alt, Command.
+constexpr uint32_t kMenuPlainKeyBlockers = 0x1800 | 0x2000 | 0x0100;
+uint16_t MenuPlainKeyOf(uint32_t modifiers, uint8_t character);
+// A plain key that an enabled bar menu item carries chooses that item (its
+// choice goes out as ProcessMenuCommandKey's does); false when the key is
+// not a plain key or no enabled item carries it.
+bool ProcessMenuPlainKey(EventObject keyEvent);
+
 // The installed update procedure, else the default walk over the bar.
 void UpdateMenuBarMenus(int32_t flag);
 void DefaultMenuUpdate();

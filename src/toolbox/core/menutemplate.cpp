@@ -98,6 +98,11 @@ MenuSourceItem MenuSourceItemOf(const MenuTemplateItem& item) {
 
 std::string MenuCommandKeyText(uint16_t key) {
     if (key == 0) return "";
+    if (key & kMenuPlainKey) {
+        const uint8_t plain = uint8_t(key);
+        if (plain == kMenuPlainKeyDelete) return "Del";
+        return std::string(1, char(std::toupper(int(plain))));
+    }
     char c = key < 0x100 ? char(std::toupper(int(key))) : '?';
     return std::string("Ctrl+") + c;
 }

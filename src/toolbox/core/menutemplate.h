@@ -52,8 +52,14 @@ struct MenuSourceItem {
 };
 MenuSourceItem MenuSourceItemOf(const MenuTemplateItem& item);
 
-// The command-key text shown in an item: "Ctrl+K" with the key upper-cased;
-// empty for key 0.
+// An item key with this bit is a plain key: pressed alone (no Control), it
+// chooses the item; the low byte is the key's character (upper-cased
+// letter, or kMenuPlainKeyDelete for the Delete key).
+constexpr uint16_t kMenuPlainKey = 0x100;
+constexpr uint8_t kMenuPlainKeyDelete = 127;
+
+// The command-key text shown in an item: "Ctrl+K" with the key upper-cased,
+// the letter alone (or "Del") for a plain key; empty for key 0.
 std::string MenuCommandKeyText(uint16_t key);
 
 // True when the text makes a separator ("-" or empty).

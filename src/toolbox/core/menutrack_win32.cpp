@@ -20,6 +20,7 @@
 #include "toolbox/core/oseventqueue.h"
 #include "toolbox/core/osinput.h"
 #include "toolbox/core/portrecord.h"
+#include "toolbox/core/shelldefaults.h"
 #include "toolbox/core/systemversion_win32.h"
 #include "toolbox/core/timertask.h"
 
@@ -244,8 +245,11 @@ void HookMenuBarClick(Point16 where, uint32_t) {
     MenuBarClick(where);
 }
 
+// A Control key chooses the item of its command key; a letter or Delete
+// alone, the item of its plain key, unless a modal dialog is in front.
 bool HookMenuKey(EventObject event) {
-    return ProcessMenuCommandKey(event);
+    if (ProcessMenuCommandKey(event)) return true;
+    return !FrontIsModalDialog() && ProcessMenuPlainKey(event);
 }
 
 bool TrackingProvider() {

@@ -107,8 +107,8 @@ TEST_F(WineBoardPanesTest, StatusStripMenusAndPaletteOnTheBoardWindow) {
     menuRebuild();
     std::vector<std::string> titles;
     for (MenuListEntry* e : MenuBarEntries()) titles.push_back(MenuItemTextOf(e->menu, 0));
-    EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "View", "Strategy", "Auto",
-                                                "Layers", "Zoom", "Help"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "View", "Strategy", "Route",
+                                                "Auto", "Layers", "Zoom", "Help"}));
     // The palette: the zoom tool, then Esc back to the pointer.
     gCurWin->live = 1;
     EXPECT_EQ(ToolPaletteSelect(kPointerModeZoom, 0), 1);

@@ -110,9 +110,11 @@ bool KeyOfCode(int32_t code, uint8_t* virtualKey, uint8_t* character) {
             return true;
         }
     }
+    // A key whose code is its own (Delete is 127 without a character),
+    // never a key that only passes the character on.
     for (int32_t vk = 1; vk < kKeyVirtualKeys; ++vk) {
         uint8_t special = 0;
-        if (KeyCodeToCharacter(uint8_t(vk), byte, false, false, &special) == uint16_t(code)) {
+        if (KeyCodeToCharacter(uint8_t(vk), 0, false, false, &special) == uint16_t(code)) {
             *virtualKey = uint8_t(vk);
             *character = byte;
             return true;

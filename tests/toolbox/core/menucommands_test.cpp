@@ -5,6 +5,7 @@
 #include "heap_fixture.h"
 #include "test_resources.h"
 #include "toolbox/core/eventconvert.h"
+#include "toolbox/core/menutemplate.h"
 
 namespace {
 
@@ -132,6 +133,40 @@ TEST_F(MenuCommands, ProcessMenuCommandKeySendsTheCommand) {
     EXPECT_EQ(g_lastCommand.command, 0u);
     EventObjectRelease(control);
     EventObjectRelease(none);
+}
+
+// A plain key (a letter or Delete alone) chooses the item that carries it;
+// Control (or Alt) keeps it from matching, and a plain key never answers
+// Control.
+TEST_F(MenuCommands, PlainKeysChooseTheirItems) {
+    SetMenuItemKey(file, 5, uint16_t(kMenuPlainKey | 'V'));
+    SetMenuItemKey(file, 7, uint16_t(kMenuPlainKey | kMenuPlainKeyDelete));
+    EXPECT_EQ(MenuPlainKeyOf(0x200, 'v'), kMenuPlainKey | 'V');
+    EXPECT_EQ(MenuPlainKeyOf(kMenuKeyControl, 'v'), 0);
+    EXPECT_EQ(MenuPlainKeyOf(0x2000, 'v'), 0);
+    EXPECT_EQ(MenuPlainKeyOf(0, '1'), 0);
+    EventObject v = Key('v', 0), del = Key(kMenuPlainKeyDelete, 0), ctrl = Key('V', kMenuKeyControl);
+    EXPECT_TRUE(ProcessMenuPlainKey(v));
+    EXPECT_EQ(g_lastCommand.item, 5);
+    EXPECT_EQ(MenuTrackingState().context, 0u);
+    EXPECT_TRUE(ProcessMenuPlainKey(del));
+    EXPECT_EQ(g_lastCommand.item, 7);
+    // The Delete key comes without a character: its key code tells it.
+    g_lastCommand = {};
+    EventObject deleteKey = Key(0, 0);
+    uint32_t deleteCode = 46;
+    EventParamSet(deleteKey, kParamKeyCode, FourCC("magn"), sizeof deleteCode, &deleteCode);
+    EXPECT_TRUE(ProcessMenuPlainKey(deleteKey));
+    EXPECT_EQ(g_lastCommand.item, 7);
+    EventObjectRelease(deleteKey);
+    g_lastCommand = {};
+    EXPECT_FALSE(ProcessMenuPlainKey(ctrl));
+    EXPECT_FALSE(ProcessMenuCommandKey(ctrl));
+    EXPECT_EQ(g_lastCommand.command, 0u);
+    EXPECT_EQ(MenuCommandKeyText(uint16_t(kMenuPlainKey | 'V')), "V");
+    EXPECT_EQ(MenuCommandKeyText(uint16_t(kMenuPlainKey | kMenuPlainKeyDelete)), "Del");
+    for (EventObject e : {v, del, ctrl})
+        EventObjectRelease(e);
 }
 
 TEST_F(MenuCommands, DefaultUpdateAndChoice) {
