@@ -64,6 +64,7 @@ LRESULT CALLBACK FrameWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK MdiClientProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK MdiChildWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK PopupWindowProc(HWND, UINT, WPARAM, LPARAM);
+void RepaintCoveredWindows();
 
 HINSTANCE Instance() {
     return GetModuleHandleA(nullptr);
@@ -252,6 +253,12 @@ LRESULT LayerWindowBody(bool mdi, HWND window, UINT message, WPARAM wParam, LPAR
         if (record && !InPaintDispatch()) {
             CollectUpdateRegionLocal(window);
             SendUpdateEvent(record);
+        } else if (record) {
+            // The loop's pump: the system's update joins the record's
+            // pending update, which the loop turns into an update event.
+            // Validating it here would lose what a closed dialog or menu
+            // uncovered.
+            CollectUpdateRegionLocal(window);
         } else {
             ValidateRect(window, nullptr);
         }
@@ -417,6 +424,12 @@ LRESULT FrameBody(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_QUERYENDSESSION:
         return CallFrameCloseHook();
+    case WM_ENABLE:
+        // A modal dialog, message box or chooser ended: what it covered is
+        // repainted whole by the loop (the system's update of the moment
+        // may come while the dialog's drawing state is still current).
+        if (wParam) RepaintCoveredWindows();
+        return FrameDefault(window, message, wParam, lParam);
     case WM_ACTIVATEAPP:
         SetApplicationActive(wParam != 0);
         EnumThreadWindows(GetCurrentThreadId(), &ShowFloating, LPARAM(wParam != 0));
@@ -451,6 +464,8 @@ LRESULT FrameBody(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ENTERMENULOOP:
     case WM_EXITMENULOOP:
     case WM_MENUCOMMAND: {
+        // A menu that closes leaves what it covered to the loop's repaint.
+        if (message == WM_EXITMENULOOP) RepaintCoveredWindows();
         LRESULT answer = MenuMessage(window, message, wParam, lParam);
         if (answer != kMenuNotHandled) return answer;
         return FrameDefault(window, message, wParam, lParam);
@@ -911,6 +926,14 @@ template <typename Visit> NativeWindowRecord* WalkLayerWindows(Visit visit) {
 void* HookNeedingUpdate() {
     return WalkLayerWindows(
         [](NativeWindowRecord* r) { return r->pendingUpdate && !IsRegionEmpty(r->pendingUpdate); });
+}
+
+void RepaintCoveredWindows() {
+    WalkLayerWindows([](NativeWindowRecord* r) {
+        const Rect32 all{INT16_MIN, INT16_MIN, INT16_MAX, INT16_MAX};
+        InvalidateNativeRect(r, &all);
+        return false;
+    });
 }
 
 void HookDiscardUpdate(void* window) {
