@@ -55,6 +55,8 @@ UINT g_instanceMessage = 0;
 constexpr size_t kPropPrefixLength = 3; // "TBW"
 constexpr WORD kInstanceMarker = 0xC0DE;
 constexpr WORD kAcceleratorSource = 1;
+constexpr UINT kRepaintCoveredMessage = WM_APP + 0x31; // what a closed dialog covered
+bool (*g_repaintCoveredAllowed)() = nullptr;
 constexpr int32_t kIconSystemFirst = 0x7F00;
 constexpr char kMdiClientClass[] = "mdiclient";
 constexpr char kSizeBoxClass[] = "Scrollbar";
@@ -428,8 +430,14 @@ LRESULT FrameBody(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         // A modal dialog, message box or chooser ended: what it covered is
         // repainted whole by the loop (the system's update of the moment
         // may come while the dialog's drawing state is still current).
-        if (wParam) RepaintCoveredWindows();
+        if (wParam) PostMessageA(window, kRepaintCoveredMessage, 0, 0);
         return FrameDefault(window, message, wParam, lParam);
+    case kRepaintCoveredMessage:
+        // Posted: the work that asked the dialog finishes before the
+        // windows repaint, unless the application's work is still under
+        // way (a tool's edit, which repaints what it changes itself).
+        if (!g_repaintCoveredAllowed || g_repaintCoveredAllowed()) RepaintCoveredWindows();
+        return 0;
     case WM_ACTIVATEAPP:
         SetApplicationActive(wParam != 0);
         EnumThreadWindows(GetCurrentThreadId(), &ShowFloating, LPARAM(wParam != 0));
@@ -928,8 +936,20 @@ void* HookNeedingUpdate() {
         [](NativeWindowRecord* r) { return r->pendingUpdate && !IsRegionEmpty(r->pendingUpdate); });
 }
 
+} // namespace
+
+void SetRepaintCoveredFilter(bool (*allowed)()) {
+    g_repaintCoveredAllowed = allowed;
+}
+
+namespace {
+
 void RepaintCoveredWindows() {
+    // The document windows only: a dialog still closing keeps its own
+    // updates.
     WalkLayerWindows([](NativeWindowRecord* r) {
+        HWND w = NativeWindowOf(r);
+        if (!w || !g_mdiClient || GetParent(w) != g_mdiClient) return false;
         const Rect32 all{INT16_MIN, INT16_MIN, INT16_MAX, INT16_MAX};
         InvalidateNativeRect(r, &all);
         return false;
