@@ -21,28 +21,38 @@
 #include "db/pool.h"
 #include "db/symbols.h"
 #include "db/thru.h"
+#include "place/plextent.h"
 #include "place/plsymclass.h"
 
 PlaceModel g_placeModel;
 
 namespace {
 
-// The box of the last board obstacle of the kind, else false.
-bool LastBoardBox(uint8_t kind, PlBox* out) {
-    bool found = false;
+// The last board obstacle of the kind, else 0.
+int32_t LastBoardObs(uint8_t kind) {
+    int32_t found = 0;
     for (int32_t o = 1; o <= ObsCount(); ++o) {
         const Obstacle* r = ObsRef(o);
-        if (!r || r->head.owner != 0 || r->head.kind != kind) continue;
-        *out = {r->head.minX, r->head.minY, r->head.maxX, r->head.maxY};
-        found = true;
+        if (r && r->head.owner == 0 && r->head.kind == kind) found = o;
     }
     return found;
 }
 
+} // namespace
+
+int32_t PlAreaObs() {
+    const int32_t keepin = LastBoardObs(kObsCompKeepin);
+    return keepin ? keepin : LastBoardObs(kObsBoardOutline);
+}
+
+namespace {
+
 // The placement area in database units.
 PlBox AreaInUnits() {
-    PlBox b;
-    if (LastBoardBox(kObsCompKeepin, &b) || LastBoardBox(kObsBoardOutline, &b)) return b;
+    if (const int32_t o = PlAreaObs()) {
+        const Obstacle* r = ObsRef(o);
+        return {r->head.minX, r->head.minY, r->head.maxX, r->head.maxY};
+    }
     DbHeader h;
     DbGetHeader(&h);
     if (h.extMinX > h.extMaxX || h.extMinY > h.extMaxY) return {0, 0, 0, 0};
@@ -61,6 +71,16 @@ int32_t Scaled(int32_t v) {
     return v / g_placeModel.placeUnit;
 }
 
+// Placement units of an extent's low and high sides, rounded outward.
+int32_t ScaledLow(int32_t v) {
+    const int32_t u = g_placeModel.placeUnit, q = v / u;
+    return v < 0 && q * u != v ? q - 1 : q;
+}
+int32_t ScaledHigh(int32_t v) {
+    const int32_t u = g_placeModel.placeUnit, q = v / u;
+    return v > 0 && q * u != v ? q + 1 : q;
+}
+
 // The placement grid in placement units: a grid of 0 takes the routing
 // grid; one below a placement unit counts as one unit.
 int32_t GridStep(int32_t grid, int32_t routeGrid, ErrCode code) {
@@ -70,13 +90,16 @@ int32_t GridStep(int32_t grid, int32_t routeGrid, ErrCode code) {
     return step < 1 ? 1 : step;
 }
 
-// The component's box: its Place outline's when it has one.
-PlBox CompBox(int32_t c, const Component& comp) {
+// The component's box: its Place outline's when it has one (*outlined
+// set).
+PlBox CompBox(int32_t c, const Component& comp, bool* outlined) {
+    *outlined = false;
     for (int32_t o = CompObsFirst(c); o != 0; o = ObsNext(o)) {
         const Obstacle* r = ObsRef(o);
         if (!r || r->head.kind != kObsPlaceOutline) continue;
         auto placed = std::make_unique<Obstacle>();
         ObsPlaceOnComp(o, c, placed.get());
+        *outlined = true;
         return {placed->head.minX, placed->head.minY, placed->head.maxX, placed->head.maxY};
     }
     return {comp.minX, comp.minY, comp.maxX, comp.maxY};
@@ -92,11 +115,13 @@ void BuildNode(int32_t c, std::vector<int16_t>& masters) {
     PlCompRefPoint(comp, &rx, &ry);
     n.x = Scaled(int32_t(rx));
     n.y = Scaled(int32_t(ry));
-    PlBox b = CompBox(c, comp);
+    bool outlined = false;
+    PlBox b = CompBox(c, comp, &outlined);
     n.x1 = Scaled(b.x1);
     n.y1 = Scaled(b.y1);
     n.x2 = Scaled(b.x2);
     n.y2 = Scaled(b.y2);
+    const PlExtent e = PlCompExtent(c, comp);
     SymbolInfo info{};
     if (comp.symbol >= 1) SymInfoGet(comp.symbol, &info);
     const bool tight = (info.byte11 & kPlSideSingle) || info.byte10 == kPlShapeGrid;
@@ -107,6 +132,19 @@ void BuildNode(int32_t c, std::vector<int16_t>& masters) {
     n.x2 += dx;
     n.y1 -= dy;
     n.y2 += dy;
+    // The copper extent replaces a component box and joins an outline.
+    if (e.sides != 0) {
+        const PlBox x = {ScaledLow(e.x1), ScaledLow(e.y1), ScaledHigh(e.x2), ScaledHigh(e.y2)};
+        if (!outlined) {
+            n.x1 = x.x1, n.y1 = x.y1, n.x2 = x.x2, n.y2 = x.y2;
+        } else {
+            n.x1 = x.x1 < n.x1 ? x.x1 : n.x1;
+            n.y1 = x.y1 < n.y1 ? x.y1 : n.y1;
+            n.x2 = x.x2 > n.x2 ? x.x2 : n.x2;
+            n.y2 = x.y2 > n.y2 ? x.y2 : n.y2;
+        }
+    }
+    n.sides = e.sides != 0 ? e.sides : uint8_t(kPlSideBoth);
     n.area = (int64_t(n.y2) - n.y1) * (int64_t(n.x2) - n.x1);
     n.group = comp.word40;
     n.flags = comp.flags;
@@ -171,6 +209,7 @@ void BuildObstacles() {
         switch (r->head.kind) {
         case kObsCompKeepin:
         case kObsCompKeepout:
+        case kObsRouteKeepout:
         case kObsGroupKeepin:
         case kObsGroupKeepout:
         case kObsHeightKeepin:
@@ -295,6 +334,18 @@ void PlRegionsBuild() {
     }
 }
 
+void PlGroupsBuild() {
+    PlaceModel& m = g_placeModel;
+    m.groupMembers.clear();
+    for (int32_t c = 1; c <= m.compCount; ++c) {
+        const PlaceNode& n = m.nodes[size_t(c)];
+        if (n.group < 1 || n.classWord == kPlClassSmall) continue;
+        if (m.groupMembers.size() <= size_t(n.group)) m.groupMembers.resize(size_t(n.group) + 1);
+        m.groupMembers[size_t(n.group)].push_back(int16_t(c));
+    }
+    m.groupsBuilt = true;
+}
+
 void PlNetPinPoints() {
     PlaceModel& m = g_placeModel;
     for (int32_t n = 1; n <= m.netCount; ++n) {
@@ -319,13 +370,8 @@ void PlNetPinPoints() {
                     seen = seen || (q.x == pt.x && q.y == pt.y);
                 if (!seen) t.points.push_back(pt);
             }
-            if (t.points.size() > size_t(kPlMaxPinPoints)) break;
         }
-        if (t.points.empty() || t.points.size() > size_t(kPlMaxPinPoints)) {
-            t.points.clear();
-            continue;
-        }
-        t.hasPoints = true;
+        t.hasPoints = !t.points.empty();
     }
 }
 
@@ -339,6 +385,10 @@ void PlModelFree() {
     m.obstacles.clear();
     m.compList.clear();
     m.layerList.clear();
+    m.raster = PlAreaRaster{};
+    PlBucketsFree();
+    m.groupMembers.clear();
+    m.groupsBuilt = false;
     m.open = m.classified = m.symbolsClassified = false;
     // The next-component ranking's component-net lists go with the model.
     PlCompNetsFree();
@@ -381,6 +431,9 @@ int32_t PlModelOpen(const uint8_t* mask) {
             m.compList.push_back(int16_t(c));
     PlRegionsBuild();
     PlNetPinPoints();
+    PlAreaBuild(m.raster, m.area, PlAreaObs(), m.placeUnit);
+    PlBucketsBuild();
+    PlGroupsBuild();
     m.open = true;
     return 1;
 }

@@ -53,12 +53,14 @@ void PlNodeMove(int32_t node, int32_t nx, int32_t ny, int32_t ox, int32_t oy) {
     const int32_t dx = nx - ox, dy = ny - oy;
     ForChain(node, [&](int32_t c) {
         PlaceNode& n = g_placeModel.nodes[size_t(c)];
+        const PlBox old{n.x1, n.y1, n.x2, n.y2};
         n.x += dx;
         n.y += dy;
         n.x1 += dx;
         n.x2 += dx;
         n.y1 += dy;
         n.y2 += dy;
+        PlBucketsMove(c, old);
     });
 }
 
