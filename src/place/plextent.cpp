@@ -1,9 +1,9 @@
 // A component's copper extent. Every pad piece of every pin on every
 // routable layer (layers whose flags have the bit of value 4 are passed
 // over, as the layer classes do) is placed where the stored component
-// stands and joins the box; the box then grows by the largest pad spacing
-// of the routable layers, so two extents that do not overlap keep their
-// pads at least that spacing apart. Route and component keep-outs the
+// stands and joins the box; the box then grows by half the largest pad
+// spacing of the routable layers, so two extents that do not overlap keep
+// their pads at least that spacing apart. Route and component keep-outs the
 // component owns join the box as they are.
 #include "place/plextent.h"
 
@@ -73,17 +73,14 @@ void PlForEachPad(int32_t c,
     }
 }
 
-PlExtent PlCompExtent(int32_t c, const Component& record) {
-    PlExtent e{0, 0, 0, 0, 0};
-    if (record.symbol >= 1) {
-        PlForEachPad(c, [&](int32_t l, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-            Join(e, x1, y1, x2, y2, PlLayerSides(l));
-        });
-        if (e.sides != 0) {
-            const int32_t g = PlPadSpacing();
-            e.x1 -= g, e.y1 -= g, e.x2 += g, e.y2 += g;
-        }
-    }
+void PlForEachPiece(int32_t c,
+                    const std::function<void(int32_t, int32_t, int32_t, int32_t, uint8_t)>& visit) {
+    // Half the spacing on every side: pieces that do not overlap keep
+    // their pads at least the spacing apart.
+    const int32_t g = PlPadSpacing() / 2;
+    PlForEachPad(c, [&](int32_t l, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        visit(x1 - g, y1 - g, x2 + g, y2 + g, PlLayerSides(l));
+    });
     auto o = std::make_unique<Obstacle>();
     for (int32_t k = CompObsFirst(c); k != 0; k = ObsNext(k)) {
         const Obstacle* r = ObsRef(k);
@@ -91,7 +88,15 @@ PlExtent PlCompExtent(int32_t c, const Component& record) {
         ObsPlaceOnComp(k, c, o.get());
         const uint8_t sides =
             o->head.layer == 0 ? uint8_t(kPlSideBoth) : PlLayerSides(o->head.layer);
-        Join(e, o->head.minX, o->head.minY, o->head.maxX, o->head.maxY, sides);
+        visit(o->head.minX, o->head.minY, o->head.maxX, o->head.maxY, sides);
     }
+}
+
+PlExtent PlCompExtent(int32_t c, const Component& record) {
+    (void)record;
+    PlExtent e{0, 0, 0, 0, 0};
+    PlForEachPiece(c, [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t sides) {
+        Join(e, x1, y1, x2, y2, sides);
+    });
     return e;
 }

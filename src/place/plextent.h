@@ -1,6 +1,6 @@
 // The copper extent of a component as placement sees it: the union of its
 // pads on every side of the board it has pads on, grown on every side by
-// the design's pad spacing, joined with the keep-outs the component owns.
+// half the design's pad spacing, joined with the keep-outs the component owns.
 // A pad on the first copper layer is on the top side, one on the last
 // layer on the bottom side, one on an inner layer on both; a through-hole
 // pin is thus on both sides, and a card-edge connector with fingers on both
@@ -30,6 +30,9 @@ int32_t PlPadSpacing();
 // The stored component c's extent where the record puts it (the record's
 // own position and angle are the stored ones).
 PlExtent PlCompExtent(int32_t c, const Component& record);
+// Calls visit(x1, y1, x2, y2, sides) for every piece of the extent: each
+// pad shape's box grown by half the pad spacing and each owned keep-out.
+void PlForEachPiece(int32_t c, const std::function<void(int32_t, int32_t, int32_t, int32_t, uint8_t)>& visit);
 // Calls visit(layer, x1, y1, x2, y2) for the box of every pad shape of the
 // stored component c on every routable layer.
 void PlForEachPad(int32_t c, const std::function<void(int32_t, int32_t, int32_t, int32_t, int32_t)>& visit);

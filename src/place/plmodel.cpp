@@ -71,14 +71,17 @@ int32_t Scaled(int32_t v) {
     return v / g_placeModel.placeUnit;
 }
 
-// Placement units of an extent's low and high sides, rounded outward.
-int32_t ScaledLow(int32_t v) {
-    const int32_t u = g_placeModel.placeUnit, q = v / u;
-    return v < 0 && q * u != v ? q - 1 : q;
+// Placement units of a low or high side's offset d from the reference
+// point, rounded outward. Sides are kept by their offsets, so a node
+// written back and read again has the same box and pieces around its
+// reference point, wherever it went.
+int32_t OffsetLow(int64_t d) {
+    const int64_t u = g_placeModel.placeUnit, q = d / u;
+    return int32_t(d < 0 && q * u != d ? q - 1 : q);
 }
-int32_t ScaledHigh(int32_t v) {
-    const int32_t u = g_placeModel.placeUnit, q = v / u;
-    return v > 0 && q * u != v ? q + 1 : q;
+int32_t OffsetHigh(int64_t d) {
+    const int64_t u = g_placeModel.placeUnit, q = d / u;
+    return int32_t(d > 0 && q * u != d ? q + 1 : q);
 }
 
 // The placement grid in placement units: a grid of 0 takes the routing
@@ -117,10 +120,10 @@ void BuildNode(int32_t c, std::vector<int16_t>& masters) {
     n.y = Scaled(int32_t(ry));
     bool outlined = false;
     PlBox b = CompBox(c, comp, &outlined);
-    n.x1 = Scaled(b.x1);
-    n.y1 = Scaled(b.y1);
-    n.x2 = Scaled(b.x2);
-    n.y2 = Scaled(b.y2);
+    n.x1 = n.x + OffsetLow(b.x1 - rx);
+    n.y1 = n.y + OffsetLow(b.y1 - ry);
+    n.x2 = n.x + OffsetHigh(b.x2 - rx);
+    n.y2 = n.y + OffsetHigh(b.y2 - ry);
     const PlExtent e = PlCompExtent(c, comp);
     SymbolInfo info{};
     if (comp.symbol >= 1) SymInfoGet(comp.symbol, &info);
@@ -134,7 +137,8 @@ void BuildNode(int32_t c, std::vector<int16_t>& masters) {
     n.y2 += dy;
     // The copper extent replaces a component box and joins an outline.
     if (e.sides != 0) {
-        const PlBox x = {ScaledLow(e.x1), ScaledLow(e.y1), ScaledHigh(e.x2), ScaledHigh(e.y2)};
+        const PlBox x = {n.x + OffsetLow(e.x1 - rx), n.y + OffsetLow(e.y1 - ry),
+                         n.x + OffsetHigh(e.x2 - rx), n.y + OffsetHigh(e.y2 - ry)};
         if (!outlined) {
             n.x1 = x.x1, n.y1 = x.y1, n.x2 = x.x2, n.y2 = x.y2;
         } else {
@@ -144,7 +148,15 @@ void BuildNode(int32_t c, std::vector<int16_t>& masters) {
             n.y2 = x.y2 > n.y2 ? x.y2 : n.y2;
         }
     }
-    n.sides = e.sides != 0 ? e.sides : uint8_t(kPlSideBoth);
+    // A part with neither copper nor an outline (a drawing, a bare hole)
+    // collides with nothing; it still stays on the board.
+    n.sides = e.sides != 0 ? e.sides : outlined ? uint8_t(kPlSideBoth) : uint8_t(0);
+    n.pieces.clear();
+    if (e.sides != 0 && !outlined)
+        PlForEachPiece(c, [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t sides) {
+            n.pieces.push_back({OffsetLow(x1 - rx), OffsetLow(y1 - ry), OffsetHigh(x2 - rx),
+                                OffsetHigh(y2 - ry), sides});
+        });
     n.area = (int64_t(n.y2) - n.y1) * (int64_t(n.x2) - n.x1);
     n.group = comp.word40;
     n.flags = comp.flags;

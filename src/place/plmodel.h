@@ -73,9 +73,18 @@ struct PlBox {
     int32_t x1, y1, x2, y2;
 };
 
-// A node's box is its copper extent (pads and owned keep-outs grown by the
-// pad spacing) joined with its widened Place outline; a component with
-// neither keeps its widened component box.
+// A piece of a node's copper extent, relative to its reference point.
+struct PlPadRect {
+    int32_t x1, y1, x2, y2;
+    uint8_t sides;
+};
+
+// A node's box is its copper extent (pads and owned keep-outs grown by
+// half the pad spacing) joined with its widened Place outline; a component
+// with neither keeps its widened component box. A component without a
+// Place outline collides by its pieces (every pad and owned keep-out, on
+// its sides), so parts may stand between the pads of a large one; one with
+// an outline, or without pads, by its box.
 struct PlaceNode {
     int32_t regionLink; // next node of the same region (0 = end)
     int32_t chainLink;  // next node that moves with this one
@@ -92,6 +101,7 @@ struct PlaceNode {
     int16_t fpWord;
     int64_t area;
     std::vector<int16_t> nets;
+    std::vector<PlPadRect> pieces; // empty: the box on the node's sides
 };
 
 struct PlaceRegion {

@@ -4,9 +4,9 @@
 // move equal the totals recomputed from scratch. The score divisor only
 // sets the temperature's units: a change d is judged against T x D, and at
 // T <= 1 only changes that do not raise the score are kept. The run keeps
-// the best placement it has seen and ends on it; the small parts put
-// beside their partners afterwards keep a spot only when the total does
-// not rise. The acceptance test is integer only, on the precomputed table,
+// the best placement it has seen and ends on it; the components still in
+// conflict then move to the nearest free spot and the small parts beside
+// their partners, each only when the total does not rise. The acceptance test is integer only, on the precomputed table,
 // with the change, the temperature and the table index in 64 bits (a
 // large change never wraps into an accepted one). The run's option bit is
 // set from the caller's bits for the run and cleared on every exit; the
@@ -24,6 +24,7 @@
 #include "files/ascshell.h"
 #include "place/plcaps.h"
 #include "place/plclassify.h"
+#include "place/pllegal.h"
 #include "place/plmodel.h"
 #include "place/plmove.h"
 #include "place/plrandom.h"
@@ -282,6 +283,7 @@ int32_t PlAnneal(int32_t attempts) {
     BestRestore();
     Recompute();
     s.lowest = s.W + s.X + s.Y;
+    PlLegalize(s.xStep, s.yStep);
     PlaceCaps();
     Recompute();
     s.final = s.W + s.X + s.Y;

@@ -63,10 +63,45 @@ int64_t Manhattan(const PlaceNode& a, const PlaceNode& b) {
     return std::llabs(int64_t(a.x) - b.x) + std::llabs(int64_t(a.y) - b.y);
 }
 
-// The overlap area of two nodes' boxes on a common side.
+// A node's pieces where it stands (its box when it has none), those that
+// meet the box.
+void PiecesIn(const PlaceNode& n, const PlBox& in, std::vector<PlPadRect>& out) {
+    out.clear();
+    if (n.pieces.empty()) {
+        out.push_back({n.x1, n.y1, n.x2, n.y2, n.sides});
+        return;
+    }
+    for (const PlPadRect& p : n.pieces) {
+        const PlPadRect r{n.x + p.x1, n.y + p.y1, n.x + p.x2, n.y + p.y2, p.sides};
+        if (r.x1 < in.x2 && in.x1 < r.x2 && r.y1 < in.y2 && in.y1 < r.y2) out.push_back(r);
+    }
+}
+
+// The summed overlap of two nodes' pieces on common sides, where their
+// boxes meet.
+int64_t PieceOverlap(const PlaceNode& a, const PlaceNode& b) {
+    static std::vector<PlPadRect> pa, pb;
+    const PlBox in{a.x1 > b.x1 ? a.x1 : b.x1, a.y1 > b.y1 ? a.y1 : b.y1, a.x2 < b.x2 ? a.x2 : b.x2,
+                   a.y2 < b.y2 ? a.y2 : b.y2};
+    PiecesIn(a, in, pa);
+    if (pa.empty()) return 0;
+    PiecesIn(b, in, pb);
+    int64_t sum = 0;
+    for (const PlPadRect& p : pa)
+        for (const PlPadRect& q : pb)
+            if (p.sides & q.sides)
+                sum += OverlapLen(p.x1, p.x2, q.x1, q.x2) * OverlapLen(p.y1, p.y2, q.y1, q.y2);
+    return sum;
+}
+
+// The overlap measure of two nodes on a common side: the common area of
+// their pieces (of their boxes when neither has pieces), and a floor for
+// any overlap at all, so copper on copper never pays for itself in wire.
 int64_t PairOverlap(const PlaceNode& a, const PlaceNode& b) {
     if (!(a.sides & b.sides)) return 0;
-    return OverlapLen(a.x1, a.x2, b.x1, b.x2) * OverlapLen(a.y1, a.y2, b.y1, b.y2);
+    int64_t area = OverlapLen(a.x1, a.x2, b.x1, b.x2) * OverlapLen(a.y1, a.y2, b.y1, b.y2);
+    if (area > 0 && !(a.pieces.empty() && b.pieces.empty())) area = PieceOverlap(a, b);
+    return area > 0 ? area + kPlOverlapFloor : 0;
 }
 
 // The group term's pair measure: the distance of two members of one group.

@@ -14,6 +14,7 @@ enum : int32_t {
     kPlAlignWeight = 500,    // align term of two parts on one axis
     kPlOutsideWeight = 2,    // per unit of area outside the board outline
     kPlPairWeight = 2,       // each of two components counts their overlap (or distance) twice
+    kPlOverlapFloor = 2500000, // added to any overlap area of two boxes (x 4 in the total)
 };
 
 // Attribute kinds read by the area obstacle rules (first key a component).

@@ -12,6 +12,7 @@
 #include "headless/ascio.h"
 #include "headless/msgprompt.h"
 #include "place/plfigures.h"
+#include "place/pllegal.h"
 #include "place/plmove.h"
 #include "place/plrandom.h"
 #include "place/plrun.h"
@@ -175,7 +176,7 @@ TEST_F(PlRunTest, GoldenPlacementOfASmallBoard) {
     std::string got;
     for (int32_t c : parts)
         got += std::to_string(Comp(c).x) + "," + std::to_string(Comp(c).y) + " ";
-    EXPECT_EQ(got, "7000,11000 9000,12000 11000,12000 14000,13000 16000,14000 ");
+    EXPECT_EQ(got, "9000,13000 10000,14000 10000,16000 11000,17000 10000,18000 ");
 }
 
 TEST_F(PlRunTest, SelectedOnlyRunMovesOnlyTheSelection) {
@@ -228,6 +229,25 @@ TEST_F(PlRunTest, ALargeRunEndsOnItsBestWithNoPadOnAnotherAndNothingOffTheBoard)
         EXPECT_EQ(Comp(c).x, before.x);
         EXPECT_EQ(Comp(c).y, before.y);
     }
+}
+
+TEST_F(PlRunTest, PartsLeftOnOneAnotherMoveToTheNearestFreeSpot) {
+    Row(3, 0, kPlCompLocked);
+    PlModelOpen(nullptr);
+    // All three on one spot: the locked one stays, the others clear it.
+    for (int32_t c : parts) {
+        const PlaceNode& n = g_placeModel.nodes[size_t(c)];
+        if (c != parts.back()) PlNodeShift(c, 15000, 15000, n.x, n.y);
+    }
+    const PlaceNode& locked = g_placeModel.nodes[size_t(parts.back())];
+    PlNodeShift(parts.back(), 15000, 15000, locked.x, locked.y);
+    const int64_t before = PlScoreFull();
+    const int64_t change = PlLegalize(1000, 1000);
+    EXPECT_LT(change, 0);
+    EXPECT_EQ(PlScoreFull(), before + change);
+    for (int32_t c : parts)
+        EXPECT_EQ(PlCompOverlap(c), 0) << c;
+    EXPECT_EQ(locked.x, 15000);
 }
 
 } // namespace

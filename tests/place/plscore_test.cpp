@@ -70,6 +70,7 @@ class PlScoreTest : public PlaceTest {
     int32_t m_boxes = 0;
 };
 
+// Any overlap pays the floor beside its area.
 TEST_F(PlScoreTest, OverlapCountsPairsThatMayCollide) {
     const int32_t a = AddPart(pinless, {.x = 1000, .y = 1000});
     const int32_t b = AddPart(pinless, {.x = 1000, .y = 1000});
@@ -78,8 +79,11 @@ TEST_F(PlScoreTest, OverlapCountsPairsThatMayCollide) {
     struct Case {
         int16_t la, lb;
         int64_t each;
-    } cases[] = {
-        {0, 0, 2 * 50 * 40}, {0, 2, 2 * 50 * 40}, {1, 1, 2 * 50 * 40}, {1, 2, 0}, {-1, 1, 0}};
+    } cases[] = {{0, 0, 2 * (50 * 40 + kPlOverlapFloor)},
+                 {0, 2, 2 * (50 * 40 + kPlOverlapFloor)},
+                 {1, 1, 2 * (50 * 40 + kPlOverlapFloor)},
+                 {1, 2, 0},
+                 {-1, 1, 0}};
     for (const Case& k : cases) {
         SetBox(a, 1000, 1000, 100, 100, k.la);
         SetBox(b, 1050, 1060, 100, 100, k.lb);
