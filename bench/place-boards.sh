@@ -37,7 +37,11 @@ done
 designs=()
 for d in "$@"; do designs+=("$(realpath "$d")"); done
 if [ ${#designs[@]} -eq 0 ]; then
-  for d in "$root"/../shared/boards/*.asc; do designs+=("$(realpath "$d")"); done
+  # ../shared/boards beside the project root (one level further up from a
+  # worktree of it).
+  boards="$root/../shared/boards"
+  [ -d "$boards" ] || boards="$root/../../shared/boards"
+  for d in "$boards"/*.asc; do designs+=("$(realpath "$d")"); done
 fi
 cd "$root"
 cmake --preset native-release >/dev/null

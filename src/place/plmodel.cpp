@@ -360,6 +360,8 @@ void PlGroupsBuild() {
 
 void PlNetPinPoints() {
     PlaceModel& m = g_placeModel;
+    for (PlaceNode& n : m.nodes)
+        n.pinRefs.clear();
     for (int32_t n = 1; n <= m.netCount; ++n) {
         PlNetTable& t = m.nets[size_t(n)];
         t.points.clear();
@@ -384,6 +386,9 @@ void PlNetPinPoints() {
             }
         }
         t.hasPoints = !t.points.empty();
+        t.boxValid = false;
+        for (size_t k = 0; k < t.points.size(); ++k)
+            m.nodes[size_t(t.points[k].comp)].pinRefs.push_back({int16_t(n), int32_t(k)});
     }
 }
 

@@ -73,6 +73,12 @@ struct PlBox {
     int32_t x1, y1, x2, y2;
 };
 
+// A pin point of a component in its net's table.
+struct PlPinRef {
+    int16_t net;
+    int32_t index;
+};
+
 // A piece of a node's copper extent, relative to its reference point.
 struct PlPadRect {
     int32_t x1, y1, x2, y2;
@@ -102,6 +108,7 @@ struct PlaceNode {
     int64_t area;
     std::vector<int16_t> nets;
     std::vector<PlPadRect> pieces; // empty: the box on the node's sides
+    std::vector<PlPinRef> pinRefs; // its points in the net tables
 };
 
 struct PlaceRegion {
@@ -123,7 +130,12 @@ struct PlNetTable {
     bool hasPoints;
     std::vector<PlPinPoint> points;
     int64_t lengthLast, lengthPrev; // the wire measure's cache and its undo
+    // A large net's box of points, kept while valid: a moved point that
+    // lay on it makes it invalid, one moved out of it grows it.
+    bool boxValid;
+    int32_t bx1, by1, bx2, by2;
 };
+
 
 struct PlAreaObstacle {
     PlBox box;

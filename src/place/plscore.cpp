@@ -170,15 +170,27 @@ int64_t PlNetMeasure(int32_t net) {
     const bool option = g_placeModel.runOptions & kPlOptHalfPerimeter;
     if (!option && t.points.size() <= size_t(kPlMaxPinPoints))
         return SpanningLength(net, t.points);
+    // A large net's box follows its moves (see PlNodeShift); a small one
+    // is measured afresh.
+    PlNetTable& w = g_placeModel.nets[size_t(net)];
+    const bool large = t.points.size() > size_t(kPlMaxPinPoints);
     int64_t x1 = INT64_MAX, y1 = INT64_MAX, x2 = INT64_MIN, y2 = INT64_MIN;
-    for (const PlPinPoint& p : t.points) {
-        if (p.comp == 0) continue;
-        x1 = p.x < x1 ? p.x : x1;
-        y1 = p.y < y1 ? p.y : y1;
-        x2 = p.x > x2 ? p.x : x2;
-        y2 = p.y > y2 ? p.y : y2;
+    if (large && w.boxValid) {
+        x1 = w.bx1, y1 = w.by1, x2 = w.bx2, y2 = w.by2;
+    } else {
+        for (const PlPinPoint& p : t.points) {
+            if (p.comp == 0) continue;
+            x1 = p.x < x1 ? p.x : x1;
+            y1 = p.y < y1 ? p.y : y1;
+            x2 = p.x > x2 ? p.x : x2;
+            y2 = p.y > y2 ? p.y : y2;
+        }
+        if (x1 > x2) return 0;
+        if (large) {
+            w.boxValid = true;
+            w.bx1 = int32_t(x1), w.by1 = int32_t(y1), w.bx2 = int32_t(x2), w.by2 = int32_t(y2);
+        }
     }
-    if (x1 > x2) return 0;
     // The option's form halves the sum of the sides; a large net counts
     // both sides whole, as a tree over the box spans them at least.
     return option ? (x2 + y2 - x1 - y1) / 2 : x2 + y2 - x1 - y1;
