@@ -1,15 +1,17 @@
 // A component's copper extent. Every pad piece of every pin on every
 // routable layer (layers whose flags have the bit of value 4 are passed
 // over, as the layer classes do) is placed where the stored component
-// stands and joins the box; the box then grows by half the largest pad
-// spacing of the routable layers, so two extents that do not overlap keep
-// their pads at least that spacing apart. Route and component keep-outs the
-// component owns join the box as they are.
+// stands; every piece grows by half the largest pad spacing of the
+// routable layers and half the routing grid, so the pads of two parts
+// whose pieces do not overlap keep the spacing apart and room for a track
+// between them (the routing grid is a track's width and clearance).
+// Route and component keep-outs the component owns join as they are.
 #include "place/plextent.h"
 
 #include <memory>
 
 #include "db/comps.h"
+#include "db/dbheader.h"
 #include "db/layers.h"
 #include "db/obstacles.h"
 #include "db/symbols.h"
@@ -45,6 +47,10 @@ uint8_t PlLayerSides(int32_t layer) {
     return kPlSideBoth;
 }
 
+int32_t PlExtentMargin() {
+    return PlPadSpacing() / 2 + DbHdr().routeGrid / 2;
+}
+
 int32_t PlPadSpacing() {
     int32_t s = 0;
     for (int32_t l = 1; l <= LayerCount(); ++l) {
@@ -75,9 +81,7 @@ void PlForEachPad(int32_t c,
 
 void PlForEachPiece(int32_t c,
                     const std::function<void(int32_t, int32_t, int32_t, int32_t, uint8_t)>& visit) {
-    // Half the spacing on every side: pieces that do not overlap keep
-    // their pads at least the spacing apart.
-    const int32_t g = PlPadSpacing() / 2;
+    const int32_t g = PlExtentMargin();
     PlForEachPad(c, [&](int32_t l, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
         visit(x1 - g, y1 - g, x2 + g, y2 + g, PlLayerSides(l));
     });

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "db/dbheader.h"
 #include "db/layers.h"
 #include "place/plclassify.h"
 #include "place/plextent.h"
@@ -80,8 +81,8 @@ TEST_F(PlModelTest, NodesKeepReferencePointExtentRegionAndLayerClass) {
     EXPECT_EQ(na.x, 10000);
     EXPECT_EQ(na.y, 20000);
     // Without a Place outline: the pads' box 9900..10100 x 19900..21100
-    // grown by the pad spacing.
-    const int32_t g = PlPadSpacing() / 2;
+    // grown by the margin.
+    const int32_t g = PlExtentMargin();
     EXPECT_EQ(na.x1, 9900 - g);
     EXPECT_EQ(na.x2, 10100 + g);
     EXPECT_EQ(na.y1, 19900 - g);
@@ -115,8 +116,8 @@ TEST_F(PlModelTest, PlaceOutlineGivesTheBoxAndFootprintWithoutPinsTheCentre) {
     const int32_t a = AddPart(sym, {.x = 10000, .y = 10000});
     const int32_t b = AddPart(empty, {.x = 3000, .y = 4000});
     PlModelOpen(nullptr);
-    // The widened outline joined with the pads grown by the spacing.
-    const int32_t g = PlPadSpacing() / 2;
+    // The widened outline joined with the pads grown by the margin.
+    const int32_t g = PlExtentMargin();
     EXPECT_EQ(Node(a).x1, std::min(9500 - 30, 9900 - g));
     EXPECT_EQ(Node(a).y2, std::max(11500 + 60, 11100 + g));
     EXPECT_EQ(Node(b).x, 3000);
@@ -472,11 +473,14 @@ TEST_F(PlExtentTest, EveryPartHasItsPadsExtentOnTheSidesItsPadsAreOn) {
     const int32_t b = AddPart(smdB, {.x = 10000, .y = 10000});
     const int32_t e = AddPart(edge, {.x = 20000, .y = 20000});
     ASSERT_EQ(PlModelOpen(nullptr), 1);
-    // The pads. union (100 around each pin) grown by half the spacing.
-    EXPECT_EQ(Node(a).x1, 9900 - 20);
-    EXPECT_EQ(Node(a).x2, 10100 + 20);
-    EXPECT_EQ(Node(a).y1, 9900 - 20);
-    EXPECT_EQ(Node(a).y2, 11100 + 20);
+    // The pads' union (100 around each pin) grown by the margin: half the
+    // spacing and half the routing grid.
+    const int32_t g = 20 + DbHdr().routeGrid / 2;
+    EXPECT_EQ(PlExtentMargin(), g);
+    EXPECT_EQ(Node(a).x1, 9900 - g);
+    EXPECT_EQ(Node(a).x2, 10100 + g);
+    EXPECT_EQ(Node(a).y1, 9900 - g);
+    EXPECT_EQ(Node(a).y2, 11100 + g);
     const struct {
         int32_t comp;
         uint8_t sides;

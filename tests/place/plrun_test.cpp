@@ -176,7 +176,7 @@ TEST_F(PlRunTest, GoldenPlacementOfASmallBoard) {
     std::string got;
     for (int32_t c : parts)
         got += std::to_string(Comp(c).x) + "," + std::to_string(Comp(c).y) + " ";
-    EXPECT_EQ(got, "9000,13000 10000,14000 10000,16000 11000,17000 10000,18000 ");
+    EXPECT_EQ(got, "23000,22000 21000,23000 19000,24000 16000,27000 18000,28000 ");
 }
 
 TEST_F(PlRunTest, SelectedOnlyRunMovesOnlyTheSelection) {
