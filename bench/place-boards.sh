@@ -5,8 +5,8 @@
 # of ../shared/boards/*.asc without names) places it with
 # `pelvane-run --place`: once from its own (the designer's) placement with
 # seed 1, and three times from a scattered start (every component line of
-# the file moved to a random point of the header's box, seeds 1-3, the
-# placement run with the same seed). Each placed board and the designer's
+# the file moved to a random point of the middle of the header's box,
+# seeds 1-3, the placement run with the same seed). Each placed board and the designer's
 # own board are then routed with `pelvane-run --route`, and each routed
 # board is checked by copper-check (its short lines are counted). -n
 # leaves the routing and checking out.
@@ -54,11 +54,11 @@ figure() { sed -n "s/^$1 //p" "$2" | tail -1; }
 field() { figure "$1" "$2" | awk -v n="$3" '{ print $n }'; }
 
 # Moves every component line of the ASCII design to a random point of the
-# header's box.
+# middle half of the header's box (so that no part reaches past the box).
 scatter() {
   awk -v seed="$2" 'BEGIN { srand(seed) }
     /^\*CENTER/ { cx = $2; cy = $3 } /^\*WIDTH/ { w = $2 } /^\*HEIGHT/ { h = $2 }
-    /^\*COMP/ { x = int(cx - w / 2 + rand() * w); y = int(cy - h / 2 + rand() * h)
+    /^\*COMP/ { x = int(cx - w / 4 + rand() * w / 2); y = int(cy - h / 4 + rand() * h / 2)
                 sub(/\[-?[0-9]+, *-?[0-9]+\]/, "[" x ", " y "]") }
     { print }' "$1" > "$3"
 }
