@@ -73,8 +73,14 @@ int64_t Clear(int32_t c, int32_t xStep, int32_t yStep) {
 
 int64_t PlLegalize(int32_t xStep, int32_t yStep) {
     int64_t sum = 0;
+    // The placement grid first; what finds no free spot on it tries a
+    // finer one (a tight board may leave room only between grid points).
     for (int32_t pass = 0; pass < kPlLegalPasses; ++pass)
-        for (int16_t c : g_placeModel.compList)
+        for (int16_t c : g_placeModel.compList) {
             sum += Clear(c, xStep, yStep);
+            const int32_t fx = xStep / kPlLegalFineSteps, fy = yStep / kPlLegalFineSteps;
+            if (pass + 1 == kPlLegalPasses && (fx < xStep || fy < yStep))
+                sum += Clear(c, fx > 0 ? fx : 1, fy > 0 ? fy : 1);
+        }
     return sum;
 }
