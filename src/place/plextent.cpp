@@ -5,7 +5,8 @@
 // routable layers and half the routing grid, so the pads of two parts
 // whose pieces do not overlap keep the spacing apart and room for a track
 // between them (the routing grid is a track's width and clearance).
-// Route and component keep-outs the component owns join as they are.
+// Copper keep-outs and component keep-outs the component owns join as
+// they are.
 #include "place/plextent.h"
 
 #include <memory>
@@ -88,7 +89,7 @@ void PlForEachPiece(int32_t c,
     auto o = std::make_unique<Obstacle>();
     for (int32_t k = CompObsFirst(c); k != 0; k = ObsNext(k)) {
         const Obstacle* r = ObsRef(k);
-        if (!r || (r->head.kind != kObsRouteKeepout && r->head.kind != kObsCompKeepout)) continue;
+        if (!r || (r->head.kind != kObsCopper && r->head.kind != kObsCompKeepout)) continue;
         ObsPlaceOnComp(k, c, o.get());
         const uint8_t sides =
             o->head.layer == 0 ? uint8_t(kPlSideBoth) : PlLayerSides(o->head.layer);

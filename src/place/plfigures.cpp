@@ -4,7 +4,7 @@
 // its box lies outside the placement area's outline (the last Comp keepin,
 // else the last Board outline; arcs as the obstacles turn them into
 // segments; a corner on the outline is inside) or its box meets a board
-// route or component keep-out on its layer. The wire is Prim's tree of
+// copper or component keep-out on its layer. The wire is Prim's tree of
 // each net's distinct pin points in database units, turned into
 // millimetres by the header's unit size.
 #include "place/plfigures.h"
@@ -72,7 +72,7 @@ int32_t Outside(const std::vector<Pad>& pads) {
     for (int32_t o = 1; o <= ObsCount(); ++o) {
         const Obstacle* r = ObsRef(o);
         if (r && r->head.owner == 0 &&
-            (r->head.kind == kObsRouteKeepout || r->head.kind == kObsCompKeepout))
+            (r->head.kind == kObsCopper || r->head.kind == kObsCompKeepout))
             keepouts.push_back(r);
     }
     std::vector<uint8_t> out(size_t(CompCount()) + 1, 0);

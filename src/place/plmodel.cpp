@@ -221,7 +221,7 @@ void BuildObstacles() {
         switch (r->head.kind) {
         case kObsCompKeepin:
         case kObsCompKeepout:
-        case kObsRouteKeepout:
+        case kObsCopper:
         case kObsGroupKeepin:
         case kObsGroupKeepout:
         case kObsHeightKeepin:

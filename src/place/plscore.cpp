@@ -36,7 +36,7 @@ bool Inside(const PlaceNode& n, const PlBox& b) {
 
 bool Breaks(const PlaceNode& n, const PlAreaObstacle& o) {
     const bool keepout = o.kind == kObsCompKeepout || o.kind == kObsGroupKeepout ||
-                         o.kind == kObsHeightKeepout || o.kind == kObsRouteKeepout;
+                         o.kind == kObsHeightKeepout || o.kind == kObsCopper;
     const bool base = keepout ? OverlapLen(n.x1, n.x2, o.box.x1, o.box.x2) > 0 &&
                                     OverlapLen(n.y1, n.y2, o.box.y1, o.box.y2) > 0
                               : !Inside(n, o.box);
