@@ -1,7 +1,9 @@
 // The driver's placement job on generated boards of 16 to 1,000 parts
 // (seed 1 for the board and the run): one CSV line per board with the
 // parts, nets, seconds of the job, the total before, the three terms and
-// the total after, the parts moved and the overlaps left.
+// the total after, the parts moved and the overlaps left, the pads of
+// different parts overlapping and the parts off the board after, the
+// spanning-tree wire in mm, and the run's lowest and final totals.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -48,13 +50,16 @@ void PlaceJob(benchmark::State& state) {
     }
     static bool header = false;
     if (!header) {
-        std::printf("components,nets,seconds,total before,W,X,Y,total after,moved,overlaps\n");
+        std::printf("components,nets,seconds,total before,W,X,Y,total after,moved,overlaps,"
+                    "pad overlaps,outside,wire mm,lowest,final\n");
         header = true;
     }
-    std::printf("%d,%d,%.3f,%lld,%lld,%lld,%lld,%lld,%d,%d\n", int(n), int(nets), seconds,
-                (long long)report.before.T, (long long)report.after.W, (long long)report.after.X,
-                (long long)report.after.Y, (long long)report.after.T, int(report.moved),
-                int(report.overlaps));
+    std::printf("%d,%d,%.3f,%lld,%lld,%lld,%lld,%lld,%d,%d,%d,%d,%.1f,%lld,%lld\n", int(n),
+                int(nets), seconds, (long long)report.before.T, (long long)report.after.W,
+                (long long)report.after.X, (long long)report.after.Y, (long long)report.after.T,
+                int(report.moved), int(report.overlaps), int(report.figuresAfter.padOverlaps),
+                int(report.figuresAfter.outside), report.figuresAfter.wireMm,
+                (long long)report.lowest, (long long)report.final);
     std::fflush(stdout);
 }
 

@@ -7,7 +7,12 @@
 // OUTPUT_BASE.ZID (binary) and OUTPUT_BASE.ASC (ASCII). Prints the size of
 // every table, the reader's warning count and the two written paths.
 // With --place the placement job runs after validation and prints its
-// score totals, moves and overlaps after the table lines. With --route the
+// score totals, moves and overlaps after the table lines, then "place pad
+// overlaps B A" (pairs of pads of different parts overlapping), "place
+// outside B A" (parts with a pad off the outline or on a keep-out), "place
+// wire mm B A" (the nets' spanning trees) before and after, "place lowest
+// L final F" (the run's totals), "place passes P undone V U raised R" and
+// "place time s T". With --route the
 // sweep router runs on the design ("Start Sweep Router", or "Resume Sweep
 // Router" with --resume); the design's file is OUTPUT_BASE.ZID, so the
 // sweep backups land beside it. After the table lines come the lines the
@@ -442,6 +447,16 @@ int main(int argc, char** argv) {
                     (long long)a.Y, (long long)a.T);
         std::printf("place moved %d\n", int(placeReport.moved));
         std::printf("place overlaps %d\n", int(placeReport.overlaps));
+        const PlFigures &fb = placeReport.figuresBefore, &fa = placeReport.figuresAfter;
+        std::printf("place pad overlaps %d %d\n", int(fb.padOverlaps), int(fa.padOverlaps));
+        std::printf("place outside %d %d\n", int(fb.outside), int(fa.outside));
+        std::printf("place wire mm %.1f %.1f\n", fb.wireMm, fa.wireMm);
+        std::printf("place lowest %lld final %lld\n", (long long)placeReport.lowest,
+                    (long long)placeReport.final);
+        std::printf("place passes %d undone %d %d raised %lld\n", int(placeReport.passes),
+                    int(placeReport.visitsUndone), int(placeReport.passesUndone),
+                    (long long)placeReport.passesRaised);
+        std::printf("place time s %.3f\n", placeReport.seconds);
     }
     if (args.route) RouteJobPrint(routeReport);
     if (args.dfm)

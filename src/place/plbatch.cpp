@@ -4,6 +4,7 @@
 // The option bits are slot 0's state word.
 #include "place/plbatch.h"
 
+#include <chrono>
 #include <vector>
 
 #include "db/altjournal.h"
@@ -62,11 +63,12 @@ PlBatchScore PlBatchScoreOf(int32_t options) {
 
 int32_t PlBatchOverlaps() {
     int32_t n = 0;
+    const std::vector<uint8_t> pads = PlPadConflicts();
     PlTreeInit();
     for (int32_t c = 1; c <= CompCount(); ++c) {
         const Component* r = PlCompRef(c);
         if (r->compRef != 0 || (r->flags & kPlCompUnplaced)) continue;
-        if (!PlTreeCheckComp(c, r)) ++n;
+        if (pads[size_t(c)] || !PlTreeCheckComp(c, r)) ++n;
     }
     PlTreeFree();
     return n;
@@ -92,13 +94,29 @@ int32_t PlBatchPlace(const PlBatchOptions& options, PlBatchReport* report) {
     for (int32_t s = 1; s <= SymCount(); ++s)
         SymInfoGet(s, &summaries[size_t(s)]);
     *report = PlBatchReport{};
-    report->before = PlBatchScoreOf(bits);
+    report->figuresBefore = PlFiguresMeasure();
+    const auto t0 = std::chrono::steady_clock::now();
     const std::vector<Spot> before = Spots();
     AltPush();
     bool done = PlRun(nullptr, int16_t(attempts), int16_t(cooling), bits) != 0;
+    const PlRunState& run = g_plRun;
+    report->before = {run.beforeW, run.beforeX, run.beforeY,
+                      run.beforeW + run.beforeX + run.beforeY};
+    report->lowest = run.lowest;
+    report->final = run.final;
     if (done) {
+        // The passes judge their changes by the job's score in the run's
+        // wire form.
+        PlSetRunOptions(bits & kPlRunRecon ? kPlOptHalfPerimeter : 0);
         PlImprove(nullptr);
+        PlSetRunOptions(0);
         done = !g_plImprove.aborted;
+        report->passes = g_plImprove.passes;
+        report->visitsUndone = g_plImprove.visitsUndone;
+        report->passesUndone = g_plImprove.passesUndone;
+        const std::vector<int64_t>& f = g_plImprove.fullScores;
+        for (size_t k = 1; k < f.size(); ++k)
+            report->passesRaised += f[k] > f[k - 1];
     }
     PlModelFree();
     PlTreeFree();
@@ -107,6 +125,7 @@ int32_t PlBatchPlace(const PlBatchOptions& options, PlBatchReport* report) {
         for (int32_t s = 1; s <= SymCount(); ++s)
             SymPutRaw(s, &summaries[size_t(s)]);
         report->after = report->before;
+        report->figuresAfter = report->figuresBefore;
         return 0;
     }
     reconnectMovedCompsIn(false);
@@ -115,6 +134,9 @@ int32_t PlBatchPlace(const PlBatchOptions& options, PlBatchReport* report) {
     report->after = PlBatchScoreOf(bits);
     for (int32_t c = 1; c <= CompCount(); ++c)
         report->moved += Moved(before, c);
+    report->seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     report->overlaps = PlBatchOverlaps();
+    report->figuresAfter = PlFiguresMeasure();
     return 1;
 }

@@ -1,5 +1,7 @@
 // PlaceCaps. Both lists are built in component order with each new entry
-// at the front, so the last component is tried first. A small part is
+// at the front, so the last component is tried first. A small part keeps
+// the spot it found only when the score's total (wire, overlap and group)
+// does not rise; else it goes back and its partner stays free. A small part is
 // moved with its pin points; a partner takes at most one small part and
 // leaves the list once used. In a selected-only run only the listed
 // components get small-part entries (nothing outside the selection moves).
@@ -81,11 +83,15 @@ bool HasNet(const PlaceNode& n, int32_t net) {
 
 // One coordinate beside the partner's box [lo, hi] with reference p: the
 // side nearer the reference first, the other second; false when the small
-// part's box [v - below, v + above] leaves [alo, ahi] on both.
+// part's box [v - below, v + above] leaves [alo, ahi] on both. The small
+// part's box keeps half a pitch from the partner's (boxes are copper
+// extents, so a reference half a pitch off the partner's box would put
+// the small part's pads on the partner's).
 bool Beside(int32_t lo, int32_t hi, int32_t p, int32_t half, int32_t below, int32_t above,
             int32_t alo, int32_t ahi, int32_t* out) {
-    const int32_t first = p - lo < hi - p ? lo - half : hi + half;
-    const int32_t second = p - lo < hi - p ? hi + half : lo - half;
+    const int32_t left = lo - half - above, right = hi + half + below;
+    const int32_t first = p - lo < hi - p ? left : right;
+    const int32_t second = p - lo < hi - p ? right : left;
     for (int32_t v : {first, second})
         if (v - below >= alo && v + above <= ahi) {
             *out = v;
@@ -131,6 +137,17 @@ void PlaceCapsOne(PlSmallPart& s, std::vector<PlPartner>& partners) {
     PlaceNode& ns = m.nodes[size_t(s.comp)];
     if (ns.flags & (kPlCompNoMove | kPlCompFixed | kPlCompLocked)) return;
     const int64_t halfArea = ns.area / 2;
+    // The score's share of the small part where it stands, to keep a spot
+    // only when the total does not rise.
+    const int32_t me = s.comp;
+    const int32_t startX = ns.x, startY = ns.y;
+    int64_t oldX, oldY;
+    PlSetTerms(&me, 1, &oldX, &oldY);
+    std::vector<int16_t> nets;
+    PlChainNets(me, nets);
+    int64_t oldW = 0;
+    for (int16_t net : nets)
+        oldW += PlNetWire(net);
     int32_t best = -1;
     int64_t bestO = INT64_MAX;
     for (int32_t pass = 0; pass < 2 && best < 0; ++pass) {
@@ -164,6 +181,16 @@ void PlaceCapsOne(PlSmallPart& s, std::vector<PlPartner>& partners) {
         if (pass == 0 && hadNets) break;
     }
     if (best < 0) return;
+    int64_t newW = 0, newX, newY;
+    for (int16_t net : nets)
+        newW += PlNetWire(net);
+    PlSetTerms(&me, 1, &newX, &newY);
+    if (newW - oldW + newX - oldX + newY - oldY > 0) {
+        PlNodeShift(me, startX, startY, ns.x, ns.y);
+        for (int16_t net : nets)
+            PlNetWireUndo(net);
+        return;
+    }
     PlPartner& w = partners[size_t(best)];
     if (++w.uses > 1) ErrReport(kErrPlCapsPartner, w.comp);
     s.partner = w.comp;

@@ -55,6 +55,7 @@ void Mark(int32_t c, int32_t group, int16_t word, uint16_t flag) {
     }
     comp.flags |= flag;
     n.classWord = word;
+    g_placeModel.groupsBuilt = false; // the group lists follow on demand
     AltPut(kRecComponent, c, 0, &comp);
 }
 

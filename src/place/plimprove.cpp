@@ -1,5 +1,10 @@
 // PlImprove and its chain. Scores are the placement tree's overlap cost
-// with the spacing terms. Every visit marks the component done, also when
+// with the spacing terms. The placement model follows the design: every
+// visit runs in a journal level of its own, the model's nodes are moved to
+// where the visit left the components it changed, and the exact change of
+// the full score decides: a rise drops the level (the tree and the nodes go
+// back with it). Every pass runs in a level too, dropped when the pass's
+// summed tree score rose. Every visit marks the component done, also when
 // there is no grid to step on, so a chain always moves on; without any
 // grid the passes do not start. A visit opens the journal level it needs
 // when none is open. The pool is closed on every exit; the model and the
@@ -20,6 +25,7 @@
 #include "place/plclear.h"
 #include "place/plcompoutline.h"
 #include "place/plmodel.h"
+#include "place/plmove.h"
 #include "place/plscore.h"
 #include "place/plshove.h"
 #include "place/pltree.h"
@@ -82,6 +88,99 @@ int32_t Reverse(int32_t dir) {
 int32_t PinsOf(int32_t c) {
     const Component* r = PlCompRef(c);
     return r->symbol >= 1 ? SymPinCount(r->symbol) : 0;
+}
+
+// The components the items of the current journal level hold.
+void LevelComps(std::vector<int32_t>& out) {
+    out.clear();
+    const int32_t depth = AltDepth(), count = AltCount();
+    AltItemHeader h;
+    for (int32_t n = 1; n <= count; ++n) {
+        AltGetHeader(n, &h);
+        if (h.level != depth || h.type != kRecComponent) continue;
+        if (h.index < 1 || h.index > g_placeModel.compCount) continue;
+        bool seen = false;
+        for (int32_t c : out)
+            seen = seen || c == h.index;
+        if (!seen) out.push_back(h.index);
+    }
+}
+
+// What following the design moved on the model, to undo it.
+struct Followed {
+    std::vector<int32_t> comps;
+    std::vector<int32_t> fromX, fromY;
+    std::vector<int16_t> nets;
+};
+
+// The model point of a component where its record stands.
+void PointOf(int32_t c, int32_t* x, int32_t* y) {
+    int64_t rx, ry;
+    PlCompRefPoint(*PlCompRef(c), &rx, &ry);
+    *x = int32_t(rx / g_placeModel.placeUnit);
+    *y = int32_t(ry / g_placeModel.placeUnit);
+}
+
+// Moves the nodes of the components to their records' places; answers
+// the exact change of the full score.
+int64_t Follow(const std::vector<int32_t>& comps, Followed& f) {
+    PlaceModel& m = g_placeModel;
+    f = Followed{};
+    for (int32_t c : comps) {
+        int32_t x, y;
+        PointOf(c, &x, &y);
+        const PlaceNode& n = m.nodes[size_t(c)];
+        if (n.x != x || n.y != y) f.comps.push_back(c);
+    }
+    if (f.comps.empty()) return 0;
+    const int32_t count = int32_t(f.comps.size());
+    int64_t oldX, oldY, newX, newY, oldW = 0, newW = 0;
+    PlSetTerms(f.comps.data(), count, &oldX, &oldY);
+    for (int32_t c : f.comps)
+        PlChainNets(c, f.nets);
+    for (int16_t net : f.nets)
+        oldW += m.nets[size_t(net)].weight * m.nets[size_t(net)].lengthLast;
+    for (int32_t c : f.comps) {
+        int32_t x, y;
+        PointOf(c, &x, &y);
+        const PlaceNode& n = m.nodes[size_t(c)];
+        f.fromX.push_back(n.x);
+        f.fromY.push_back(n.y);
+        PlNodeShift(c, x, y, n.x, n.y);
+    }
+    for (int16_t net : f.nets)
+        newW += PlNetWire(net);
+    PlSetTerms(f.comps.data(), count, &newX, &newY);
+    return newW - oldW + newX - oldX + newY - oldY;
+}
+
+void Unfollow(const Followed& f) {
+    for (size_t k = 0; k < f.comps.size(); ++k) {
+        const PlaceNode& n = g_placeModel.nodes[size_t(f.comps[k])];
+        PlNodeShift(f.comps[k], f.fromX[k], f.fromY[k], n.x, n.y);
+    }
+    for (int16_t net : f.nets)
+        PlNetWireUndo(net);
+}
+
+// One visit in a level of its own, kept when the full score does not
+// rise.
+void Visit(int32_t c, int64_t* full) {
+    AltPush();
+    minimizeCompScore(c, PlCompRef(c));
+    std::vector<int32_t> comps;
+    LevelComps(comps);
+    Followed f;
+    const int64_t d = Follow(comps, f);
+    if (d > 0) {
+        Unfollow(f);
+        PlTreeMapTop();
+        AltPop(false);
+        ++g_plImprove.visitsUndone;
+        return;
+    }
+    *full += d;
+    AltPop(true);
 }
 
 } // namespace
@@ -249,15 +348,45 @@ void PlImprove(const uint8_t* mask) {
         st.recs[size_t(c)].movable =
             !(f & (kPlCompNoMove | kPlCompLocked | kPlCompFixed)) && (!copy || copy[c] != 0);
     }
+    // The model follows the design from here on.
+    for (int32_t c = 1; c <= g_placeModel.compCount; ++c) {
+        int32_t x, y;
+        PointOf(c, &x, &y);
+        const PlaceNode& n = g_placeModel.nodes[size_t(c)];
+        if (n.x != x || n.y != y) PlNodeShift(c, x, y, n.x, n.y);
+    }
+    Followed f;
+    int64_t full = PlScoreFull();
+    st.fullScores.assign(1, full);
+    st.visitsUndone = st.passesUndone = 0;
     bool aborted = false;
     for (int32_t pass = 0; pass < kPlImprovePasses && !aborted; ++pass) {
         ++st.passes;
+        AltPush();
         const double total0 = PlImproveTotal();
         for (int32_t c = PlImprovePickFirst(); c > 0; c = PlImprovePickNext(c)) {
             if ((aborted = UserAbort())) break;
-            minimizeCompScore(c, PlCompRef(c));
+            Visit(c, &full);
         }
-        if (aborted || PlImproveTotal() >= total0) break;
+        if (aborted) {
+            AltPop(true);
+            break;
+        }
+        const double total1 = PlImproveTotal();
+        if (total1 > total0) {
+            std::vector<int32_t> comps;
+            LevelComps(comps);
+            PlTreeMapTop();
+            AltPop(false);
+            full += Follow(comps, f);
+            PlImproveTotal();
+            ++st.passesUndone;
+            st.fullScores.push_back(full);
+            break;
+        }
+        AltPop(true);
+        st.fullScores.push_back(full);
+        if (total1 >= total0) break;
         for (PlImproveRecord& r : st.recs)
             r.done = false;
     }

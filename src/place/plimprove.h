@@ -1,7 +1,10 @@
 // The improvement passes: the movable components are walked along a chain
 // of strongly bonded neighbours and each creeps, one placement-grid step
 // at a time, to the position of least score in the placement tree, until
-// a pass no longer lowers the summed score (at most 11 passes).
+// a pass no longer lowers the summed score (at most 11 passes). A visit is
+// kept only when the job's full score (the placement model's wire,
+// overlap and group terms) does not rise, and a pass only when its own
+// summed score does not rise.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -34,6 +37,13 @@ struct PlImproveState {
     std::vector<PlImproveRecord> recs; // 0..N
     int32_t passes;                    // passes run by the last PlImprove
     bool aborted;                      // the last PlImprove was aborted
+    // The job's full score (wire, overlap and group, undivided) on the
+    // placement model: at the start and after every pass of the last
+    // PlImprove; and the visits and passes it undid because they raised
+    // the full score or (a pass) its own total.
+    std::vector<int64_t> fullScores;
+    int32_t visitsUndone;
+    int32_t passesUndone;
 };
 extern PlImproveState g_plImprove;
 

@@ -21,28 +21,38 @@
 #include "db/pool.h"
 #include "db/symbols.h"
 #include "db/thru.h"
+#include "place/plextent.h"
 #include "place/plsymclass.h"
 
 PlaceModel g_placeModel;
 
 namespace {
 
-// The box of the last board obstacle of the kind, else false.
-bool LastBoardBox(uint8_t kind, PlBox* out) {
-    bool found = false;
+// The last board obstacle of the kind, else 0.
+int32_t LastBoardObs(uint8_t kind) {
+    int32_t found = 0;
     for (int32_t o = 1; o <= ObsCount(); ++o) {
         const Obstacle* r = ObsRef(o);
-        if (!r || r->head.owner != 0 || r->head.kind != kind) continue;
-        *out = {r->head.minX, r->head.minY, r->head.maxX, r->head.maxY};
-        found = true;
+        if (r && r->head.owner == 0 && r->head.kind == kind) found = o;
     }
     return found;
 }
 
+} // namespace
+
+int32_t PlAreaObs() {
+    const int32_t keepin = LastBoardObs(kObsCompKeepin);
+    return keepin ? keepin : LastBoardObs(kObsBoardOutline);
+}
+
+namespace {
+
 // The placement area in database units.
 PlBox AreaInUnits() {
-    PlBox b;
-    if (LastBoardBox(kObsCompKeepin, &b) || LastBoardBox(kObsBoardOutline, &b)) return b;
+    if (const int32_t o = PlAreaObs()) {
+        const Obstacle* r = ObsRef(o);
+        return {r->head.minX, r->head.minY, r->head.maxX, r->head.maxY};
+    }
     DbHeader h;
     DbGetHeader(&h);
     if (h.extMinX > h.extMaxX || h.extMinY > h.extMaxY) return {0, 0, 0, 0};
@@ -61,6 +71,19 @@ int32_t Scaled(int32_t v) {
     return v / g_placeModel.placeUnit;
 }
 
+// Placement units of a low or high side's offset d from the reference
+// point, rounded outward. Sides are kept by their offsets, so a node
+// written back and read again has the same box and pieces around its
+// reference point, wherever it went.
+int32_t OffsetLow(int64_t d) {
+    const int64_t u = g_placeModel.placeUnit, q = d / u;
+    return int32_t(d < 0 && q * u != d ? q - 1 : q);
+}
+int32_t OffsetHigh(int64_t d) {
+    const int64_t u = g_placeModel.placeUnit, q = d / u;
+    return int32_t(d > 0 && q * u != d ? q + 1 : q);
+}
+
 // The placement grid in placement units: a grid of 0 takes the routing
 // grid; one below a placement unit counts as one unit.
 int32_t GridStep(int32_t grid, int32_t routeGrid, ErrCode code) {
@@ -70,13 +93,16 @@ int32_t GridStep(int32_t grid, int32_t routeGrid, ErrCode code) {
     return step < 1 ? 1 : step;
 }
 
-// The component's box: its Place outline's when it has one.
-PlBox CompBox(int32_t c, const Component& comp) {
+// The component's box: its Place outline's when it has one (*outlined
+// set).
+PlBox CompBox(int32_t c, const Component& comp, bool* outlined) {
+    *outlined = false;
     for (int32_t o = CompObsFirst(c); o != 0; o = ObsNext(o)) {
         const Obstacle* r = ObsRef(o);
         if (!r || r->head.kind != kObsPlaceOutline) continue;
         auto placed = std::make_unique<Obstacle>();
         ObsPlaceOnComp(o, c, placed.get());
+        *outlined = true;
         return {placed->head.minX, placed->head.minY, placed->head.maxX, placed->head.maxY};
     }
     return {comp.minX, comp.minY, comp.maxX, comp.maxY};
@@ -92,11 +118,13 @@ void BuildNode(int32_t c, std::vector<int16_t>& masters) {
     PlCompRefPoint(comp, &rx, &ry);
     n.x = Scaled(int32_t(rx));
     n.y = Scaled(int32_t(ry));
-    PlBox b = CompBox(c, comp);
-    n.x1 = Scaled(b.x1);
-    n.y1 = Scaled(b.y1);
-    n.x2 = Scaled(b.x2);
-    n.y2 = Scaled(b.y2);
+    bool outlined = false;
+    PlBox b = CompBox(c, comp, &outlined);
+    n.x1 = n.x + OffsetLow(b.x1 - rx);
+    n.y1 = n.y + OffsetLow(b.y1 - ry);
+    n.x2 = n.x + OffsetHigh(b.x2 - rx);
+    n.y2 = n.y + OffsetHigh(b.y2 - ry);
+    const PlExtent e = PlCompExtent(c, comp);
     SymbolInfo info{};
     if (comp.symbol >= 1) SymInfoGet(comp.symbol, &info);
     const bool tight = (info.byte11 & kPlSideSingle) || info.byte10 == kPlShapeGrid;
@@ -107,6 +135,28 @@ void BuildNode(int32_t c, std::vector<int16_t>& masters) {
     n.x2 += dx;
     n.y1 -= dy;
     n.y2 += dy;
+    // The copper extent replaces a component box and joins an outline.
+    if (e.sides != 0) {
+        const PlBox x = {n.x + OffsetLow(e.x1 - rx), n.y + OffsetLow(e.y1 - ry),
+                         n.x + OffsetHigh(e.x2 - rx), n.y + OffsetHigh(e.y2 - ry)};
+        if (!outlined) {
+            n.x1 = x.x1, n.y1 = x.y1, n.x2 = x.x2, n.y2 = x.y2;
+        } else {
+            n.x1 = x.x1 < n.x1 ? x.x1 : n.x1;
+            n.y1 = x.y1 < n.y1 ? x.y1 : n.y1;
+            n.x2 = x.x2 > n.x2 ? x.x2 : n.x2;
+            n.y2 = x.y2 > n.y2 ? x.y2 : n.y2;
+        }
+    }
+    // A part with neither copper nor an outline (a drawing, a bare hole)
+    // collides with nothing; it still stays on the board.
+    n.sides = e.sides != 0 ? e.sides : outlined ? uint8_t(kPlSideBoth) : uint8_t(0);
+    n.pieces.clear();
+    if (e.sides != 0 && !outlined)
+        PlForEachPiece(c, [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t sides) {
+            n.pieces.push_back({OffsetLow(x1 - rx), OffsetLow(y1 - ry), OffsetHigh(x2 - rx),
+                                OffsetHigh(y2 - ry), sides});
+        });
     n.area = (int64_t(n.y2) - n.y1) * (int64_t(n.x2) - n.x1);
     n.group = comp.word40;
     n.flags = comp.flags;
@@ -171,6 +221,7 @@ void BuildObstacles() {
         switch (r->head.kind) {
         case kObsCompKeepin:
         case kObsCompKeepout:
+        case kObsCopper:
         case kObsGroupKeepin:
         case kObsGroupKeepout:
         case kObsHeightKeepin:
@@ -295,8 +346,22 @@ void PlRegionsBuild() {
     }
 }
 
+void PlGroupsBuild() {
+    PlaceModel& m = g_placeModel;
+    m.groupMembers.clear();
+    for (int32_t c = 1; c <= m.compCount; ++c) {
+        const PlaceNode& n = m.nodes[size_t(c)];
+        if (n.group < 1 || n.classWord == kPlClassSmall) continue;
+        if (m.groupMembers.size() <= size_t(n.group)) m.groupMembers.resize(size_t(n.group) + 1);
+        m.groupMembers[size_t(n.group)].push_back(int16_t(c));
+    }
+    m.groupsBuilt = true;
+}
+
 void PlNetPinPoints() {
     PlaceModel& m = g_placeModel;
+    for (PlaceNode& n : m.nodes)
+        n.pinRefs.clear();
     for (int32_t n = 1; n <= m.netCount; ++n) {
         PlNetTable& t = m.nets[size_t(n)];
         t.points.clear();
@@ -319,13 +384,11 @@ void PlNetPinPoints() {
                     seen = seen || (q.x == pt.x && q.y == pt.y);
                 if (!seen) t.points.push_back(pt);
             }
-            if (t.points.size() > size_t(kPlMaxPinPoints)) break;
         }
-        if (t.points.empty() || t.points.size() > size_t(kPlMaxPinPoints)) {
-            t.points.clear();
-            continue;
-        }
-        t.hasPoints = true;
+        t.hasPoints = !t.points.empty();
+        t.boxValid = false;
+        for (size_t k = 0; k < t.points.size(); ++k)
+            m.nodes[size_t(t.points[k].comp)].pinRefs.push_back({int16_t(n), int32_t(k)});
     }
 }
 
@@ -339,6 +402,10 @@ void PlModelFree() {
     m.obstacles.clear();
     m.compList.clear();
     m.layerList.clear();
+    m.raster = PlAreaRaster{};
+    PlBucketsFree();
+    m.groupMembers.clear();
+    m.groupsBuilt = false;
     m.open = m.classified = m.symbolsClassified = false;
     // The next-component ranking's component-net lists go with the model.
     PlCompNetsFree();
@@ -381,6 +448,9 @@ int32_t PlModelOpen(const uint8_t* mask) {
             m.compList.push_back(int16_t(c));
     PlRegionsBuild();
     PlNetPinPoints();
+    PlAreaBuild(m.raster, m.area, PlAreaObs(), m.placeUnit);
+    PlBucketsBuild();
+    PlGroupsBuild();
     m.open = true;
     return 1;
 }

@@ -13,6 +13,8 @@
 
 #include "db/err.h"
 #include "db/records.h"
+#include "place/plarea.h"
+#include "place/plbuckets.h"
 
 // Location codes of the model's errors and its pool.
 enum : int32_t {
@@ -31,7 +33,7 @@ enum : int32_t {
     kPlMaxRegions = 32,         // cluster regions 1..32 (entry 0 stays empty)
     kPlRegionSlots = 33,        // regions 0..32
     kPlMaxLayerClasses = 31,    // layer classes 1..31
-    kPlMaxPinPoints = 50,       // a net with more pin points has no table
+    kPlMaxPinPoints = 50,       // a net with more pin points is measured by its half perimeter
     kPlCoordLimit = 32767,      // the placement unit doubles while the area reaches this
     kPlWidenPercent = 3,        // box widening per side, percent of width or height
     kPlWidenPercentSmd = 6,     // ... for single-layer or shape-8 footprints
@@ -71,6 +73,24 @@ struct PlBox {
     int32_t x1, y1, x2, y2;
 };
 
+// A pin point of a component in its net's table.
+struct PlPinRef {
+    int16_t net;
+    int32_t index;
+};
+
+// A piece of a node's copper extent, relative to its reference point.
+struct PlPadRect {
+    int32_t x1, y1, x2, y2;
+    uint8_t sides;
+};
+
+// A node's box is its copper extent (pads and owned keep-outs grown by
+// half the pad spacing) joined with its widened Place outline; a component
+// with neither keeps its widened component box. A component without a
+// Place outline collides by its pieces (every pad and owned keep-out, on
+// its sides), so parts may stand between the pads of a large one; one with
+// an outline, or without pads, by its box.
 struct PlaceNode {
     int32_t regionLink; // next node of the same region (0 = end)
     int32_t chainLink;  // next node that moves with this one
@@ -81,11 +101,14 @@ struct PlaceNode {
     int16_t group;
     uint16_t flags;
     int16_t layerClass;
+    uint8_t sides; // sides of the board its copper is on (kPlSideTop, kPlSideBottom)
     int16_t classWord;
     int32_t symbol;
     int16_t fpWord;
     int64_t area;
     std::vector<int16_t> nets;
+    std::vector<PlPadRect> pieces; // empty: the box on the node's sides
+    std::vector<PlPinRef> pinRefs; // its points in the net tables
 };
 
 struct PlaceRegion {
@@ -107,7 +130,12 @@ struct PlNetTable {
     bool hasPoints;
     std::vector<PlPinPoint> points;
     int64_t lengthLast, lengthPrev; // the wire measure's cache and its undo
+    // A large net's box of points, kept while valid: a moved point that
+    // lay on it makes it invalid, one moved out of it grows it.
+    bool boxValid;
+    int32_t bx1, by1, bx2, by2;
 };
+
 
 struct PlAreaObstacle {
     PlBox box;
@@ -135,6 +163,11 @@ struct PlaceModel {
     std::vector<PlAreaObstacle> obstacles;
     std::vector<int16_t> compList;
     std::vector<int16_t> layerList; // layer classes: list of layers in first-use order
+    PlAreaRaster raster;            // the outline's shape over the area
+    PlBuckets buckets;              // nodes by position (large models)
+    // Members of every group >= 1 (index: group), built on demand.
+    std::vector<std::vector<int16_t>> groupMembers;
+    bool groupsBuilt;
 };
 
 extern PlaceModel g_placeModel;
@@ -145,6 +178,12 @@ extern PlaceModel g_placeModel;
 int32_t PlModelOpen(const uint8_t* mask);
 void PlModelFree();
 void PlRegionsBuild();
+// The obstacle whose shape is the placement area: the last board Comp
+// keepin, else the last Board outline, else 0.
+int32_t PlAreaObs();
+// Builds the group member lists from the nodes' groups (again after the
+// classification gave new ones).
+void PlGroupsBuild();
 void PlNetPinPoints();
 // Writes every movable, selected node back into its component (mode 1
 // also clears the cluster master word).

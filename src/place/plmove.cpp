@@ -53,12 +53,14 @@ void PlNodeMove(int32_t node, int32_t nx, int32_t ny, int32_t ox, int32_t oy) {
     const int32_t dx = nx - ox, dy = ny - oy;
     ForChain(node, [&](int32_t c) {
         PlaceNode& n = g_placeModel.nodes[size_t(c)];
+        const PlBox old{n.x1, n.y1, n.x2, n.y2};
         n.x += dx;
         n.y += dy;
         n.x1 += dx;
         n.x2 += dx;
         n.y1 += dy;
         n.y2 += dy;
+        PlBucketsMove(c, old);
     });
 }
 
@@ -67,12 +69,21 @@ void PlNodeShift(int32_t node, int32_t nx, int32_t ny, int32_t ox, int32_t oy) {
     const int32_t dx = nx - ox, dy = ny - oy;
     PlaceModel& m = g_placeModel;
     ForChain(node, [&](int32_t c) {
-        for (int16_t net : m.nodes[size_t(c)].nets)
-            for (PlPinPoint& p : m.nets[size_t(net)].points)
-                if (p.comp == c) {
-                    p.x += dx;
-                    p.y += dy;
-                }
+        for (const PlPinRef& r : m.nodes[size_t(c)].pinRefs) {
+            PlNetTable& t = m.nets[size_t(r.net)];
+            PlPinPoint& p = t.points[size_t(r.index)];
+            if (t.boxValid) {
+                if (p.x == t.bx1 || p.x == t.bx2 || p.y == t.by1 || p.y == t.by2) t.boxValid = false;
+            }
+            p.x += dx;
+            p.y += dy;
+            if (t.boxValid) {
+                t.bx1 = p.x < t.bx1 ? p.x : t.bx1;
+                t.bx2 = p.x > t.bx2 ? p.x : t.bx2;
+                t.by1 = p.y < t.by1 ? p.y : t.by1;
+                t.by2 = p.y > t.by2 ? p.y : t.by2;
+            }
+        }
     });
 }
 

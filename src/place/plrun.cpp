@@ -1,10 +1,16 @@
-// The annealing run. Score changes are kept in the units of the totals
-// (each divided by the score divisor); the acceptance test is integer
-// only, on the precomputed table, with the change, the temperature and
-// the table index in 64 bits (a large change never wraps into an
-// accepted one). The run's option bit is set from the caller's bits for
-// the run and cleared on every exit; the run's pool and the model are
-// released on every exit.
+// The annealing run. Score changes are exact: the totals are kept
+// undivided and every move changes them by the exact change of the moved
+// components' nets, overlaps and group distances, so the totals after a
+// move equal the totals recomputed from scratch. The score divisor only
+// sets the temperature's units: a change d is judged against T x D, and at
+// T <= 1 only changes that do not raise the score are kept. The run keeps
+// the best placement it has seen and ends on it; the components still in
+// conflict then move to the nearest free spot and the small parts beside
+// their partners, each only when the total does not rise. The acceptance test is integer only, on the precomputed table,
+// with the change, the temperature and the table index in 64 bits (a
+// large change never wraps into an accepted one). The run's option bit is
+// set from the caller's bits for the run and cleared on every exit; the
+// run's pool and the model are released on every exit.
 #include "place/plrun.h"
 
 #include <cmath>
@@ -18,6 +24,7 @@
 #include "files/ascshell.h"
 #include "place/plcaps.h"
 #include "place/plclassify.h"
+#include "place/pllegal.h"
 #include "place/plmodel.h"
 #include "place/plmove.h"
 #include "place/plrandom.h"
@@ -57,22 +64,57 @@ void ShowProgress(int32_t percent) {
     MsgPrompt(text);
 }
 
-// The overlap and group terms of the moved components, each sum divided
-// by the score divisor.
-void Terms(const int32_t* comps, int32_t n, int64_t* x, int64_t* y) {
-    int64_t sx = 0, sy = 0;
+void MarkMoved(const int32_t* comps, int32_t n) {
+    PlRunState& s = g_plRun;
     for (int32_t k = 0; k < n; ++k) {
-        sx += PlCompOverlap(comps[k]);
-        sy += PlCompGroup(comps[k]);
+        const int32_t c = comps[k];
+        if (s.dirty[size_t(c)]) continue;
+        s.dirty[size_t(c)] = 1;
+        s.dirtyList.push_back(int16_t(c));
     }
-    *x = sx / g_placeModel.scoreDivisor;
-    *y = sy / g_placeModel.scoreDivisor;
 }
 
-// The acceptance test of a move already made: the wire change over the
-// moved chains' nets and the change of their terms (overlap x 10 in
-// phase 2). Accepted: the totals take the changes; rejected: the net
-// lengths are put back and the caller undoes the move.
+// A total below the best makes the present placement the best.
+void NoteBest() {
+    PlRunState& s = g_plRun;
+    const int64_t total = s.W + s.X + s.Y;
+    if (total >= s.best) return;
+    s.best = total;
+    for (int16_t c : s.dirtyList) {
+        const PlaceNode& n = g_placeModel.nodes[size_t(c)];
+        s.bestPos[size_t(c)] = {n.x, n.y};
+        s.dirty[size_t(c)] = 0;
+    }
+    s.dirtyList.clear();
+}
+
+void BestStart() {
+    PlRunState& s = g_plRun;
+    const PlaceModel& m = g_placeModel;
+    s.best = s.W + s.X + s.Y;
+    s.bestPos.assign(m.nodes.size(), PlRunPos{});
+    for (size_t c = 1; c < m.nodes.size(); ++c)
+        s.bestPos[c] = {m.nodes[c].x, m.nodes[c].y};
+    s.dirty.assign(m.nodes.size(), 0);
+    s.dirtyList.clear();
+}
+
+// Puts every node moved since the best back where it was then.
+void BestRestore() {
+    PlRunState& s = g_plRun;
+    for (int16_t c : s.dirtyList) {
+        const PlaceNode& n = g_placeModel.nodes[size_t(c)];
+        const PlRunPos p = s.bestPos[size_t(c)];
+        if (n.x != p.x || n.y != p.y) PlNodeShift(c, p.x, p.y, n.x, n.y);
+        s.dirty[size_t(c)] = 0;
+    }
+    s.dirtyList.clear();
+}
+
+// The acceptance test of a move already made: the exact change of the
+// score over the moved chains' nets and the moved components' terms
+// (overlap x 10 in phase 2). Accepted: the totals take the changes;
+// rejected: the net lengths are put back and the caller undoes the move.
 bool Judge(const int32_t* comps, int32_t n, int64_t oldX, int64_t oldY,
            std::vector<int16_t>& nets) {
     PlRunState& s = g_plRun;
@@ -80,16 +122,18 @@ bool Judge(const int32_t* comps, int32_t n, int64_t oldX, int64_t oldY,
     for (int32_t k = 0; k < n; ++k)
         PlChainNets(comps[k], nets);
     const int64_t before = WireOf(nets);
-    const int64_t dW = (Rewire(nets) - before) / g_placeModel.scoreDivisor;
+    const int64_t dW = Rewire(nets) - before;
     int64_t newX, newY;
-    Terms(comps, n, &newX, &newY);
-    int64_t dX = newX - oldX;
+    PlSetTerms(comps, n, &newX, &newY);
+    const int64_t dX = newX - oldX;
     const int64_t dY = newY - oldY;
-    if (s.phase == 2) dX *= kPlPhase2Factor;
-    if (PlAccept(dW + dX + dY, s.T)) {
+    const int64_t d = dW + (s.phase == 2 ? kPlPhase2Factor * dX : dX) + dY;
+    if (d < 1 || (s.T > 1 && PlAccept(d, s.T * g_placeModel.scoreDivisor))) {
         s.W += dW;
         s.X += dX;
         s.Y += dY;
+        MarkMoved(comps, n);
+        NoteBest();
         return true;
     }
     Unwire(nets);
@@ -108,7 +152,7 @@ void Attempt(int32_t a, bool trySwap, std::vector<int16_t>& nets) {
         PlaceNode& nb = m.nodes[size_t(b)];
         if (b == a || nb.region == kPlRegionNone) return;
         const int32_t pair[2] = {a, b};
-        Terms(pair, 2, &oldX, &oldY);
+        PlSetTerms(pair, 2, &oldX, &oldY);
         const int32_t ax = na.x, ay = na.y, bx = nb.x, by = nb.y;
         PlNodeShift(a, bx, by, ax, ay);
         PlNodeShift(b, ax, ay, bx, by);
@@ -117,13 +161,27 @@ void Attempt(int32_t a, bool trySwap, std::vector<int16_t>& nets) {
         PlNodeShift(b, bx, by, ax, ay);
         return;
     }
-    Terms(&a, 1, &oldX, &oldY);
+    PlSetTerms(&a, 1, &oldX, &oldY);
     const int32_t ox = na.x, oy = na.y;
     int32_t x, y;
     PlRandomSpot(a, s.phase, &x, &y);
     PlNodeShift(a, x, y, ox, oy);
     if (PlNodeInside(a) && Judge(&a, 1, oldX, oldY, nets)) return;
     PlNodeShift(a, ox, oy, x, y);
+}
+
+// The three totals from scratch (undivided).
+void Recompute() {
+    PlRunState& s = g_plRun;
+    s.W = 0;
+    for (int32_t net = 1; net <= g_placeModel.netCount; ++net)
+        s.W += PlNetWire(net);
+    s.X = 0;
+    s.Y = 0;
+    for (int32_t c = 1; c <= g_placeModel.compCount; ++c) {
+        s.X += PlCompOverlap(c);
+        s.Y += PlCompGroup(c);
+    }
 }
 
 // Releases what the run holds.
@@ -172,10 +230,9 @@ int64_t PlNextTemperature(double r, int64_t T) {
 
 void PlScoreStart() {
     PlRunState& s = g_plRun;
-    s.W = PlScoreWire();
-    s.X = PlScoreOverlap();
-    s.Y = PlScoreGroup();
-    s.T = s.W + s.X;
+    Recompute();
+    const int32_t D = g_placeModel.scoreDivisor;
+    s.T = s.W / D + s.X / D;
 }
 
 int32_t PlAnneal(int32_t attempts) {
@@ -192,8 +249,9 @@ int32_t PlAnneal(int32_t attempts) {
     s.phase = 1;
     int32_t zeroSteps = 0, stall = 0;
     std::vector<int16_t> nets;
+    BestStart();
     for (;;) {
-        const int64_t before = s.W + s.X + s.Y;
+        const int64_t before = s.W + (s.phase == 2 ? kPlPhase2Factor * s.X : s.X) + s.Y;
         for (int64_t k = 0; k < n; ++k) {
             if (UserAbort()) return 0;
             const int32_t a = m.compList[size_t(PlRandom() % listed)];
@@ -202,21 +260,19 @@ int32_t PlAnneal(int32_t attempts) {
                                  PlRandom() < kPlSwapChance;
             Attempt(a, trySwap, nets);
         }
-        s.W = PlScoreWire();
-        s.X = PlScoreOverlap();
-        s.Y = PlScoreGroup();
-        if (s.phase == 2) s.X *= kPlPhase2Factor;
+        Recompute();
+        NoteBest();
         R -= (s.phase == 2 || s.T != 0) ? 1 : kPlProgressZeroSteps;
         if (R < 0) R = 0;
         if (!s.selectedOnly) ShowProgress(int32_t(100 - R * 100 / M));
         if (s.T == 0) {
             ++zeroSteps;
-            stall = s.W + s.X + s.Y < before ? 0 : stall + 1;
+            const int64_t now = s.W + (s.phase == 2 ? kPlPhase2Factor * s.X : s.X) + s.Y;
+            stall = now < before ? 0 : stall + 1;
         }
         if (stall >= kPlStallSteps || zeroSteps > G) {
             if (s.phase == 2) break;
             s.phase = 2;
-            s.X *= kPlPhase2Factor;
             s.xRange = kPlPhase2Steps * s.xStep;
             s.yRange = kPlPhase2Steps * s.yStep;
             zeroSteps = 0;
@@ -224,12 +280,19 @@ int32_t PlAnneal(int32_t attempts) {
         }
         s.T = PlNextTemperature(r, s.T);
     }
+    BestRestore();
+    Recompute();
+    s.lowest = s.W + s.X + s.Y;
+    PlLegalize(s.xStep, s.yStep);
     PlaceCaps();
+    Recompute();
+    s.final = s.W + s.X + s.Y;
     return 1;
 }
 
 int32_t PlRun(const uint8_t* selection, int16_t attempts, int16_t coolingPercent, int32_t options) {
     PlRunState& s = g_plRun;
+    s.beforeW = s.beforeX = s.beforeY = s.lowest = s.final = 0;
     s.coolingPercent = coolingPercent;
     s.pool = PoolOpen(kErrPlRunPool);
     s.mask = nullptr;
@@ -249,6 +312,14 @@ int32_t PlRun(const uint8_t* selection, int16_t attempts, int16_t coolingPercent
     for (int32_t c = 1; c <= m.compCount && !classes; ++c)
         classes = (PlCompRef(c)->flags & (kPlCompClass1024 | kPlCompClass2048)) != 0;
     if (!classes) PlClassify();
+    // The start's figures, measured as the job's result will be: after
+    // the classification, with the run's wire form.
+    PlSetRunOptions(options & kPlRunRecon ? kPlOptHalfPerimeter : 0);
+    Recompute();
+    s.beforeW = s.W / m.scoreDivisor;
+    s.beforeX = s.X / m.scoreDivisor;
+    s.beforeY = s.Y / m.scoreDivisor;
+    PlSetRunOptions(0);
     // A grid finer than a placement unit steps by one unit.
     s.xStep = m.xStep < 1 ? 1 : m.xStep;
     s.yStep = m.yStep < 1 ? 1 : m.yStep;

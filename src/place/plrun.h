@@ -4,6 +4,7 @@
 // the journal (the caller holds a level open).
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "db/err.h"
 
@@ -38,6 +39,10 @@ enum : int32_t {
 // The option bits of a run a caller hands in.
 enum : int32_t { kPlRunRecon = 4, kPlRunGateSwap = 8 };
 
+struct PlRunPos {
+    int32_t x, y;
+};
+
 struct PlRunState {
     int16_t coolingPercent;
     int32_t pool;
@@ -46,9 +51,21 @@ struct PlRunState {
     int32_t xStep, yStep;
     int32_t xRange, yRange;
     int32_t phase;
-    int64_t T;
-    int64_t W, X, Y;
+    int64_t T;       // in units of the score divisor
+    int64_t W, X, Y; // the totals, undivided and exact after every move
     int32_t acceptTable[kPlAcceptSize];
+    // The best placement seen: its total, the listed nodes' positions as
+    // they were then, and the nodes moved since (their best positions are
+    // out of date).
+    int64_t best;
+    std::vector<PlRunPos> bestPos;
+    std::vector<uint8_t> dirty;
+    std::vector<int16_t> dirtyList;
+    // Figures of the last run: the totals (each divided by the score
+    // divisor) of the start positions after the classification, the lowest
+    // total reached and the total it ended on (both undivided).
+    int64_t beforeW, beforeX, beforeY;
+    int64_t lowest, final;
 };
 
 extern PlRunState g_plRun;
@@ -61,5 +78,5 @@ void PlAcceptTableBuild();
 bool PlAccept(int64_t d, int64_t T);
 double PlCoolingFactor(int32_t percent);
 int64_t PlNextTemperature(double r, int64_t T);
-// W, X, Y from scratch and T = W + X.
+// W, X, Y from scratch and T = (W + X) in units of the score divisor.
 void PlScoreStart();

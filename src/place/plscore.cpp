@@ -1,8 +1,14 @@
-// The score terms. Overlaps are counted between boxes that may collide:
-// either layer class 0 or both equal. An area obstacle is looked at when
-// the component's layer class is 0, the obstacle's layer is 0 or the two
-// are equal; keepouts are broken by any overlap, keepins by not lying
-// wholly inside, with the group and height attribute exceptions.
+// The score terms. Overlaps are counted between boxes on a common side of
+// the board (a through-hole part is on both). An area obstacle is looked
+// at when it is on a side of the component (layer 0: both sides);
+// keep-outs are broken by any overlap, keep-ins by not lying wholly
+// inside, with the group and height attribute exceptions. A box leaving
+// the board outline pays the area penalty and twice the area outside, so
+// a part on its way back in is rewarded step by step. Overlap partners
+// come from the node buckets; group partners from the group lists. The
+// wire measure is the minimum spanning tree of the net's pin points under
+// its distance kind, or for a net of more than kPlMaxPinPoints points (and
+// with the half-perimeter option) its half perimeter.
 #include "place/plscore.h"
 
 #include <cstdlib>
@@ -12,6 +18,7 @@
 #include "db/nets.h"
 #include "db/obstacles.h"
 #include "db/symbols.h"
+#include "place/plextent.h"
 #include "place/plmodel.h"
 #include "place/plpair.h"
 #include "place/plsymclass.h"
@@ -28,8 +35,8 @@ bool Inside(const PlaceNode& n, const PlBox& b) {
 }
 
 bool Breaks(const PlaceNode& n, const PlAreaObstacle& o) {
-    const bool keepout =
-        o.kind == kObsCompKeepout || o.kind == kObsGroupKeepout || o.kind == kObsHeightKeepout;
+    const bool keepout = o.kind == kObsCompKeepout || o.kind == kObsGroupKeepout ||
+                         o.kind == kObsHeightKeepout || o.kind == kObsCopper;
     const bool base = keepout ? OverlapLen(n.x1, n.x2, o.box.x1, o.box.x2) > 0 &&
                                     OverlapLen(n.y1, n.y2, o.box.y1, o.box.y2) > 0
                               : !Inside(n, o.box);
@@ -56,6 +63,101 @@ int64_t Manhattan(const PlaceNode& a, const PlaceNode& b) {
     return std::llabs(int64_t(a.x) - b.x) + std::llabs(int64_t(a.y) - b.y);
 }
 
+// A node's pieces where it stands (its box when it has none), those that
+// meet the box.
+void PiecesIn(const PlaceNode& n, const PlBox& in, std::vector<PlPadRect>& out) {
+    out.clear();
+    if (n.pieces.empty()) {
+        out.push_back({n.x1, n.y1, n.x2, n.y2, n.sides});
+        return;
+    }
+    for (const PlPadRect& p : n.pieces) {
+        const PlPadRect r{n.x + p.x1, n.y + p.y1, n.x + p.x2, n.y + p.y2, p.sides};
+        if (r.x1 < in.x2 && in.x1 < r.x2 && r.y1 < in.y2 && in.y1 < r.y2) out.push_back(r);
+    }
+}
+
+// The summed overlap of two nodes' pieces on common sides, where their
+// boxes meet.
+int64_t PieceOverlap(const PlaceNode& a, const PlaceNode& b) {
+    static std::vector<PlPadRect> pa, pb;
+    const PlBox in{a.x1 > b.x1 ? a.x1 : b.x1, a.y1 > b.y1 ? a.y1 : b.y1, a.x2 < b.x2 ? a.x2 : b.x2,
+                   a.y2 < b.y2 ? a.y2 : b.y2};
+    PiecesIn(a, in, pa);
+    if (pa.empty()) return 0;
+    PiecesIn(b, in, pb);
+    int64_t sum = 0;
+    for (const PlPadRect& p : pa)
+        for (const PlPadRect& q : pb)
+            if (p.sides & q.sides)
+                sum += OverlapLen(p.x1, p.x2, q.x1, q.x2) * OverlapLen(p.y1, p.y2, q.y1, q.y2);
+    return sum;
+}
+
+// The overlap measure of two nodes on a common side: the common area of
+// their pieces (of their boxes when neither has pieces), and a floor for
+// any overlap at all, so copper on copper never pays for itself in wire.
+int64_t PairOverlap(const PlaceNode& a, const PlaceNode& b) {
+    if (!(a.sides & b.sides)) return 0;
+    int64_t area = OverlapLen(a.x1, a.x2, b.x1, b.x2) * OverlapLen(a.y1, a.y2, b.y1, b.y2);
+    if (area > 0 && !(a.pieces.empty() && b.pieces.empty())) area = PieceOverlap(a, b);
+    return area > 0 ? area + kPlOverlapFloor : 0;
+}
+
+// The group term's pair measure: the distance of two members of one group.
+int64_t PairGroup(const PlaceNode& a, const PlaceNode& b) {
+    if (a.group < 1 || a.group != b.group || a.classWord == kPlClassSmall ||
+        b.classWord == kPlClassSmall)
+        return 0;
+    return Manhattan(a, b);
+}
+
+// The members of c's group (empty for none).
+const std::vector<int16_t>& GroupOf(const PlaceNode& n) {
+    static const std::vector<int16_t> none;
+    PlaceModel& m = g_placeModel;
+    if (!m.groupsBuilt) PlGroupsBuild();
+    if (n.group < 1 || n.classWord == kPlClassSmall || size_t(n.group) >= m.groupMembers.size())
+        return none;
+    return m.groupMembers[size_t(n.group)];
+}
+
+bool InSet(const int32_t* set, int32_t n, int32_t c) {
+    for (int32_t k = 0; k < n; ++k)
+        if (set[k] == c) return true;
+    return false;
+}
+
+// The area penalties of a component: the first area obstacle it breaks
+// and its box leaving the board outline.
+int64_t Penalty(int32_t c) {
+    const PlaceModel& m = g_placeModel;
+    const PlaceNode& n = m.nodes[size_t(c)];
+    int64_t sum = 0;
+    for (const PlAreaObstacle& o : m.obstacles) {
+        const uint8_t sides = o.layer == 0 ? uint8_t(kPlSideBoth) : PlLayerSides(o.layer);
+        if (!(n.sides & sides)) continue;
+        if (Breaks(n, o)) {
+            sum += kPlAreaPenalty;
+            break;
+        }
+    }
+    const int64_t outside = PlAreaOutside(m.raster, m.area, {n.x1, n.y1, n.x2, n.y2});
+    if (outside > 0) sum += kPlAreaPenalty + kPlOutsideWeight * outside;
+    return sum;
+}
+
+// Prim's tree over the net's points under its distance kind.
+int64_t SpanningLength(int32_t net, const std::vector<PlPinPoint>& pts) {
+    const int32_t kind = PairNetMetric(net);
+    const size_t n = pts.size();
+    if (n == 2)
+        return PairDistance(kind, int64_t(pts[0].x) - pts[1].x, int64_t(pts[0].y) - pts[1].y);
+    return PlPrimLength(n, [&](size_t i, size_t k) {
+        return PairDistance(kind, int64_t(pts[i].x) - pts[k].x, int64_t(pts[i].y) - pts[k].y);
+    });
+}
+
 } // namespace
 
 void PlSetRunOptions(int32_t options) {
@@ -64,18 +166,34 @@ void PlSetRunOptions(int32_t options) {
 
 int64_t PlNetMeasure(int32_t net) {
     const PlNetTable& t = g_placeModel.nets[size_t(net)];
-    if (!t.hasPoints) return 0;
-    if (!(g_placeModel.runOptions & kPlOptHalfPerimeter)) return PairNetLength(net);
+    if (!t.hasPoints || t.points.size() < 2) return 0;
+    const bool option = g_placeModel.runOptions & kPlOptHalfPerimeter;
+    if (!option && t.points.size() <= size_t(kPlMaxPinPoints))
+        return SpanningLength(net, t.points);
+    // A large net's box follows its moves (see PlNodeShift); a small one
+    // is measured afresh.
+    PlNetTable& w = g_placeModel.nets[size_t(net)];
+    const bool large = t.points.size() > size_t(kPlMaxPinPoints);
     int64_t x1 = INT64_MAX, y1 = INT64_MAX, x2 = INT64_MIN, y2 = INT64_MIN;
-    for (const PlPinPoint& p : t.points) {
-        if (p.comp == 0) continue;
-        x1 = p.x < x1 ? p.x : x1;
-        y1 = p.y < y1 ? p.y : y1;
-        x2 = p.x > x2 ? p.x : x2;
-        y2 = p.y > y2 ? p.y : y2;
+    if (large && w.boxValid) {
+        x1 = w.bx1, y1 = w.by1, x2 = w.bx2, y2 = w.by2;
+    } else {
+        for (const PlPinPoint& p : t.points) {
+            if (p.comp == 0) continue;
+            x1 = p.x < x1 ? p.x : x1;
+            y1 = p.y < y1 ? p.y : y1;
+            x2 = p.x > x2 ? p.x : x2;
+            y2 = p.y > y2 ? p.y : y2;
+        }
+        if (x1 > x2) return 0;
+        if (large) {
+            w.boxValid = true;
+            w.bx1 = int32_t(x1), w.by1 = int32_t(y1), w.bx2 = int32_t(x2), w.by2 = int32_t(y2);
+        }
     }
-    if (x1 > x2) return 0;
-    return (x2 + y2 - x1 - y1) / 2;
+    // The option's form halves the sum of the sides; a large net counts
+    // both sides whole, as a tree over the box spans them at least.
+    return option ? (x2 + y2 - x1 - y1) / 2 : x2 + y2 - x1 - y1;
 }
 
 int64_t PlNetWire(int32_t net) {
@@ -91,37 +209,60 @@ void PlNetWireUndo(int32_t net) {
 }
 
 int64_t PlCompOverlap(int32_t c) {
-    const PlaceModel& m = g_placeModel;
+    PlaceModel& m = g_placeModel;
     const PlaceNode& n = m.nodes[size_t(c)];
+    static std::vector<int16_t> near;
+    PlBucketsNear(c, {n.x1, n.y1, n.x2, n.y2}, near);
     int64_t sum = 0;
-    for (int32_t k = 1; k <= m.compCount; ++k) {
-        if (k == c) continue;
-        const PlaceNode& o = m.nodes[size_t(k)];
-        if (n.layerClass != 0 && o.layerClass != 0 && n.layerClass != o.layerClass) continue;
-        sum += 2 * OverlapLen(n.x1, n.x2, o.x1, o.x2) * OverlapLen(n.y1, n.y2, o.y1, o.y2);
-    }
-    for (const PlAreaObstacle& o : m.obstacles) {
-        if (n.layerClass != 0 && o.layer != 0 && n.layerClass != o.layer) continue;
-        if (Breaks(n, o)) {
-            sum += kPlAreaPenalty;
-            break;
-        }
-    }
-    if (!Inside(n, m.area)) sum += kPlAreaPenalty;
-    return sum;
+    for (int16_t k : near)
+        sum += 2 * PairOverlap(n, m.nodes[size_t(k)]);
+    return sum + Penalty(c);
 }
 
 int64_t PlCompGroup(int32_t c) {
     const PlaceModel& m = g_placeModel;
     const PlaceNode& n = m.nodes[size_t(c)];
-    if (n.group < 1 || n.classWord == kPlClassSmall) return 0;
     int64_t sum = 0;
-    for (int32_t k = 1; k <= m.compCount; ++k) {
-        const PlaceNode& o = m.nodes[size_t(k)];
-        if (k == c || o.group != n.group || o.classWord == kPlClassSmall) continue;
-        sum += 2 * Manhattan(n, o);
-    }
+    for (int16_t k : GroupOf(n))
+        if (k != c) sum += 2 * PairGroup(n, m.nodes[size_t(k)]);
     return sum;
+}
+
+void PlSetTerms(const int32_t* set, int32_t count, int64_t* x, int64_t* y) {
+    PlaceModel& m = g_placeModel;
+    static std::vector<int16_t> near;
+    int64_t sx = 0, sy = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t c = set[i];
+        const PlaceNode& n = m.nodes[size_t(c)];
+        sx += Penalty(c);
+        PlBucketsNear(c, {n.x1, n.y1, n.x2, n.y2}, near);
+        for (int16_t k : near)
+            if (!InSet(set, count, k)) sx += 2 * kPlPairWeight * PairOverlap(n, m.nodes[size_t(k)]);
+        for (int16_t k : GroupOf(n))
+            if (k != c && !InSet(set, count, k))
+                sy += 2 * kPlPairWeight * PairGroup(n, m.nodes[size_t(k)]);
+        for (int32_t j = i + 1; j < count; ++j) {
+            const PlaceNode& o = m.nodes[size_t(set[j])];
+            if (set[j] == c) continue;
+            sx += 2 * kPlPairWeight * PairOverlap(n, o);
+            sy += 2 * kPlPairWeight * PairGroup(n, o);
+        }
+    }
+    *x = sx;
+    *y = sy;
+}
+
+int64_t PlScoreFull() {
+    int64_t w = 0;
+    for (int32_t net = 1; net <= g_placeModel.netCount; ++net)
+        w += PlNetWire(net);
+    int64_t x = 0, y = 0;
+    for (int32_t c = 1; c <= g_placeModel.compCount; ++c) {
+        x += PlCompOverlap(c);
+        y += PlCompGroup(c);
+    }
+    return w + x + y;
 }
 
 int64_t PlScoreWire() {

@@ -3,7 +3,10 @@
 // means no pass, and the visit's fatal conditions.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "place/plimprove.h"
+#include "place/plscore.h"
 #include "ploutlinedfixture.h"
 
 namespace {
@@ -77,6 +80,30 @@ TEST_F(PlImproveTest, VisitFatalConditions) {
     EXPECT_FATAL(minimizeCompScore(f, PlCompRef(f)), kErrPlImproveMovable);
     g_plImprove.recs[size_t(a)].done = true;
     EXPECT_FATAL(minimizeCompScore(a, PlCompRef(a)), kErrPlImproveDone);
+}
+
+TEST_F(PlImproveTest, NoPassOrVisitRaisesTheJobsFullScore) {
+    // A crowded cluster of connected parts: the passes push them apart,
+    // which the wire term resists.
+    std::vector<int32_t> parts;
+    for (int32_t i = 0; i < 16; ++i)
+        parts.push_back(At(10000 + 500 * (i % 4), 10000 + 700 * (i / 4)));
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+        Connect(AddNet(90), parts[i], 2, parts[i + 1], 1);
+    Improve();
+    const std::vector<int64_t>& f = g_plImprove.fullScores;
+    ASSERT_EQ(f.size(), size_t(g_plImprove.passes) + 1);
+    int32_t raised = 0;
+    for (size_t k = 1; k < f.size(); ++k)
+        raised += f[k] > f[k - 1];
+    EXPECT_EQ(raised, 0);
+    EXPECT_GE(g_plImprove.passes, 1);
+    // The model's score is the design's: a fresh model agrees.
+    const int64_t kept = f.back();
+    PlModelFree();
+    PlModelOpen(nullptr);
+    EXPECT_EQ(PlScoreFull(), kept);
+    EXPECT_EQ(PlTreeEntries(), PlTreeFreshEntries());
 }
 
 } // namespace

@@ -4,8 +4,12 @@
 
 #include <cmath>
 
+#include "db/dbheader.h"
+#include "db/layers.h"
 #include "place/plclassify.h"
+#include "place/plextent.h"
 #include "place/plmodel.h"
+#include "place/plmove.h"
 #include "place/plscore.h"
 #include "place/plsymclass.h"
 #include "plfixture.h"
@@ -60,7 +64,7 @@ TEST_F(PlModelTest, WithoutOutlinesTheHeaderBoxIsTheArea) {
     EXPECT_EQ(g_placeModel.area.y2, h.extMaxY);
 }
 
-TEST_F(PlModelTest, NodesKeepReferencePointWidenedBoxRegionAndLayerClass) {
+TEST_F(PlModelTest, NodesKeepReferencePointExtentRegionAndLayerClass) {
     AddRect(kObsBoardOutline, 0, 0, 0, 32000, 32000);
     const int32_t none = AddThru({{kPadRound, 100, 100, 100, 100}}, 0);
     const int32_t thru = RowSymbol("THRU", 2, 1000, int16_t(both));
@@ -76,17 +80,19 @@ TEST_F(PlModelTest, NodesKeepReferencePointWidenedBoxRegionAndLayerClass) {
     const PlaceNode& na = Node(a);
     EXPECT_EQ(na.x, 10000);
     EXPECT_EQ(na.y, 20000);
-    // Box 9900..10100 x 19900..21100 widened by 3 % per side.
-    EXPECT_EQ(na.x1, 9900 - 6);
-    EXPECT_EQ(na.x2, 10100 + 6);
-    EXPECT_EQ(na.y1, 19900 - 36);
-    EXPECT_EQ(na.y2, 21100 + 36);
-    EXPECT_EQ(na.area, int64_t(212) * 1272);
+    // Without a Place outline: the pads' box 9900..10100 x 19900..21100
+    // grown by the margin.
+    const int32_t g = PlExtentMargin();
+    EXPECT_EQ(na.x1, 9900 - g);
+    EXPECT_EQ(na.x2, 10100 + g);
+    EXPECT_EQ(na.y1, 19900 - g);
+    EXPECT_EQ(na.y2, 21100 + g);
+    EXPECT_EQ(na.area, int64_t(200 + 2 * g) * (1200 + 2 * g));
     EXPECT_EQ(na.layerClass, 0);
     EXPECT_EQ(na.region, 0);
     EXPECT_TRUE(na.flags & kPlCompUnplaced);
-    // Pads on one layer only: 6 %; layer classes by first use.
-    EXPECT_EQ(Node(b).x1, 29900 - 12);
+    // Layer classes by first use.
+    EXPECT_EQ(Node(b).x1, 29900 - g);
     EXPECT_EQ(Node(b).layerClass, 1);
     EXPECT_EQ(Node(c).layerClass, 2);
     EXPECT_EQ(Node(c).region, kPlRegionNone);
@@ -110,8 +116,10 @@ TEST_F(PlModelTest, PlaceOutlineGivesTheBoxAndFootprintWithoutPinsTheCentre) {
     const int32_t a = AddPart(sym, {.x = 10000, .y = 10000});
     const int32_t b = AddPart(empty, {.x = 3000, .y = 4000});
     PlModelOpen(nullptr);
-    EXPECT_EQ(Node(a).x1, 9500 - 30);
-    EXPECT_EQ(Node(a).y2, 11500 + 60);
+    // The widened outline joined with the pads grown by the margin.
+    const int32_t g = PlExtentMargin();
+    EXPECT_EQ(Node(a).x1, std::min(9500 - 30, 9900 - g));
+    EXPECT_EQ(Node(a).y2, std::max(11500 + 60, 11100 + g));
     EXPECT_EQ(Node(b).x, 3000);
     EXPECT_EQ(Node(b).y, 4000);
 }
@@ -196,7 +204,7 @@ TEST_F(PlModelTest, NetTablesHoldMembersRegionsWeightsAndDistinctPinPoints) {
     EXPECT_EQ(PlNetWeight(nr), 0);
 }
 
-TEST_F(PlModelTest, ANetOfMoreThan50PinPointsHasNoTable) {
+TEST_F(PlModelTest, ANetOfMoreThan50PinPointsCountsByItsBox) {
     AddRect(kObsBoardOutline, 0, 0, 0, 32000, 32000);
     const int32_t sym = RowSymbol("R", 2, 1000, int16_t(both));
     const int32_t net = AddNet();
@@ -206,12 +214,14 @@ TEST_F(PlModelTest, ANetOfMoreThan50PinPointsHasNoTable) {
         Connect(net, prev, 1, c, 2);
         prev = c;
     }
-    PlModelOpen(nullptr); // 50 points: still a table
+    PlModelOpen(nullptr); // 50 points: a spanning tree
     EXPECT_TRUE(g_placeModel.nets[size_t(net)].hasPoints);
+    EXPECT_GT(PlNetMeasure(net), 0);
     const int32_t last = AddPart(sym, {.x = 100, .y = 9000});
     Connect(net, prev, 1, last, 1);
-    PlModelOpen(nullptr);
-    EXPECT_FALSE(g_placeModel.nets[size_t(net)].hasPoints);
+    PlModelOpen(nullptr); // beyond: still counted, by the box's sides
+    EXPECT_TRUE(g_placeModel.nets[size_t(net)].hasPoints);
+    EXPECT_EQ(PlNetMeasure(net), 25 * 500 + 9000 - 100);
 }
 
 TEST_F(PlModelTest, FootprintShapesAndAxes) {
@@ -430,6 +440,62 @@ TEST_F(PlModelTest, ClassifyMakesSmallClassesOfPartsWiredAlike) {
     EXPECT_FALSE(Comp(other).flags & kPlCompClass2048);
     EXPECT_FALSE(Comp(few).flags & kPlCompClass2048);
     EXPECT_EQ(Node(caps[0]).classWord, kPlClassSmall);
+}
+
+} // namespace
+
+namespace {
+
+class PlExtentTest : public PlModelTest {
+  protected:
+    // Every routable layer gets the pad spacing.
+    static void Spacing(int32_t s) {
+        for (int32_t l = 1; l <= LayerCount(); ++l) {
+            Layer r;
+            LayerGet(l, &r);
+            for (int32_t& v : r.spacing)
+                v = s;
+            LayerPut(l, &r);
+        }
+    }
+};
+
+TEST_F(PlExtentTest, EveryPartHasItsPadsExtentOnTheSidesItsPadsAreOn) {
+    AddRect(kObsBoardOutline, 0, 0, 0, 32000, 32000);
+    Spacing(40);
+    const int32_t thru = RowSymbol("THRU", 2, 1000, int16_t(both));
+    const int32_t smdT = RowSymbol("SMDT", 2, 1000, int16_t(top));
+    const int32_t smdB = RowSymbol("SMDB", 2, 1000, int16_t(bottom));
+    // A card-edge connector: fingers on the top face, then on the bottom.
+    const int32_t edge = AddSymbol("EDGE", {{0, 0, int16_t(top)}, {0, 0, int16_t(bottom)}});
+    const int32_t a = AddPart(thru, {.x = 10000, .y = 10000});
+    const int32_t t = AddPart(smdT, {.x = 10000, .y = 10000});
+    const int32_t b = AddPart(smdB, {.x = 10000, .y = 10000});
+    const int32_t e = AddPart(edge, {.x = 20000, .y = 20000});
+    ASSERT_EQ(PlModelOpen(nullptr), 1);
+    // The pads' union (100 around each pin) grown by the margin: half the
+    // spacing and half the routing grid.
+    const int32_t g = 20 + DbHdr().routeGrid / 2;
+    EXPECT_EQ(PlExtentMargin(), g);
+    EXPECT_EQ(Node(a).x1, 9900 - g);
+    EXPECT_EQ(Node(a).x2, 10100 + g);
+    EXPECT_EQ(Node(a).y1, 9900 - g);
+    EXPECT_EQ(Node(a).y2, 11100 + g);
+    const struct {
+        int32_t comp;
+        uint8_t sides;
+    } cases[] = {{a, kPlSideBoth}, {t, kPlSideTop}, {b, kPlSideBottom}, {e, kPlSideBoth}};
+    for (const auto& k : cases)
+        EXPECT_EQ(Node(k.comp).sides, k.sides) << k.comp;
+    // The through-hole part collides with both SMD parts, which pass each
+    // other; the edge connector's top fingers meet a top part moved there.
+    EXPECT_GT(PlCompOverlap(a), 0);
+    EXPECT_EQ(2 * PlCompOverlap(t), PlCompOverlap(a));
+    PlNodeShift(a, 2000, 2000, 10000, 10000);
+    EXPECT_EQ(PlCompOverlap(t), 0);
+    EXPECT_EQ(PlCompOverlap(b), 0);
+    PlNodeShift(t, 20000, 20000, 10000, 10000);
+    EXPECT_GT(PlCompOverlap(t), 0);
 }
 
 } // namespace

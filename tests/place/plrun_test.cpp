@@ -11,6 +11,8 @@
 #include "db/lang.h"
 #include "headless/ascio.h"
 #include "headless/msgprompt.h"
+#include "place/plfigures.h"
+#include "place/pllegal.h"
 #include "place/plmove.h"
 #include "place/plrandom.h"
 #include "place/plrun.h"
@@ -174,7 +176,7 @@ TEST_F(PlRunTest, GoldenPlacementOfASmallBoard) {
     std::string got;
     for (int32_t c : parts)
         got += std::to_string(Comp(c).x) + "," + std::to_string(Comp(c).y) + " ";
-    EXPECT_EQ(got, "5000,23000 6000,24000 7000,23000 7000,25000 6000,27000 ");
+    EXPECT_EQ(got, "23000,22000 21000,23000 19000,24000 16000,27000 18000,28000 ");
 }
 
 TEST_F(PlRunTest, SelectedOnlyRunMovesOnlyTheSelection) {
@@ -207,6 +209,45 @@ TEST_F(PlRunTest, OneListedPartAndAnAbort) {
     AltPop(false);
     EXPECT_EQ(Comp(parts[1]).x, placed.x);
     HeadlessAbortAfter(-1);
+}
+
+TEST_F(PlRunTest, ALargeRunEndsOnItsBestWithNoPadOnAnotherAndNothingOffTheBoard) {
+    Row(80, kPlCompFixed, kPlCompLocked);
+    // Nets of every size: one over every fourth part.
+    const int32_t wide = AddNet();
+    for (size_t i = 4; i < parts.size(); i += 4)
+        Connect(wide, parts[i - 4], 1, parts[i], 1);
+    const Component fixed = Comp(parts.front()), locked = Comp(parts.back());
+    PlRandomSeed(2);
+    EXPECT_EQ(Run(nullptr), 1);
+    EXPECT_LE(g_plRun.final, g_plRun.lowest);
+    EXPECT_EQ(Total(), g_plRun.final); // the exact totals are the design's
+    const PlFigures f = PlFiguresMeasure();
+    EXPECT_EQ(f.padOverlaps, 0);
+    EXPECT_EQ(f.outside, 0);
+    for (const auto& [before, c] : {std::pair{fixed, parts.front()}, {locked, parts.back()}}) {
+        EXPECT_EQ(Comp(c).x, before.x);
+        EXPECT_EQ(Comp(c).y, before.y);
+    }
+}
+
+TEST_F(PlRunTest, PartsLeftOnOneAnotherMoveToTheNearestFreeSpot) {
+    Row(3, 0, kPlCompLocked);
+    PlModelOpen(nullptr);
+    // All three on one spot: the locked one stays, the others clear it.
+    for (int32_t c : parts) {
+        const PlaceNode& n = g_placeModel.nodes[size_t(c)];
+        if (c != parts.back()) PlNodeShift(c, 15000, 15000, n.x, n.y);
+    }
+    const PlaceNode& locked = g_placeModel.nodes[size_t(parts.back())];
+    PlNodeShift(parts.back(), 15000, 15000, locked.x, locked.y);
+    const int64_t before = PlScoreFull();
+    const int64_t change = PlLegalize(1000, 1000);
+    EXPECT_LT(change, 0);
+    EXPECT_EQ(PlScoreFull(), before + change);
+    for (int32_t c : parts)
+        EXPECT_EQ(PlCompOverlap(c), 0) << c;
+    EXPECT_EQ(locked.x, 15000);
 }
 
 } // namespace

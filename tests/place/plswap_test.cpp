@@ -40,9 +40,9 @@ class PlSwapTest : public PlaceTest {
     void Crossed(int32_t wa, int32_t wb) {
         const int32_t s = Sym(1000);
         left = At(s, 2000, 10000, kPlCompFixed);
-        right = At(s, 20000, 10000, kPlCompFixed);
-        a = At(Sym(wa), 18000, 10000);
-        b = At(wa == wb ? Sym(wa) : Sym(wb), 4000, 10000);
+        right = At(s, 24000, 10000, kPlCompFixed);
+        a = At(Sym(wa), 20000, 10000);
+        b = At(wa == wb ? Sym(wa) : Sym(wb), 6000, 10000);
         Connect(AddNet(), left, 1, a, 1);
         Connect(AddNet(), right, 1, b, 1);
     }
@@ -55,21 +55,21 @@ class PlSwapTest : public PlaceTest {
 };
 
 TEST_F(PlSwapTest, SimilarSizesSwapAndAnchorsStay) {
-    Crossed(1000, 1190);
+    Crossed(3000, 3570);
     Swap();
-    EXPECT_EQ(Comp(a).x, 4000);
-    EXPECT_EQ(Comp(b).x, 18000);
+    EXPECT_EQ(Comp(a).x, 6000);
+    EXPECT_EQ(Comp(b).x, 20000);
     EXPECT_EQ(Comp(left).x, 2000);
-    EXPECT_EQ(Comp(right).x, 20000);
+    EXPECT_EQ(Comp(right).x, 24000);
     EXPECT_FALSE(g_placeModel.open);
     EXPECT_EQ(AltDepth(), 0);
 }
 
 TEST_F(PlSwapTest, SizesBeyondAFifthNeverSwap) {
-    Crossed(1000, 1210);
+    Crossed(3000, 3630);
     Swap();
-    EXPECT_EQ(Comp(a).x, 18000);
-    EXPECT_EQ(Comp(b).x, 4000);
+    EXPECT_EQ(Comp(a).x, 20000);
+    EXPECT_EQ(Comp(b).x, 6000);
 }
 
 TEST_F(PlSwapTest, UnplacedPartsNeitherSwapNorGetWrittenBack) {
@@ -78,7 +78,7 @@ TEST_F(PlSwapTest, UnplacedPartsNeitherSwapNorGetWrittenBack) {
     r.flags |= kPlCompUnplaced;
     CompPut(b, &r);
     Swap();
-    EXPECT_EQ(Comp(a).x, 18000);
+    EXPECT_EQ(Comp(a).x, 20000);
     EXPECT_TRUE(Comp(b).flags & kPlCompUnplaced);
 }
 
@@ -86,8 +86,8 @@ TEST_F(PlSwapTest, AnAbortInTheSecondPassDiscardsTheFirst) {
     Crossed(1000, 1000);
     HeadlessAbortAfter(CompCount()); // every poll of pass 1 answers no
     Swap(kPlRunRecon);
-    EXPECT_EQ(Comp(a).x, 18000);
-    EXPECT_EQ(Comp(b).x, 4000);
+    EXPECT_EQ(Comp(a).x, 20000);
+    EXPECT_EQ(Comp(b).x, 6000);
     EXPECT_EQ(g_placeModel.runOptions, 0);
     EXPECT_FALSE(g_placeModel.open);
     HeadlessAbortAfter(-1);
