@@ -1,7 +1,7 @@
 // The driver's real input on menus and dialogs, as a person's mouse gives
 // it:
-//   input menu "TITLE" "ITEM"   clicks the title in the frame's menu bar,
-//                               then the item in the menu that opens
+//   (input menu "TITLE" "ITEM" is realmenu.cpp's; InputMenu below clicks
+//                               a title, then an item, from a thread)
 //   input button "TEXT"         clicks the button of that text in the
 //                               program's dialog or message box in front
 //   input dialogkey VK          presses and releases the virtual key VK
@@ -370,7 +370,6 @@ DriverStatus ExpectDialog(const DriverLine& line, DriverCall&) {
     return kDriverDone;
 }
 
-const DriverCommandRegistration kInputMenu("input menu", &InputMenu);
 const DriverCommandRegistration kInputButton("input button", &InputButton);
 const DriverCommandRegistration kInputDialogKey("input dialogkey", &InputDialogKey);
 const DriverCommandRegistration kInputRow("input row", &InputRow);
