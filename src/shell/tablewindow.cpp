@@ -160,8 +160,6 @@ int32_t TableOpen() {
     t->open = 1;
     SizeToWindow(t);
     Host().MenusRebuild();
-    // Updates that came before the table was open painted nothing.
-    Host().InvalidateWindow(t->window);
     return 1;
 }
 
