@@ -8,20 +8,16 @@
 // database point under the pointer where it was (to a pixel); keys that
 // are not scrolling keys are left to the caller (false).
 #pragma once
+// The scrolling keys' codes are the toolbox's (dialogkeys.h); the wheel
+// event's Shift and Control bits are its modifier bits (oseventqueue.h).
+#include "toolbox/core/oseventqueue.h"
+#include "toolbox/ui/dialogkeys.h"
 #include <cstdint>
 
 enum : int32_t {
     kWheelNotch = 120,        // the system's wheel delta of one notch
     kWheelLinesPerNotch = 3,  // scroll-bar line steps per notch
     kWheelZoomFactor = 2,     // the view's size divides by this per notch in
-    kWheelShiftModifier = 0x0200,    // the wheel event's modifiers: Shift
-    kWheelControlModifiers = 0x1800, // either Control key
-    kKeyCodeUp = 301,         // the key codes of the scrolling keys
-    kKeyCodeDown = 302,
-    kKeyCodeRight = 303,
-    kKeyCodeLeft = 304,
-    kKeyCodePageUp = 305,
-    kKeyCodePageDown = 306,
 };
 
 // A wheel turn of delta (positive: away from the user, kWheelNotch a

@@ -127,8 +127,8 @@ int32_t Wheel(int32_t window, const WindowEvent* event) {
         v = height / 2, h = width / 2;
     }
     const uint32_t modifiers = event->wheel.modifiers;
-    BoardWheel(event->wheel.delta, (modifiers & kWheelShiftModifier) != 0,
-               (modifiers & kWheelControlModifiers) != 0, v, h);
+    BoardWheel(event->wheel.delta, (modifiers & kModShift) != 0,
+               (modifiers & kModControl) != 0, v, h);
     return 1;
 }
 

@@ -422,7 +422,7 @@ int32_t Dispatch(WindowObject* window, TableRec* t, WindowEvent* event) {
     case kWindowEventWheel: {
         // The wheel takes the bars' line steps (Shift: sideways), so the
         // rows move and repaint as they do under the bars.
-        const bool across = (event->wheel.modifiers & kWheelShiftModifier) != 0;
+        const bool across = (event->wheel.modifiers & kModShift) != 0;
         int32_t notches = event->wheel.delta / kWheelNotch;
         if (notches == 0) notches = event->wheel.delta > 0 ? 1 : -1;
         const int32_t action = notches > 0 ? kActionLineBack : kActionLineForward;
