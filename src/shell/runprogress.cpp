@@ -146,7 +146,9 @@ void RunProgressStart(int32_t command) {
     s_run.idleSince = 0;
     s_run.working = false;
     s_run.prints.clear();
-    s_run.summary.clear();
+    // The last run's summary stays until this one ends with its own: a
+    // command that puts up no task (a cancelled dialog, a resume with
+    // nothing left) must not blank what the status line said.
     if (kind == kRunDfm) s_run.prints = Fingerprints();
 }
 
@@ -163,6 +165,12 @@ void RunProgressIdle() {
             s_run.drawnAt = now;
             StatusLineDraw(kStatusPartProgress);
         }
+        return;
+    }
+    // The resume a sweep's end posted is still to come: the run goes on,
+    // however long the queue takes to bring it.
+    if (s_run.kind == kRunRouter && g_router.sweepPosted) {
+        s_run.idleSince = 0;
         return;
     }
     // Between two sweeps, and before a dialog's run installs its task, the
