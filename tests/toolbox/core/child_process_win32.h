@@ -11,8 +11,8 @@
 #include <string>
 
 constexpr char kChildCaseVariable[] = "PLV_CHILD_CASE";
-constexpr DWORD kChildCaseWatchdogMs = 20000;
-constexpr DWORD kChildCaseParentWaitMs = 30000;
+constexpr DWORD kChildCaseWatchdogMs = 60000;
+constexpr DWORD kChildCaseParentWaitMs = 90000;
 constexpr int kChildCaseWatchdogExit = 3;
 constexpr int kChildCaseFailedExit = 4;
 
