@@ -12,17 +12,18 @@ cmake_minimum_required(VERSION 3.25)
 set(RUN_TIMEOUT 300)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-set(failures 0)
 
-function(windows_path out path)
-  string(REPLACE "/" "\\" p "Z:${path}")
-  set(${out} "${p}" PARENT_SCOPE)
+# The name Wine gives a path of this machine.
+function(wine_name out path)
+  string(REPLACE "/" "\\" p "${path}")
+  set(${out} "Z:${p}" PARENT_SCOPE)
 endfunction()
 
-macro(check_failed message)
+# A failed check is said at once and counted for the end.
+function(check_failed message)
   message(SEND_ERROR "${message}")
-  math(EXPR failures "${failures} + 1")
-endmacro()
+  set_property(GLOBAL APPEND PROPERTY drc_sweep_failures "${message}")
+endfunction()
 
 # Runs the driver with ARGS in WORK/DIR; its printed lines go to OUT.
 function(run_driver dir out)
@@ -46,7 +47,7 @@ function(compare dir design want_some)
     list(APPEND driver_list "${l}")
   endforeach()
   file(COPY_FILE ${SCRIPTS}/drc_sweep.script ${WORK}/${dir}/drc_sweep.script)
-  windows_path(design_win ${WORK}/${dir}/${design})
+  wine_name(design_win ${WORK}/${dir}/${design})
   execute_process(
     COMMAND ${EMULATOR} ${PREFIX} ${PROGRAM} --script=drc_sweep.script ${design_win}
     WORKING_DIRECTORY ${WORK}/${dir} RESULT_VARIABLE code TIMEOUT ${RUN_TIMEOUT})
@@ -76,7 +77,6 @@ function(compare dir design want_some)
   if(want_some AND driver_count EQUAL 0)
     check_failed("${dir}: no marker on a design that breaks the rules")
   endif()
-  set(failures ${failures} PARENT_SCOPE)
 endfunction()
 
 # A real board as the router leaves it.
@@ -91,6 +91,8 @@ file(MAKE_DIRECTORY ${WORK}/violations)
 file(COPY_FILE ${VIOLATIONS} ${WORK}/violations/violations.asc)
 compare(violations violations.asc TRUE)
 
+get_property(failed GLOBAL PROPERTY drc_sweep_failures)
+list(LENGTH failed failures)
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} check(s) failed")
 endif()
