@@ -49,9 +49,11 @@
 // ends, C of them of type T, TEXT the type's name) and one "check marker K
 // LINE" per marker (LINE: its type's name, place in mm, layer, the two
 // objects by name with their nets, found and required distances in mm).
-// The check is the program's check without dialog (the whole-board rules,
-// vias of one net measured too); its markers are written into
-// OUTPUT_BASE.ZID.
+// The check is the program's "Run DRC Sweep..." with its options dialog
+// confirmed as it first opens (the whole-board rules and the five boxes'
+// checks: via locations, dispersion, pad exits, net rules), so that the
+// program and the driver give the same markers on the same design; its
+// markers are written into OUTPUT_BASE.ZID.
 // With --view the view arithmetic works on a content of WIDTH x HEIGHT
 // pixels (1,000 x 1,000 without it) and, after loading, the design's view
 // is zoomed to once, as the board window does when it opens the design,
@@ -104,6 +106,7 @@
 #include "rules/autocheck.h"
 #include "rules/checksweep.h"
 #include "rules/markertext.h"
+#include "rules/ruleadapt.h"
 #include "place/plbatch.h"
 #include "routejob.h"
 #include "router/viewzoom.h"
@@ -196,14 +199,16 @@ void TraceIncomplete(FILE* out) {
 
 // A check run (30244 the DFM run, else the rule check) from a new sweep
 // run: false when it could not start (its alert text on stderr). The rule
-// check is the program's check without dialog (the whole-board rules).
+// check is the program's DRC sweep with the options its dialog first shows
+// (the stand-in dialog answers confirmed, keeping the option word).
 bool CheckRun(int32_t command, CheckRunReport* report) {
     const size_t alerts = HeadlessMessages(kHeadlessAlert).size();
     autoBoard();
     if (command == kCmdDfmRun) {
         autoCheckDFM(command);
     } else {
-        autoCheck(0, 1);
+        CheckOptions = kCheckOptionsDefault;
+        autoCheck(0, 0);
     }
     if (!HeadlessIdleTask() && HeadlessAbortLatched()) {
         // Escape during the start: let go as the board window would.

@@ -266,9 +266,10 @@ void cdeSweepStep() {
 
 void checkWindow() {
     if (!WindowReady()) return;
-    // The rules' own full check, under the option word in force (the router's
-    // space-check pass reaches it with the word 1).
-    if (g_checkSweep.fullCheck) DrcAllRules();
+    // The whole-board check is the same whatever the options: under the word
+    // 1 (vias of one net measured too, net rules left to their own bit), as
+    // the check without dialog runs it; the options add their checks.
+    if (g_checkSweep.fullCheck) DrcAllSpaceCheck();
     if (CheckOptions & kCheckViaLocation) {
         DrcAllViaGrid();
         // The full check measures every via against the pads already.

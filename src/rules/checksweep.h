@@ -24,6 +24,12 @@ enum : int32_t {
     kCheckDispersion = 0x04,
     kCheckPadExit = 0x20,
     kCheckNetRuleBits = 0x40,
+    kCheckContinuity = 0x02, // the dialog's "Copper Continuity" (no window check reads it)
+    // The option word of the DRC options dialog confirmed as it first
+    // opens, its five boxes checked: the DRC sweep's checks by default, and
+    // those of the headless check.
+    kCheckOptionsDefault =
+        kCheckViaLocation | kCheckContinuity | kCheckDispersion | kCheckPadExit | kCheckNetRuleBits,
 };
 
 enum : ErrCode {
@@ -45,9 +51,10 @@ struct CheckSweepState {
 };
 extern CheckSweepState g_checkSweep;
 
-// Both variants run the full rule check in every window: variant 1 with
-// the option word 1 (the space check: vias of one net too), variant 0 with
-// the option word the DRC options dialog set, whose checks it adds.
+// Both variants run the whole-board rule check in every window under the
+// option word 1 (the space check: vias of one net too); variant 1 sets the
+// word to 1 for the sweep, variant 0 adds the checks of the word the DRC
+// options dialog set.
 int32_t CheckSweep(int32_t variant);
 int32_t CheckCDESweep();
 int32_t TestPtSweep();

@@ -1,6 +1,7 @@
 // The rules of a connection alone: its ends at their pins (the pad has a
 // layer for the end segment; the end leaves its pad in an allowed
-// direction) and its jumper segments (between vias, straight along an
+// direction, any direction from a pad turned off the quarter and eighth
+// turns) and its jumper segments (between vias, straight along an
 // axis, of a listed length). Points outside MazeExtent are not tested.
 #include <algorithm>
 
@@ -42,7 +43,11 @@ int32_t EndPasses(const Conn* conn, bool to, int32_t variant) {
         } else {
             int32_t fromOblong = 0;
             const int32_t mask = PadExitDirs(comp, pin, layer, &fromOblong);
-            fails = !(mask & DirBit(nb.x - end.x, nb.y - end.y));
+            // A pad turned off the quarter and eighth turns allows no
+            // direction by its shape: no exit could pass, so any leaves it
+            // (a pin without a pad on the layer still fails).
+            const bool turnedPad = mask == 0 && PinOnLayer(comp, pin, layer);
+            fails = !turnedPad && !(mask & DirBit(nb.x - end.x, nb.y - end.y));
         }
         if (!fails) return 1;
     }

@@ -14,6 +14,7 @@
 #include "edit/printview.h"
 #include "edit/support/editfixture.h"
 #include "rules/checkshell.h"
+#include "rules/checksweep.h"
 #include "rules/ruleadapt.h"
 #include "shell/edithandlers.h"
 
@@ -42,6 +43,13 @@ class CheckDialogsTest : public EditTest {
 };
 
 TEST_F(CheckDialogsTest, DesignRulesShowsTheOptionWordAndStoresTheFiveBoxes) {
+    // As it first opens every box is checked: OK gives the word the headless
+    // check runs with, so that both check the same.
+    edit.script(kFormDesignRules, {});
+    EXPECT_EQ(drcSweepDialog(), 1);
+    EXPECT_EQ(CheckOptions, kCheckOptionsDefault);
+    CheckOptions = 0;
+
     g_edit.ruleOptions = kRuleContinuity | kRulePadExit | 0x100;
     edit.script(kFormDesignRules, {"cancel"});
     EXPECT_EQ(drcSweepDialog(), 0);

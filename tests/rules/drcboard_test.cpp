@@ -273,6 +273,37 @@ TEST_F(DrcBoardTest, PadToPadAndPadToViaClearances) {
     AltPop(false);
 }
 
+// The via-location run measures each pad with its own net: a via of that
+// net is the pad's own fan-out, a via of another net is a pad spacing
+// error, and only a pad without a net gives "Bad Via Location".
+TEST_F(DrcBoardTest, TheViaLocationRunGivesEachPadItsOwnNet) {
+    struct Case {
+        int32_t padNet, viaNet;
+        std::vector<uint8_t> kinds;
+    } cases[] = {
+        {2, 2, {}},
+        {1, 2, {kErrKindPadSpacing, kErrKindPadSpacing}},
+        {0, 2, {kErrKindBadViaLocation, kErrKindBadViaLocation}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.padNet);
+        ObjTableInit();
+        AddPad(2, 1, c.padNet); // U2.1 at (40,000, 40,000)
+        // a via 2,000 below it (2,700 needed), on both layers
+        AddConn(StoreConn(c.viaNet, {{36000, 38000, 1}, {40000, 38000, 2, 1}, {44000, 38000, 0}}));
+        ASSERT_EQ(MapAll(), 1);
+        MarkerReset();
+        DrcAllPads();
+        std::vector<uint8_t> kinds;
+        for (const ErrorMarker& m : Markers()) {
+            kinds.push_back(m.type);
+            EXPECT_EQ(m.kind1, kErrObjComponent);
+            EXPECT_EQ(m.sub1, 1);
+        }
+        EXPECT_EQ(kinds, c.kinds);
+    }
+}
+
 TEST_F(DrcBoardTest, ViaGridLayerChangesAndNetRules) {
     DbHeader h;
     DbGetHeader(&h);

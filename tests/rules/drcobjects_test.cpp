@@ -489,6 +489,44 @@ TEST_F(DrcObjectsTest, JumperSegmentsRunBetweenViasAlongAnAxisAtAListedLength) {
     EXPECT_EQ(DrcJumperCheck(&good, 0, 3), 1);
 }
 
+// C1.1 at (15,000, 45,000), a 1,500 x 3,000 pad on layer 1 only, of a
+// two-pin part (any axis direction): the exit test by the lead's
+// neighbour corner, with the part square or turned 60 degrees (a turn the
+// pad's shape gives no direction for).
+TEST_F(DrcObjectsTest, ExitTestByThePadsShapeAndTurn) {
+    struct Case {
+        const char* what;
+        int32_t angle, nx, ny, layer;
+        int32_t passes;
+    } cases[] = {
+        {"along an axis", 0, 15000, 50000, 1, 1},
+        {"diagonal", 0, 20000, 50000, 1, 0},
+        {"inside the pad", 0, 15000, 45500, 1, 0},
+        {"turned, diagonal", 3600, 20000, 50000, 1, 1},
+        {"turned, off any axis", 3600, 21000, 47000, 1, 1},
+        {"turned, inside the pad", 3600, 15000, 45500, 1, 0},
+        {"no pad on the layer", 3600, 15000, 50000, 2, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Component c1;
+        CompGet(2, &c1);
+        c1.angle = k.angle;
+        {
+            DbTrustedScope trusted;
+            CompPut(2, &c1);
+        }
+        Conn c{};
+        c.head.net = 1;
+        c.head.fromComp = 2;
+        c.head.fromPin = 1;
+        c.head.count = 2;
+        c.crn[0] = Crn{15000, 45000, 10, uint8_t(k.layer), 0, 0, 0};
+        c.crn[1] = Crn{k.nx, k.ny, 10, 0, 0, 0, 0};
+        EXPECT_EQ(DrcConnEnds(0, &c, 0, 1, kDrcEndExitTest), k.passes);
+    }
+}
+
 TEST_F(DrcObjectsTest, ExitTestFailsANeighbourInsideThePad) {
     // U1.1 at (15,000, 15,000), a round pad of radius 1,800
     Conn c{};
