@@ -428,6 +428,7 @@ int32_t mzSeedCell(int32_t x, int32_t y, int32_t layer, int32_t dir, int32_t cos
     }
     if ((cell & kCellMarks) == kCellMark2) return 0;
     MazeSet(x, y, layer, (cell & kCellMarks) | dir);
+    WaveEndNote(x, y, dir); // (with the four cells around it)
     const struct {
         int32_t dx, dy, code, kind;
     } near[] = {{1, 0, kMoveToXPlus, kMoveXPlus},

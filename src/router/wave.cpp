@@ -4,12 +4,16 @@
 // held in buckets; every piece is in one bucket's stack, on the free list
 // or not yet used. The expansion reads cells through the maze's row
 // pointers (the 12-cell border keeps every neighbour of a cell it can reach
-// inside the maze) and never allocates.
+// inside the maze) and never allocates. A directed search keys a node by
+// its cost plus a lower bound of the cost left to the other end (the bound
+// of a move never exceeds the move's cost, so keys never fall below the
+// current bucket), and the cost bound is checked against the cost alone.
 #include "router/wave.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "db/dbheader.h"
 #include "db/pool.h"
@@ -65,6 +69,12 @@ struct WaveChunk {
 };
 static_assert(sizeof(WaveChunk) == 256);
 
+// The box of the cells an end holds, in maze cells (empty when x1 > x2).
+struct EndBox {
+    int32_t x1 = INT32_MAX, y1 = INT32_MAX, x2 = INT32_MIN, y2 = INT32_MIN;
+    bool Empty() const { return x1 > x2; }
+};
+
 struct WaveQueue {
     bool ready = false;
     WaveChunk** tops = nullptr; // 4,096 bucket tops: each bucket's top piece, or null
@@ -81,6 +91,8 @@ struct WaveQueue {
     int64_t pops = 0;
     bool boundCut = false; // the last expansion refused a move over the cost bound
     bool seeding = false;  // the seed table may be active (started, not stopped here since)
+    EndBox ends[2];        // the ends' cells noted, by side (0, kDirSide)
+    bool directed = false; // the queued seeds were keyed by the direction
 };
 WaveQueue q;
 int64_t s_stepsTotal = 0; // nodes popped since the program started
@@ -412,17 +424,17 @@ inline int32_t StepCost(const LayerView& v, const LayerRec* r, int32_t cx, uint8
 struct Cursor {
     WaveChunk* const* tops;
     int32_t current, entries, nodeCount;
-    // The goal's cost bound, and the most a move may cost from the current
-    // bucket (it changes only where the bucket does).
-    int32_t costLimit, room;
+    // The goal's cost bound, and the bound less the current bucket (it
+    // changes only where the bucket does): a node whose direction bound is
+    // b has cost bucket - b, so a move from it may cost base + b at most.
+    int32_t costLimit, base;
     bool cut = false; // a move was left out over the cost bound
 
     explicit Cursor(int32_t limit)
         : tops(q.tops), current(q.current), entries(q.entries), nodeCount(q.nodeCount),
-          costLimit(limit), room(RoomAt(current)) {}
-    int32_t RoomAt(int32_t bucket) const {
-        return std::min<int32_t>(costLimit - bucket, kWaveCostMax);
-    }
+          costLimit(limit), base(limit - current) {}
+    // The most a move may cost from a node of direction bound b.
+    int32_t Room(int32_t b) const { return std::min<int32_t>(base + b, kWaveCostMax); }
     void Save() const {
         q.current = current;
         q.entries = entries;
@@ -448,7 +460,7 @@ struct Cursor {
                 return false;
             }
             current += off;
-            room = RoomAt(current);
+            base = costLimit - current;
             b = current & kWaveBucketMask;
             k = tops[b];
         }
@@ -459,23 +471,27 @@ struct Cursor {
         return true;
     }
 
-    // Queues the node of word w at cost when the cost stays within the
-    // bound (room), else notes that the bound cut the expansion short. The
-    // top piece of the bucket takes the node when it has room and the queue
-    // is not full; else Push steals or opens a piece (as in PushNode).
-    void Offer(int32_t cost, int32_t room, uint64_t w) {
+    // Queues the node of word w, a move of the cost that changes the
+    // direction bound by toward, when the cost stays within the bound
+    // (room), else notes that the bound cut the expansion short. Its key is
+    // the cost with the change (never below 0: no move's bound change
+    // exceeds its cost; at most the largest key). The top piece of the
+    // bucket takes the node when it has room and the queue is not full;
+    // else Push steals or opens a piece (as in PushNode).
+    void Offer(int32_t cost, int32_t toward, int32_t room, uint64_t w) {
         if (cost > room) {
             cut = true;
             return;
         }
-        WaveChunk* k = tops[(current + cost) & kWaveBucketMask];
+        const int32_t key = std::clamp<int32_t>(cost + toward, 0, kWaveCostMax);
+        WaveChunk* k = tops[(current + key) & kWaveBucketMask];
         if (k && k->count < kWaveChunkNodes && entries < nodeCount) [[likely]] {
             std::memcpy(&k->node[k->count++], &w, sizeof w);
             ++entries;
             return;
         }
         Save();
-        Push(cost) = NodeOf(w);
+        Push(key) = NodeOf(w);
         entries = q.entries;
     }
 };
@@ -493,6 +509,92 @@ inline void PushNode(int32_t cost, int32_t x, int32_t y, int32_t layer, int32_t 
     Push(cost) = n;
 }
 
+// ---- goal direction ----------------------------------------------------------
+
+constexpr int32_t kSideShift = std::countr_zero(uint32_t(kDirSide)); // side bit -> 0 or 1
+
+// The lower bound of the cost left from a node to the other end, as a part
+// by x and a part by y for each side: a node of side s at (x, y) is bound
+// by byX[s][x] + byY[s][y]. Tables of zeros leave the search undirected.
+struct Direction {
+    const int32_t* byX[2];
+    const int32_t* byY[2];
+    bool any = false;
+};
+std::vector<int32_t> s_towardX[2], s_towardY[2]; // by side; grown, never shrunk
+
+// The cheapest cost of a one-cell move along x and along y over every maze
+// layer and cost class (a move of the expansion costs at least this per
+// cell it crosses).
+void CheapestSteps(int32_t* alongX, int32_t* alongY) {
+    int32_t hx = kWaveCostMax, hy = kWaveCostMax;
+    for (int32_t l = 1; l <= LayerCount(); ++l) {
+        const LayerRec* r = g_maze.mazeIndex[l] ? LayerRecOf(l) : nullptr;
+        if (!r) continue;
+        for (int32_t k = 0; k < kCostClasses; ++k) {
+            hx = std::min<int32_t>(hx, r->horz[k]);
+            hy = std::min<int32_t>(hy, r->vert[k]);
+        }
+    }
+    *alongX = std::max(hx, 0);
+    *alongY = std::max(hy, 0);
+
+}
+
+// The cells from v to the range lo..hi (0 inside it).
+inline int32_t CellsTo(int32_t v, int32_t lo, int32_t hi) {
+    return v < lo ? lo - v : v > hi ? v - hi : 0;
+}
+
+// The direction of the search at hand: each side toward the box of the
+// other side's end cells; a side whose other end noted no cell, or a
+// search with g_waveDirected off, is undirected.
+Direction BuildDirection() {
+    Direction d;
+    int32_t hx = 0, hy = 0;
+    if (g_waveDirected) CheapestSteps(&hx, &hy);
+    const int32_t w = std::max(g_mzGrid.w, 0), r = std::max(g_mzGrid.r, 0);
+    for (int32_t s = 0; s < 2; ++s) {
+        const EndBox& b = q.ends[1 - s];
+        const bool on = !b.Empty() && (hx > 0 || hy > 0);
+        std::vector<int32_t>& tx = s_towardX[s];
+        std::vector<int32_t>& ty = s_towardY[s];
+        tx.assign(size_t(w), 0);
+        ty.assign(size_t(r), 0);
+        if (on) {
+            for (int32_t x = 0; x < w; ++x)
+                tx[size_t(x)] = hx * CellsTo(x, b.x1, b.x2);
+            for (int32_t y = 0; y < r; ++y)
+                ty[size_t(y)] = hy * CellsTo(y, b.y1, b.y2);
+            d.any = true;
+        }
+        d.byX[s] = tx.data();
+        d.byY[s] = ty.data();
+    }
+    return d;
+}
+
+// Keys the queued seeds by the direction: each is queued again at its
+// cost from the current bucket plus its bound.
+void DirectSeeds(const Direction& d) {
+    static std::vector<std::pair<WaveNode, int32_t>> held; // grown, never shrunk
+    held.clear();
+    StopSeeds();
+    const int32_t start = q.current;
+    WaveNode n;
+    while (TakeNext(&n))
+        held.push_back({n, q.current - start});
+    q.current = start;
+    // (In reverse: nodes of one bucket and one bound keep their order.)
+    for (auto it = held.rbegin(); it != held.rend(); ++it) {
+        const auto& [node, cost] = *it;
+        const int32_t s = (node.dir & kDirSide) >> kSideShift;
+        const int32_t key = cost + d.byX[s][node.x] + d.byY[s][node.y];
+        PushNode(std::min<int32_t>(key, kWaveCostMax), node.x, node.y, node.layer, node.dir,
+                 node.vias);
+    }
+}
+
 enum class Routine { kFast, kWave };
 
 // The node an expansion took, as its moves read it.
@@ -501,7 +603,15 @@ struct NodeAt {
     const LayerRec* rec;
     const uint8_t* table; // the cell classes of the node's side
     uint64_t word;        // the node's word with its side as the direction
-    int32_t x, room;
+    int32_t x, y, room;
+    // The direction bound of its side by x and by y, and the node's own.
+    const int32_t *byX, *byY;
+    int32_t boundX, boundY;
+
+    // The change of the direction bound over a move of n times (dx, dy).
+    template <Move M, int32_t N> int32_t Toward() const {
+        return M.alongY ? byY[y + N * M.dy] - boundY : byX[x + N * M.dx] - boundX;
+    }
 };
 
 // The move M from a half cell (of parities XOdd, YOdd) to the next cell (a
@@ -513,7 +623,7 @@ inline void HalfCellMove(Cursor& c, const NodeAt& at) {
     if (at.table[*cell] > kClassFree) return;
     int32_t cost = StepCost<M, XOdd != (M.dx != 0), YOdd, M.dy>(at.view, at.rec, nx, *cell);
     cost = R == Routine::kFast ? 2 * cost : cost + 1;
-    c.Offer(cost, at.room, at.word + MoveDelta(M.dx, M.dy, M.code));
+    c.Offer(cost, at.template Toward<M, 1>(), at.room, at.word + MoveDelta(M.dx, M.dy, M.code));
 }
 
 template <Routine R, bool XOdd, bool YOdd> inline void HalfCellMoves(Cursor& c, const NodeAt& at) {
@@ -538,7 +648,7 @@ template <Routine R, Move M> inline void FullPointMove(Cursor& c, const NodeAt& 
     const uint64_t halfWord = at.word + MoveDelta(M.dx, M.dy, M.code);
     const uint8_t mark = uint8_t((hb & kCellMarks) | uint8_t(halfWord >> kWordDirShift));
     if (hc == kClassMeet) {
-        c.Offer(cost(), at.room, halfWord);
+        c.Offer(cost(), at.template Toward<M, 1>(), at.room, halfWord);
         return;
     }
     const int32_t fx = hx + M.dx;
@@ -549,7 +659,7 @@ template <Routine R, Move M> inline void FullPointMove(Cursor& c, const NodeAt& 
     } else {
         far = fb == 0;
         if (!far && at.table[fb] != kClassOwn) {
-            c.Offer(cost(), at.room, halfWord);
+            c.Offer(cost(), at.template Toward<M, 1>(), at.room, halfWord);
             return;
         }
     }
@@ -562,7 +672,7 @@ template <Routine R, Move M> inline void FullPointMove(Cursor& c, const NodeAt& 
     // again.
     const int32_t sum = cost() + StepCost<M, false, false, 2 * M.dy>(at.view, at.rec, fx, fb);
     *h = mark;
-    c.Offer(sum, at.room, halfWord + MoveDelta(M.dx, M.dy, 0));
+    c.Offer(sum, at.template Toward<M, 2>(), at.room, halfWord + MoveDelta(M.dx, M.dy, 0));
 }
 
 // The cells an expansion wrote: the box of the free cells it took from the
@@ -595,9 +705,10 @@ inline void EndTaken(int64_t count, uint64_t w) {
     if (count) g_waveCur = {n.x, n.y, n.layer, n.dir, n.vias};
 }
 
-// The vias a full point's node of word w may take, on its maze row.
+// The vias a full point's node of word w may take, on its maze row, each
+// costing room at most (a via leaves the direction bound as it is).
 [[gnu::always_inline]] inline void ViaMoves(Cursor& c, const RunContext& ctx, const uint8_t* row,
-                                            const uint8_t* classes, uint64_t w) {
+                                            const uint8_t* classes, uint64_t w, int32_t room) {
     const int32_t vias = uint8_t(w >> kWordViasShift);
     if (vias <= 0) return;
     const int32_t x = int16_t(w), y = int16_t(w >> 16);
@@ -615,7 +726,7 @@ inline void EndTaken(int64_t count, uint64_t w) {
                                                        : 0;
         if (bits & ctx.viaKeepOff) continue;
         if (table[row[v.cellBase + x]] > kClassFree) continue;
-        c.Offer(v.cost, c.room, WordOf(x, y, v.layer, side | m, vias - 1));
+        c.Offer(v.cost, 0, room, WordOf(x, y, v.layer, side | m, vias - 1));
     }
 }
 
@@ -649,6 +760,14 @@ template <Routine R> int32_t Expand(int32_t budget) {
     g.meetDir[0] = g.meetDir[1] = 0;
     RunContext ctx;
     BuildContext(&ctx);
+    // The seeds queued before the search's first expansion are keyed by
+    // the direction once (an expansion resumed after its budget ran out
+    // finds them keyed).
+    const Direction toward = BuildDirection();
+    if (!q.directed) {
+        q.directed = true;
+        if (toward.any) DirectSeeds(toward);
+    }
     const uint8_t(*cls)[256] = kClassTables.t;
     WrittenCells written;
     // Nodes taken: each turn of the loop spends one of the budget and, but
@@ -714,7 +833,12 @@ template <Routine R> int32_t Expand(int32_t budget) {
         const RunLayer& info = ctx.layer[layer];
         const int32_t cellBase = info.cellBase;
         uint8_t* const* const rows = allRows + y;
-        const int32_t room = c.room;
+        // The direction bound of the node's side, and the most a move from
+        // the node may cost.
+        const int32_t* const byX = toward.byX[side >> kSideShift];
+        const int32_t* const byY = toward.byY[side >> kSideShift];
+        const int32_t boundX = byX[x], boundY = byY[y];
+        const int32_t room = c.Room(boundX + boundY);
         const int32_t viaBase = info.viaBase;
         uint8_t* const* const vr = viaRows + (y >> 1);
         // The node's view is made where its parities are known: each kind
@@ -730,7 +854,12 @@ template <Routine R> int32_t Expand(int32_t budget) {
                           (w & ~(kWordDirBits | kWordSpareBits)) |
                               (uint64_t(side) << kWordDirShift),
                           x,
-                          room};
+                          y,
+                          room,
+                          byX,
+                          byY,
+                          boundX,
+                          boundY};
         };
         // The node's parities fix those of every cell its moves reach.
         // (x's low bit is the word's bit 0, y's its bit 16.)
@@ -755,7 +884,7 @@ template <Routine R> int32_t Expand(int32_t budget) {
         // The vias read the node's fields from its word afresh: kept from
         // above, they would be stored aside for every node.
         asm("" : "+r"(w));
-        ViaMoves(c, ctx, allRows[int16_t(w >> 16)], cls[0], w);
+        ViaMoves(c, ctx, allRows[int16_t(w >> 16)], cls[0], w, room);
     }
 }
 
@@ -763,6 +892,15 @@ template <Routine R> int32_t Expand(int32_t budget) {
 
 WaveCurrent g_waveCur;
 int32_t g_waveTrace = 0;
+bool g_waveDirected = true;
+
+void WaveEndNote(int32_t x, int32_t y, int32_t dir) {
+    EndBox& b = q.ends[(dir & kDirSide) >> kSideShift];
+    b.x1 = std::min(b.x1, x - 1);
+    b.y1 = std::min(b.y1, y - 1);
+    b.x2 = std::max(b.x2, x + 1);
+    b.y2 = std::max(b.y2, y + 1);
+}
 
 bool WaveBoundCut() {
     return q.boundCut;
@@ -829,6 +967,8 @@ int32_t WavePoolAlloc() {
     q.current = 0;
     q.lastSteal = 0;
     std::memset(q.bitmap, 0, sizeof q.bitmap);
+    q.ends[0] = q.ends[1] = EndBox{};
+    q.directed = false;
     q.ready = true;
     StartSeeds();
     return 1;
@@ -875,6 +1015,7 @@ int32_t waveAddSeed(int32_t x, int32_t y, int32_t layer, int32_t dir, int32_t co
     int32_t vias = !g.viasAllowed ? 0 : limitVias ? kWaveViasLimited : kWaveViasFree;
     if (q.current != 0) StopSeeds();
     PushNode(cost, x, y, layer, dir, vias);
+    WaveEndNote(x, y, dir);
     SeedTableNote(x, y, layer, side, (q.current + cost) & kWaveBucketMask);
     CheckNode(x, y, layer);
     return 1;
@@ -907,6 +1048,8 @@ void WaveReset() {
     q.freeCount = 0;
     q.freshChunk = 0;
     q.current = 0;
+    q.ends[0] = q.ends[1] = EndBox{};
+    q.directed = false;
     StartSeeds();
 }
 

@@ -89,6 +89,17 @@ int32_t wavePop();
 int32_t waveAddSeed(int32_t x, int32_t y, int32_t layer, int32_t dir, int32_t cost,
                     int32_t limitVias);
 void WaveReset();
+// Notes a cell a side's end holds (its seed or target cells; dir carries
+// the side bit): the search of the other side is directed at the box of
+// the cells noted, widened by one cell, until the next WaveReset.
+void WaveEndNote(int32_t x, int32_t y, int32_t dir);
+// Whether searches are goal-directed (on by default): a node's bucket is
+// its cost from its side's seeds plus a lower bound of the cost from its
+// cell to the box of the other side's end cells (the distance times the
+// cheapest step of any layer and cost class), so the expansion reaches
+// toward the other end first while the cost bound still counts only the
+// cost from the seeds. Off, a node's bucket is that cost alone.
+extern bool g_waveDirected;
 int32_t WaveRunPass(int32_t budget);
 // Whether the last expansion left a move out because it would have cost
 // more than the goal's cost bound (a wavefront that ran out without that

@@ -376,18 +376,21 @@ TEST_F(WaveTest, BoundCutToldFromClosedIn) {
 // The room a move may cost shrinks as the wavefront takes nodes of later
 // buckets: along x (4 a cell on layer 1) a full point 2k cells off costs 8k,
 // and the bound L lets the wave reach 2 floor(L / 8) cells either way, with
-// the half cell beyond marked and the point beyond that left free.
+// the half cell beyond marked and the point beyond that left free. A search
+// directed at an end far along x reaches as far the other way: the bound
+// counts the cost from the seeds alone.
 TEST_F(WaveTest, RoomShrinksAsTheBucketsGoOn) {
     Open();
     MzGoal& g = *Goal();
     g.viasAllowed = 0;
     for (int32_t limit : {7, 8, 23, 24, 40}) {
-        for (int32_t fast = 0; fast < 2; ++fast) {
+        for (int32_t fast = 0; fast < 4; ++fast) {
             MazeReset(1, 1);
             WaveReset();
             g.costLimit = limit;
+            if (fast >= 2) WaveEndNote(70, 20, 0);
             waveAddSeed(30, 20, 1, 0x34, 0, 0);
-            EXPECT_EQ(fast ? FastRun(1000000) : WaveRun(1000000), 1) << limit;
+            EXPECT_EQ(fast % 2 ? FastRun(1000000) : WaveRun(1000000), 1) << limit;
             EXPECT_TRUE(WaveBoundCut()) << limit;
             const int32_t reach = 2 * (limit / 8);
             for (int32_t way : {1, -1}) {
@@ -489,6 +492,52 @@ TEST_F(WaveTest, StraightGapStaysOnItsGridLine) {
         EXPECT_GT(WavePopCount(), 0);
         WaveReset();
         MazeReset(1, 1);
+    }
+}
+
+// A search directed at the other end finds a path of the least cost, as
+// the undirected one does, round a wall between the ends, taking fewer
+// nodes; an end noted before the reset no longer directs the search.
+TEST_F(WaveTest, DirectedSearchKeepsTheLeastCostWithFewerNodes) {
+    Open();
+    MzGoal& g = *Goal();
+    g.viasAllowed = 0;
+    const LayerRec* r = LayerRecOf(1);
+    struct Found {
+        int64_t cost, pops;
+    };
+    // The search from (20, 32) to the target seeded at (60, 32), the wall
+    // at x = 40 from y = 22 to 44; the target's end noted, or (stale) an
+    // end noted before the reset only.
+    auto search = [&](bool directed, bool fast, bool stale) {
+        g_waveDirected = directed;
+        MazeReset(1, 1);
+        if (stale) WaveEndNote(60, 32, 0);
+        WaveReset();
+        WavePopCountClear();
+        for (int32_t y = 22; y <= 44; ++y)
+            MazeSet(40, y, 1, 0x1E);
+        Seed(60, 32, 1, 0);
+        if (!stale) WaveEndNote(60, 32, 0);
+        Seed(20, 32, 1, kDirSide);
+        EXPECT_EQ(fast ? FastRun(1000000) : WaveRun(1000000), 1);
+        EXPECT_NE(g.meetDir[0], 0);
+        int64_t cost = 0;
+        for (int32_t d : {0, 1}) {
+            const auto cells = WalkBack(g.meetX, g.meetY, 1, g.meetDir[d]);
+            for (size_t i = 1; i < cells.size(); ++i)
+                cost += cells[i].first != cells[i - 1].first ? r->horz[0] : r->vert[0];
+        }
+        return Found{cost, WavePopCount()};
+    };
+    for (bool fast : {false, true}) {
+        const Found plain = search(false, fast, false);
+        const Found directed = search(true, fast, false);
+        const Found stale = search(true, fast, true);
+        g_waveDirected = true;
+        EXPECT_EQ(directed.cost, plain.cost) << fast;
+        EXPECT_LT(directed.pops, plain.pops) << fast;
+        EXPECT_EQ(stale.pops, plain.pops) << fast;
     }
 }
 
