@@ -266,7 +266,8 @@ ErrCode TextPutCheck(int32_t t, const BoardText* record, int32_t* number) {
     if (rec.height < 0) return fail(kErrTextPutHeight, rec.height);
     if (rec.r < 0) return fail(kErrTextPutR, rec.r);
     if (rec.layer > LayerCount()) return fail(kErrTextPutLayer, rec.layer);
-    if (rec.ratio < 1 || rec.ratio > 1000) return fail(kErrTextPutRatio, rec.ratio);
+    if (rec.ratio < kTextRatioMin || rec.ratio > kTextRatioMax)
+        return fail(kErrTextPutRatio, rec.ratio);
     if (rec.value50 < 0 || rec.value50 > kAngFullTurn)
         return fail(kErrTextPutGlyphAngle, rec.value50);
     return 0;

@@ -449,6 +449,16 @@ bool OwnerFits(int32_t owner) {
     return owner >= -CompCount() && owner <= SymCount();
 }
 
+// A put check with the store's full rules, also while a design saved whole
+// loads: such a design is trusted for order, not for values.
+template <typename Check>
+bool PassesFullRules(const Check& check) {
+    const bool trusted = DbSetTrusted(false);
+    const ErrCode code = check();
+    DbSetTrusted(trusted);
+    return code == 0;
+}
+
 // An obstacle's width and points within the coordinate limit.
 bool ObsValuesFit(const Obstacle& rec) {
     if (!InCoord(rec.head.width)) return false;
@@ -475,26 +485,24 @@ bool LoadObstacle(Loader& ld, uint8_t* buf) {
     return true;
 }
 
-// A text's position and sizes within the coordinate limit, ratio and
-// angle within their ranges.
+// A text's position within the coordinate limit, its sizes within 0 and
+// that limit; the rest of its values are the put check's.
 bool TextValuesFit(const BoardText& rec) {
     if (!InCoord(rec.x) || !InCoord(rec.y)) return false;
     for (int32_t v : {rec.width, rec.height, rec.r})
         if (v < 0 || !InCoord(v)) return false;
-    if (rec.ratio < 1 || rec.ratio > 1000) return false;
-    return rec.value50 >= 0 && rec.value50 <= kAngFullTurn;
+    return true;
 }
 
 bool LoadText(Loader& ld, const uint8_t* buf) {
     BoardText rec;
     std::memcpy(&rec, buf, sizeof rec);
     if (!std::memchr(rec.text, 0, sizeof rec.text)) return Bad();
-    if (rec.kind > kTextMaxKind || rec.layer > LayerCount() || !OwnerFits(rec.owner)) return Bad();
-    if (!TextValuesFit(rec)) return Bad();
+    if (!OwnerFits(rec.owner) || !TextValuesFit(rec)) return Bad();
     if (TextCount() >= kTextMax) return Bad();
     int32_t t = TextAdd();
     rec.name = OneName(ld);
-    if (TextPutCheck(t, &rec)) return Bad();
+    if (!PassesFullRules([&] { return TextPutCheck(t, &rec); })) return Bad();
     TextPut(t, &rec);
     return true;
 }

@@ -16,6 +16,7 @@
 #include "db/comps.h"
 #include "db/conns.h"
 #include "db/err.h"
+#include "db/geom.h"
 #include "db/db.h"
 #include "db/dbdump.h"
 #include "db/dbextent.h"
@@ -1103,6 +1104,19 @@ class BinValuesTest : public BinRecordsTest {
         BinWriteRec(kRecNameString, name);
         BinWriteRec(kRecAttribute, &a);
     }
+    // A text on layer 1, changed by change.
+    static void WriteText(const std::function<void(BoardText&)>& change) {
+        BoardText t;
+        std::memset(&t, 0, sizeof t);
+        std::strcpy(t.text, "T");
+        t.width = 600;
+        t.height = 4500;
+        t.ratio = 100;
+        t.layer = 1;
+        change(t);
+        BinWriteRec(kRecNameString, "");
+        BinWriteRec(kRecBoardText, &t);
+    }
     static void WriteColor(uint8_t layer) {
         ColorEntry e{};
         e.kind = 1;
@@ -1146,17 +1160,25 @@ TEST_F(BinValuesTest, EveryValueOfASavedWholeFileIsChecked) {
         {"a corner flag byte of 8", same,
          [] { NetAndConn(60, [](Conn& c) { c.crn[1].flags = 8; }); }, false},
         {"a text past the coordinate limit", same,
+         [] { WriteText([](BoardText& t) { t.height = kCoordLimit + 1; }); }, false},
+        // The text store's own rules hold for a file saved whole as well.
+        {"a text's ratio of 0", same, [] { WriteText([](BoardText& t) { t.ratio = 0; }); }, false},
+        {"a text's ratio past 1000, not saved whole", [](DbHeader& h) { h.savedWhole = 0; },
+         [] { WriteText([](BoardText& t) { t.ratio = 1001; }); }, false},
+        {"a text's glyph angle past a whole turn", same,
+         [] { WriteText([](BoardText& t) { t.value50 = kAngFullTurn + 1; }); }, false},
+        {"a text of a kind past the last", same,
+         [] { WriteText([](BoardText& t) { t.kind = kTextMaxKind + 1; }); }, false},
+        {"a text on a layer past the layer count", same,
+         [] { WriteText([](BoardText& t) { t.layer = 3; }); }, false},
+        {"a text of ratio 1000 and a whole turn", same,
          [] {
-             BoardText t;
-             std::memset(&t, 0, sizeof t);
-             std::strcpy(t.text, "T");
-             t.width = 600;
-             t.height = kCoordLimit + 1;
-             t.ratio = 100;
-             BinWriteRec(kRecNameString, "");
-             BinWriteRec(kRecBoardText, &t);
+             WriteText([](BoardText& t) {
+                 t.ratio = 1000;
+                 t.value50 = kAngFullTurn;
+             });
          },
-         false},
+         true},
         {"a required-layer net without its attribute", same,
          [] {
              Net net;
