@@ -818,10 +818,6 @@ int32_t AscReadObs() {
         return 0;
     }
     h.count = int16_t(count);
-    if (h.layer == 0 && h.net == 0) {
-        AscRejected("*OBS", kErrObsPutAnyNetConn);
-        return 0;
-    }
     if (ObsCount() >= kObsMax) {
         AscTableFull("*OBS");
         return 0;

@@ -451,8 +451,7 @@ bool OwnerFits(int32_t owner) {
 
 // A put check with the store's full rules, also while a design saved whole
 // loads: such a design is trusted for order, not for values.
-template <typename Check>
-bool PassesFullRules(const Check& check) {
+template <typename Check> bool PassesFullRules(const Check& check) {
     const bool trusted = DbSetTrusted(false);
     const ErrCode code = check();
     DbSetTrusted(trusted);
@@ -470,11 +469,9 @@ bool ObsValuesFit(const Obstacle& rec) {
 bool LoadObstacle(Loader& ld, uint8_t* buf) {
     Obstacle& rec = *reinterpret_cast<Obstacle*>(buf);
     ObsHead& h = rec.head;
-    if (h.count < 1 || h.count > kObsMaxPoints) return Bad();
-    if (h.layer > LayerCount() || !OwnerFits(h.owner)) return Bad();
-    if (h.net < kObsNoNet || h.net > NetCount()) return Bad();
-    // The rules the store applies to every obstacle.
-    if (h.width < 0 || (h.layer == 0 && h.net == 0)) return Bad();
+    // The point count, layer, width and net are the put check's (which
+    // applies them to a design saved whole too).
+    if (!OwnerFits(h.owner) || h.net < kObsNoNet) return Bad();
     if (!ObsValuesFit(rec)) return Bad();
     if (h.flags & kObsPourFlag) h.kind = kObsCopperPour;
     if (ObsCount() >= kObsMax) return Bad();
@@ -742,7 +739,8 @@ bool DesignFits(uint8_t* scratch) {
             if (!ObsValuesFit(*obs)) return false;
     for (int32_t t = 1; t <= TextCount(); ++t)
         if (const BoardText* text = TextRef(t))
-            if (!TextValuesFit(*text)) return false;
+            if (!TextValuesFit(*text) || !PassesFullRules([&] { return TextPutCheck(t, text); }))
+                return false;
     for (int32_t n = 1; n <= MarkerCount(); ++n) {
         ErrorMarker m;
         MarkerGet(n, &m);

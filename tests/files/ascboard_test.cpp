@@ -359,6 +359,17 @@ TEST_F(AscBoardTest, NotesAndTexts) {
     EXPECT_EQ(TextRef(3)->flags & kTextFlagMirrored, 0);
 }
 
+// An obstacle of any net on every layer is the obstacle store's to refuse;
+// the reader names the refusal and goes on.
+TEST_F(AscBoardTest, AnObstacleOfAnyNetOnEveryLayerIsRefused) {
+    ASSERT_EQ(ReadBoard("*OBS KEEPOUT ANYNET [0, 0] [9, 9]\r\n"
+                        "*OBS KEEPOUT ANYNET L:2 [0, 0] [9, 9]\r\n"),
+              1);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"*OBS rejected (code 5245067)"}));
+    ASSERT_EQ(ObsCount(), 1);
+    EXPECT_EQ(ObsRef(1)->head.layer, 2);
+}
+
 // A ratio the text store refuses is reported at the line it was read on,
 // as a width out of range is, and the text is dropped.
 TEST_F(AscBoardTest, ARefusedRatioIsReportedAtItsOwnLine) {
@@ -367,9 +378,9 @@ TEST_F(AscBoardTest, ARefusedRatioIsReportedAtItsOwnLine) {
                         "*TEXT \"C\" STATIC Ratio:70000\r\n"
                         "*TEXT \"D\" STATIC Ratio:1000\r\n"),
               1);
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"W: out of range (-1)",
-                                                    "RATIO: out of range (1001)",
-                                                    "RATIO: out of range (70000)"}));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"W: out of range (-1)", "RATIO: out of range (1001)",
+                                        "RATIO: out of range (70000)"}));
     std::vector<int> lines;
     for (const std::string& l : LogLines())
         lines.push_back(std::atoi(l.c_str() + l.find("Line ") + 5));
