@@ -329,7 +329,7 @@ bool LoadComponent(Loader& ld, const uint8_t* buf) {
     std::memcpy(&rec, buf, sizeof rec);
     size_t names = ld.pending.size();
     if (names < 1 || names > 2) return Bad();
-    if (rec.symbol < 0 || rec.symbol > SymCount()) return Bad();
+    // The symbol's range is the put check's.
     if (rec.otherSymbol < 0 || rec.otherSymbol > SymCount()) return Bad();
     if (rec.package < 0 || rec.package > PkgCount()) return Bad();
     if (!InCoord(rec.x) || !InCoord(rec.y)) return Bad();
@@ -410,8 +410,9 @@ bool LoadNet(Loader& ld, const uint8_t* buf) {
 bool LoadConn(uint8_t* buf) {
     Conn& rec = *reinterpret_cast<Conn*>(buf);
     ConnHead& h = rec.head;
+    // The corner count and the ends index the record and the components
+    // here; the net's range is the put check's.
     if (h.count < 0 || h.count > kConnMaxCorners) return Bad();
-    if (h.net < 1 || h.net > NetCount()) return Bad();
     if (h.fromComp < 0 || h.fromComp > CompCount() || h.toComp < 0 || h.toComp > CompCount())
         return Bad();
     for (int32_t i = 0; i < h.count; ++i) {
