@@ -2,9 +2,8 @@
 // check's refusal (the error code, and the number it names handed to the
 // caller's slot when the caller gave one) and the registration of a table
 // whose records are read and stored through typed functions. A module
-// registered through
-// DbRegisterTable reads and stores exactly through the functions it names;
-// entries it does not name stay empty.
+// registered through DbRegisterTable reads and stores exactly through the
+// functions it names; entries it does not name stay empty.
 #pragma once
 #include <cstddef>
 #include <cstdint>
