@@ -14,6 +14,7 @@
 #include "db/names.h"
 #include "db/nets.h"
 #include "db/pool.h"
+#include "db/tablemodule.h"
 
 namespace {
 
@@ -190,12 +191,7 @@ bool AttrHoldsName(int32_t kind) {
 }
 
 ErrCode AttrPutCheck(const Attribute* record, int32_t* number) {
-    int32_t dummy = 0;
-    int32_t& out = number ? *number : dummy;
-    auto fail = [&out](ErrCode code, int32_t value) {
-        out = value;
-        return code;
-    };
+    PutRefusal fail(number);
     const Attribute& a = *record;
     if (!g_buckets) return fail(kErrPutNoTable, a.kind);
     for (int32_t type : {a.key1Type, a.key2Type})
@@ -309,18 +305,18 @@ void AttrRenumberNetLayers(const int16_t* map, int32_t count) {
     });
 }
 
+namespace {
+
+// The generic get: finds by the key the caller put into the record.
+void AttrFindByKey(Attribute* a) {
+    AttrFind(a->kind, a->key1Type, a->key1, a->key2, a);
+}
+
+} // namespace
+
 void AttrRegister() {
-    DbModuleOps ops;
-    ops.init = &AttrInit;
-    ops.free = &AttrFree;
-    // The generic get finds by the key the caller put into the record.
-    ops.get = [](int32_t, void* out) {
-        auto* a = static_cast<Attribute*>(out);
-        AttrFind(a->kind, a->key1Type, a->key1, a->key2, a);
-    };
-    ops.put = [](int32_t, const void* rec) { AttrPut(static_cast<const Attribute*>(rec)); };
-    ops.renumber = &AttrRenumber;
-    DbRegisterModule(kRecAttribute, ops);
+    DbRegisterTable<&AttrFindByKey, &AttrPut>(
+        kRecAttribute, {.init = &AttrInit, .free = &AttrFree, .renumber = &AttrRenumber});
 }
 
 int32_t AttrNodeCount() {
@@ -355,16 +351,10 @@ void ColorGet(int32_t n, ColorEntry* out) {
 }
 
 ErrCode ColorPutCheck(int32_t n, const ColorEntry* entry, int32_t* number) {
-    int32_t dummy = 0;
-    int32_t& out = number ? *number : dummy;
-    if (n < 1 || n > g_colorCount) {
-        out = n;
-        return kErrColorPut;
-    }
-    if (entry->layer != kColorAllLayers && entry->layer > DbHdr().layerCount) {
-        out = entry->layer;
-        return kErrColorLayer;
-    }
+    PutRefusal fail(number);
+    if (n < 1 || n > g_colorCount) return fail(kErrColorPut, n);
+    if (entry->layer != kColorAllLayers && entry->layer > DbHdr().layerCount)
+        return fail(kErrColorLayer, entry->layer);
     return 0;
 }
 
@@ -429,12 +419,7 @@ int32_t ColorCount() {
 }
 
 void ColorRegister() {
-    DbModuleOps ops;
-    ops.init = &ColorInit;
-    ops.free = &ColorReset;
-    ops.add = &ColorAdd;
-    ops.del = &ColorDelete;
-    ops.get = [](int32_t n, void* out) { ColorGet(n, static_cast<ColorEntry*>(out)); };
-    ops.put = [](int32_t n, const void* rec) { ColorPut(n, static_cast<const ColorEntry*>(rec)); };
-    DbRegisterModule(kRecColorEntry, ops);
+    DbRegisterTable<&ColorGet, &ColorPut>(
+        kRecColorEntry,
+        {.init = &ColorInit, .free = &ColorReset, .add = &ColorAdd, .del = &ColorDelete});
 }

@@ -18,6 +18,7 @@
 #include "db/names.h"
 #include "db/pool.h"
 #include "db/shellsvc.h"
+#include "db/tablemodule.h"
 #include "db/thru.h"
 
 namespace {
@@ -248,12 +249,7 @@ bool CompPadBox(const Component* record, int32_t* minX, int32_t* minY, int32_t* 
 }
 
 ErrCode CompPutCheck(int32_t c, const Component* record, int32_t* number) {
-    int32_t dummy = 0;
-    int32_t& out = number ? *number : dummy;
-    auto fail = [&out](ErrCode code, int32_t value) {
-        out = value;
-        return code;
-    };
+    PutRefusal fail(number);
     if (c < 1 || c > g_count) return fail(kErrPutIndex, c);
     if (record->symbol < 0 || record->symbol > SymCount())
         return fail(kErrPutSymbol, record->symbol);
@@ -475,13 +471,7 @@ bool CompPinIsSmt(int32_t c, int32_t pin) {
 }
 
 void CompRegister() {
-    DbModuleOps ops;
-    ops.init = &CompInit;
-    ops.free = &CompReset;
-    ops.add = &CompAdd;
-    ops.del = &CompDelete;
-    ops.get = [](int32_t n, void* out) { CompGet(n, static_cast<Component*>(out)); };
-    ops.put = [](int32_t n, const void* rec) { CompPut(n, static_cast<const Component*>(rec)); };
-    ops.ref = [](int32_t n) -> const void* { return CompRef(n); };
-    DbRegisterModule(kRecComponent, ops);
+    DbRegisterTable<&CompGet, &CompPut, &CompRef>(
+        kRecComponent,
+        {.init = &CompInit, .free = &CompReset, .add = &CompAdd, .del = &CompDelete});
 }

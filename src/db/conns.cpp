@@ -25,6 +25,7 @@
 #include "db/nets.h"
 #include "db/pool.h"
 #include "db/symbols.h"
+#include "db/tablemodule.h"
 #include "db/thru.h"
 #include "toolbox/core/byteorder.h"
 
@@ -504,19 +505,14 @@ ErrCode TrustedRule(const Conn* record, int32_t* number) {
 } // namespace
 
 ErrCode ConnPutCheck(int32_t n, const Conn* record, int32_t* number) {
-    int32_t dummy = 0;
-    int32_t& out = number ? *number : dummy;
-    auto fail = [&out](ErrCode code, int32_t value) {
-        out = value;
-        return code;
-    };
+    PutRefusal fail(number);
     if (n < 1 || n > g_count) return fail(kErrPutIndex, n);
     const ConnHead& h = record->head;
     if (h.net < 1 || h.net > NetCount()) return fail(kErrPutNet, h.net);
     int32_t count = h.count;
     // Stored as given while trusted: nothing is derived, but the values
     // stay within what validation and the readers rely on.
-    if (DbIsTrusted()) return TrustedRule(record, &out);
+    if (DbIsTrusted()) return TrustedRule(record, fail.Slot());
     int32_t comps = CompCount();
     if (h.fromComp < 0 || h.fromComp > comps) return fail(kErrEndComp, h.fromComp);
     if (h.toComp < 0 || h.toComp > comps) return fail(kErrEndComp, h.toComp);
@@ -530,7 +526,7 @@ ErrCode ConnPutCheck(int32_t n, const Conn* record, int32_t* number) {
         // Made a ratsnest from pin to pin, its segment as wide as the net.
         for (int32_t e = 0; e < 2; ++e)
             if (comp[e] != 0)
-                if (ErrCode code = PinRule(comp[e], pin[e], &out)) return code;
+                if (ErrCode code = PinRule(comp[e], pin[e], fail.Slot())) return code;
         if (net->width == 0 && net->minWidth == 0 && net->maxWidth == 0)
             return fail(kErrNetWidth, h.net);
         return 0;
@@ -575,7 +571,7 @@ ErrCode ConnPutCheck(int32_t n, const Conn* record, int32_t* number) {
         }
         for (int32_t e = 0; e < 2; ++e)
             if (moved[e] && comp[e] != 0)
-                if (ErrCode code = PinRule(comp[e], pin[e], &out)) return code;
+                if (ErrCode code = PinRule(comp[e], pin[e], fail.Slot())) return code;
     }
     // A segment without a width takes the net's.
     if (net->width == 0)
@@ -1168,15 +1164,9 @@ void ConnFitAll() {
 // ---- registration ------------------------------------------------------------------
 
 void ConnRegister() {
-    DbModuleOps ops;
-    ops.init = &ConnTableInit;
-    ops.free = &ConnTableFree;
-    ops.add = &ConnAdd;
-    ops.del = [](int32_t n) { ConnDelete(n); };
-    ops.get = [](int32_t n, void* out) { ConnGet(n, static_cast<Conn*>(out)); };
-    ops.put = [](int32_t n, const void* rec) { ConnPut(n, static_cast<const Conn*>(rec)); };
-    ops.ref = [](int32_t n) -> const void* { return ConnRef(n); };
-    DbRegisterModule(kRecConn, ops);
+    void (*del)(int32_t) = [](int32_t n) { ConnDelete(n); };
+    DbRegisterTable<&ConnGet, &ConnPut, &ConnRef>(
+        kRecConn, {.init = &ConnTableInit, .free = &ConnTableFree, .add = &ConnAdd, .del = del});
     DbRegisterValidateStep(kHdrConnFit, &ConnFitAll);
     CompSetConnRenumberHook(&ConnCompRenumber);
     CompSetConnRebuildHook(&NetConnRebuild);

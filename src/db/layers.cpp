@@ -6,6 +6,7 @@
 #include "db/db.h"
 #include "db/err.h"
 #include "db/names.h"
+#include "db/tablemodule.h"
 #include "db/thru.h"
 
 namespace {
@@ -91,11 +92,8 @@ void LayerGet(int32_t n, Layer* out) {
 }
 
 ErrCode LayerPutCheck(int32_t n, const Layer*, int32_t* number) {
-    if (n < 0 || n >= kLayerSlots) {
-        if (number) *number = n;
-        return kErrPutIndex;
-    }
-    return 0;
+    PutRefusal fail(number);
+    return n < 0 || n >= kLayerSlots ? fail(kErrPutIndex, n) : 0;
 }
 
 void LayerPut(int32_t n, const Layer* record) {
@@ -143,13 +141,7 @@ int32_t LayerCount() {
 void LayerValidate() {}
 
 void LayerRegister() {
-    DbModuleOps ops;
-    ops.init = &LayerInit;
-    ops.free = &LayerFree;
-    ops.add = &LayerAdd;
-    ops.get = [](int32_t n, void* out) { LayerGet(n, static_cast<Layer*>(out)); };
-    ops.put = [](int32_t n, const void* rec) { LayerPut(n, static_cast<const Layer*>(rec)); };
-    ops.ref = [](int32_t n) -> const void* { return LayerRef(n); };
-    DbRegisterModule(kRecLayer, ops);
+    DbRegisterTable<&LayerGet, &LayerPut, &LayerRef>(
+        kRecLayer, {.init = &LayerInit, .free = &LayerFree, .add = &LayerAdd});
     DbRegisterValidateStep(kHdrLayerValidate, &LayerValidate);
 }

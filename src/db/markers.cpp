@@ -13,6 +13,7 @@
 #include "db/lang.h"
 #include "db/layers.h"
 #include "db/pool.h"
+#include "db/tablemodule.h"
 
 namespace {
 
@@ -121,12 +122,7 @@ void MarkerGet(int32_t n, ErrorMarker* out) {
 }
 
 ErrCode MarkerPutCheck(int32_t n, const ErrorMarker* record, int32_t* number) {
-    int32_t dummy = 0;
-    int32_t& out = number ? *number : dummy;
-    auto fail = [&out](ErrCode code, int32_t value) {
-        out = value;
-        return code;
-    };
+    PutRefusal fail(number);
     if (n < 1 || n > g_count) return fail(kErrPutIndex, n);
     if (record->type < 1 || record->type > kMarkerTypeMax) return fail(kErrPutType, record->type);
     if (record->layer > LayerCount()) return fail(kErrPutLayer, record->layer);
@@ -208,15 +204,9 @@ void MarkerReport(const ErrorMarker* record, const char* caption) {
 }
 
 void MarkerRegister() {
-    DbModuleOps ops;
-    ops.init = &MarkerInit;
-    ops.free = &MarkerReset;
-    ops.add = &MarkerAdd;
-    ops.del = &MarkerDelete;
-    ops.insert = &MarkerInsert;
-    ops.get = [](int32_t n, void* out) { MarkerGet(n, static_cast<ErrorMarker*>(out)); };
-    ops.put = [](int32_t n, const void* rec) {
-        MarkerPut(n, static_cast<const ErrorMarker*>(rec));
-    };
-    DbRegisterModule(kRecErrorMarker, ops);
+    DbRegisterTable<&MarkerGet, &MarkerPut>(kRecErrorMarker, {.init = &MarkerInit,
+                                                              .free = &MarkerReset,
+                                                              .add = &MarkerAdd,
+                                                              .del = &MarkerDelete,
+                                                              .insert = &MarkerInsert});
 }

@@ -11,6 +11,7 @@
 #include "db/db.h"
 #include "db/err.h"
 #include "db/pool.h"
+#include "db/tablemodule.h"
 #include "db/value.h"
 
 namespace {
@@ -253,10 +254,7 @@ void NameReset() {
 }
 
 void NameRegister() {
-    DbModuleOps ops;
-    ops.init = &NameInit;
-    ops.free = &NameReset;
-    DbRegisterModule(kRecNameString, ops);
+    DbRegisterModule(kRecNameString, {.init = &NameInit, .free = &NameReset});
 }
 
 int32_t NameHighestPage() {

@@ -19,6 +19,7 @@
 #include "db/names.h"
 #include "db/pool.h"
 #include "db/symbols.h"
+#include "db/tablemodule.h"
 
 namespace {
 
@@ -133,11 +134,8 @@ const Net* NetRef(int32_t n) {
 }
 
 ErrCode NetPutCheck(int32_t n, const Net*, int32_t* number) {
-    if (n < 1 || n > g_count) {
-        if (number) *number = n;
-        return kErrPutIndex;
-    }
-    return 0;
+    PutRefusal fail(number);
+    return n < 1 || n > g_count ? fail(kErrPutIndex, n) : 0;
 }
 
 void NetPut(int32_t n, const Net* record) {
@@ -377,19 +375,9 @@ int32_t NoteTestSteps() {
 }
 
 void NetRegister() {
-    DbModuleOps ops;
-    ops.init = &NetInit;
-    ops.free = &NetReset;
-    ops.add = &NetAdd;
-    ops.del = &NetDelete;
-    ops.get = [](int32_t n, void* out) { NetGet(n, static_cast<Net*>(out)); };
-    ops.put = [](int32_t n, const void* rec) { NetPut(n, static_cast<const Net*>(rec)); };
-    ops.ref = [](int32_t n) -> const void* { return NetRef(n); };
-    DbRegisterModule(kRecNet, ops);
-    DbModuleOps notes;
-    notes.init = &NoteInit;
-    notes.free = &NoteReset;
-    DbRegisterModule(kRecNote, notes);
+    DbRegisterTable<&NetGet, &NetPut, &NetRef>(
+        kRecNet, {.init = &NetInit, .free = &NetReset, .add = &NetAdd, .del = &NetDelete});
+    DbRegisterModule(kRecNote, {.init = &NoteInit, .free = &NoteReset});
     DbRegisterValidateStep(kHdrNetValidate, &NetValidate);
     DbRegisterValidateStep(kHdrNetRebuild, &NetRebuildAll);
 }

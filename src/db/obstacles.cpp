@@ -17,6 +17,7 @@
 #include "db/names.h"
 #include "db/pool.h"
 #include "db/symbols.h"
+#include "db/tablemodule.h"
 
 namespace {
 
@@ -476,12 +477,7 @@ void ObsGet(int32_t o, Obstacle* out) {
 }
 
 ErrCode ObsPutCheck(int32_t o, const Obstacle* record, int32_t* number) {
-    int32_t dummy = 0;
-    int32_t& out = number ? *number : dummy;
-    auto fail = [&out](ErrCode code, int32_t value) {
-        out = value;
-        return code;
-    };
+    PutRefusal fail(number);
     const ObsHead& in = record->head;
     if (o < 1 || o > g_count) return fail(kErrObsPutIndex, o);
     if (in.count < 1 || in.count > kObsMaxPoints) return fail(kErrObsPutCount, in.count);
@@ -494,9 +490,9 @@ ErrCode ObsPutCheck(int32_t o, const Obstacle* record, int32_t* number) {
     Obstacle* r = static_cast<Obstacle*>(ScratchPush());
     std::memcpy(r, record, size_t(RecBytes(in.count)));
     ShapePrepare(r);
-    ErrCode code = CircleRule(r, &out);
-    if (!code) code = ArcRule(r, &out);
-    if (!code && (r->head.flags & kObsHasArcs)) code = ArcsToSegsIn(r, &out);
+    ErrCode code = CircleRule(r, fail.Slot());
+    if (!code) code = ArcRule(r, fail.Slot());
+    if (!code && (r->head.flags & kObsHasArcs)) code = ArcsToSegsIn(r, fail.Slot());
     ScratchPop(r);
     return code;
 }
@@ -710,12 +706,6 @@ void ObsFromNodesEnd(ObsLooseList* list) {
 }
 
 void ObsRegister() {
-    DbModuleOps ops;
-    ops.init = &ObsInit;
-    ops.free = &ObsReset;
-    ops.add = &ObsAppend;
-    ops.del = &ObsDelete;
-    ops.get = [](int32_t n, void* out) { ObsGet(n, static_cast<Obstacle*>(out)); };
-    ops.put = [](int32_t n, const void* rec) { ObsPut(n, static_cast<const Obstacle*>(rec)); };
-    DbRegisterModule(kRecObstacle, ops);
+    DbRegisterTable<&ObsGet, &ObsPut>(
+        kRecObstacle, {.init = &ObsInit, .free = &ObsReset, .add = &ObsAppend, .del = &ObsDelete});
 }

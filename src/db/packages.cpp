@@ -12,6 +12,7 @@
 #include "db/err.h"
 #include "db/names.h"
 #include "db/pool.h"
+#include "db/tablemodule.h"
 
 namespace {
 
@@ -108,12 +109,7 @@ void PkgGet(int32_t n, Package* out) {
 }
 
 ErrCode PkgPutCheck(int32_t n, const Package* record, int32_t* number) {
-    int32_t dummy = 0;
-    int32_t& out = number ? *number : dummy;
-    auto fail = [&out](ErrCode code, int32_t value) {
-        out = value;
-        return code;
-    };
+    PutRefusal fail(number);
     if (n < 1 || n > g_count) return fail(kErrPutIndex, n);
     int32_t pins = record->info.pinCount;
     if (pins < 0 || pins > kMaxPins) return fail(kErrPutPinCount, pins);
@@ -182,11 +178,6 @@ int32_t CompPkgPinCode(int32_t c, int32_t p) {
 }
 
 void PkgRegister() {
-    DbModuleOps ops;
-    ops.init = &PkgInit;
-    ops.free = &PkgReset;
-    ops.del = [](int32_t n) { PkgDelete(n); };
-    ops.get = [](int32_t n, void* out) { PkgGet(n, static_cast<Package*>(out)); };
-    ops.put = [](int32_t n, const void* rec) { PkgPut(n, static_cast<const Package*>(rec)); };
-    DbRegisterModule(kRecPackage, ops);
+    DbRegisterTable<&PkgGet, &PkgPut>(
+        kRecPackage, {.init = &PkgInit, .free = &PkgReset, .del = [](int32_t n) { PkgDelete(n); }});
 }

@@ -7,6 +7,7 @@
 #include "db/dbheader.h"
 #include "db/err.h"
 #include "db/pool.h"
+#include "db/tablemodule.h"
 
 namespace {
 
@@ -47,12 +48,7 @@ void PlaceStratGet(PlaceStrategy* out) {
 
 ErrCode PlaceStratPutCheck(const PlaceStrategy* record, int32_t* number) {
     if (DbIsTrusted()) return 0;
-    int32_t dummy = 0;
-    int32_t& out = number ? *number : dummy;
-    auto fail = [&out](ErrCode code, int32_t value) {
-        out = value;
-        return code;
-    };
+    PutRefusal fail(number);
     // Entry 0 is no placement pass and is not checked.
     for (int32_t p = 1; p <= kCheckedPasses; ++p) {
         int16_t iterations = record->iterations[p];
@@ -74,12 +70,6 @@ void PlaceStratPut(const PlaceStrategy* record) {
 }
 
 void PlaceStratRegister() {
-    DbModuleOps ops;
-    ops.init = &PlaceStratInit;
-    ops.free = &PlaceStratFree;
-    ops.get = [](int32_t, void* out) { PlaceStratGet(static_cast<PlaceStrategy*>(out)); };
-    ops.put = [](int32_t, const void* rec) {
-        PlaceStratPut(static_cast<const PlaceStrategy*>(rec));
-    };
-    DbRegisterModule(kRecPlaceStrategy, ops);
+    DbRegisterTable<&PlaceStratGet, &PlaceStratPut>(
+        kRecPlaceStrategy, {.init = &PlaceStratInit, .free = &PlaceStratFree});
 }

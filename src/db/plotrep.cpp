@@ -12,6 +12,7 @@
 #include "db/err.h"
 #include "db/names.h"
 #include "db/pool.h"
+#include "db/tablemodule.h"
 
 namespace {
 
@@ -113,18 +114,11 @@ void ReportNameSet(PlotReport* record, int32_t i, NameId id) {
 }
 
 ErrCode ReportPutCheck(int32_t n, const PlotReport* record, int32_t* number) {
-    int32_t dummy = 0;
-    int32_t& out = number ? *number : dummy;
-    if (n < 1 || n > g_count) {
-        out = n;
-        return kErrPutIndex;
-    }
+    PutRefusal fail(number);
+    if (n < 1 || n > g_count) return fail(kErrPutIndex, n);
     for (int32_t i = 0; i < kReportNames; ++i) {
         NameId id = ReportNameGet(record, i);
-        if (!NameIdValid(id)) {
-            out = int32_t(id);
-            return kErrPutName;
-        }
+        if (!NameIdValid(id)) return fail(kErrPutName, int32_t(id));
     }
     return 0;
 }
@@ -166,12 +160,7 @@ int32_t ReportCapacity() {
 }
 
 void ReportRegister() {
-    DbModuleOps ops;
-    ops.init = &ReportInit;
-    ops.free = &ReportReset;
-    ops.add = &ReportAdd;
-    ops.del = &ReportDelete;
-    ops.get = [](int32_t n, void* out) { ReportGet(n, static_cast<PlotReport*>(out)); };
-    ops.put = [](int32_t n, const void* rec) { ReportPut(n, static_cast<const PlotReport*>(rec)); };
-    DbRegisterModule(kRecPlotReport, ops);
+    DbRegisterTable<&ReportGet, &ReportPut>(
+        kRecPlotReport,
+        {.init = &ReportInit, .free = &ReportReset, .add = &ReportAdd, .del = &ReportDelete});
 }

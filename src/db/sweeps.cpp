@@ -9,6 +9,7 @@
 #include "db/dbheader.h"
 #include "db/err.h"
 #include "db/pool.h"
+#include "db/tablemodule.h"
 
 namespace {
 
@@ -103,12 +104,7 @@ void SweepGet(Sweep* out) {
 }
 
 ErrCode SweepPutCheck(const Sweep* sweep, int32_t* number) {
-    int32_t dummy = 0;
-    int32_t& out = number ? *number : dummy;
-    auto fail = [&out](ErrCode code, int32_t value) {
-        out = value;
-        return code;
-    };
+    PutRefusal fail(number);
     int32_t n = DbHdr().sweep;
     if (n >= kSweepCount) return fail(kErrPutNumber, n);
     // A sweep the router cannot walk is refused even from a file written
@@ -154,11 +150,6 @@ Sweep* SweepSlot(int32_t n) {
 }
 
 void SweepRegister() {
-    DbModuleOps ops;
-    ops.init = &SweepInit;
-    ops.free = &SweepFree;
     // The generic access sets the current sweep number around these calls.
-    ops.get = [](int32_t, void* out) { SweepGet(static_cast<Sweep*>(out)); };
-    ops.put = [](int32_t, const void* rec) { SweepPut(static_cast<const Sweep*>(rec)); };
-    DbRegisterModule(kRecSweep, ops);
+    DbRegisterTable<&SweepGet, &SweepPut>(kRecSweep, {.init = &SweepInit, .free = &SweepFree});
 }

@@ -13,6 +13,7 @@
 #include "db/geom.h"
 #include "db/names.h"
 #include "db/pool.h"
+#include "db/tablemodule.h"
 #include "db/thru.h"
 
 namespace {
@@ -152,12 +153,7 @@ void SymInfoGet(int32_t s, SymbolInfo* out) {
 }
 
 ErrCode SymPutCheck(int32_t s, const Symbol* record, int32_t* number) {
-    int32_t dummy = 0;
-    int32_t& out = number ? *number : dummy;
-    auto fail = [&out](ErrCode code, int32_t value) {
-        out = value;
-        return code;
-    };
+    PutRefusal fail(number);
     if (s < 1 || s > g_count) return fail(kErrPutIndex, s);
     int32_t pins = record->info.pinCount;
     if (pins < 0 || pins > kMaxPins) return fail(kErrPutPinCount, pins);
@@ -301,13 +297,7 @@ void SymSetOwnerRenumberHook(SymRenumberHook hook) {
 }
 
 void SymRegister() {
-    DbModuleOps ops;
-    ops.init = &SymInit;
-    ops.free = &SymReset;
-    ops.add = &SymAdd;
-    ops.del = &SymDelete;
-    ops.get = [](int32_t n, void* out) { SymGet(n, static_cast<Symbol*>(out)); };
-    ops.put = [](int32_t n, const void* rec) { SymPut(n, static_cast<const Symbol*>(rec)); };
-    DbRegisterModule(kRecSymbol, ops);
+    DbRegisterTable<&SymGet, &SymPut>(
+        kRecSymbol, {.init = &SymInit, .free = &SymReset, .add = &SymAdd, .del = &SymDelete});
     ThruSetRenumberHook(&ThruRenumbered);
 }

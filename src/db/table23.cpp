@@ -8,6 +8,7 @@
 #include "db/db.h"
 #include "db/err.h"
 #include "db/pool.h"
+#include "db/tablemodule.h"
 
 namespace {
 
@@ -72,12 +73,7 @@ void Table23Get(int32_t n, Table23* out) {
 }
 
 ErrCode Table23PutCheck(int32_t n, const Table23* record, int32_t* number) {
-    int32_t dummy = 0;
-    int32_t& out = number ? *number : dummy;
-    auto fail = [&out](ErrCode code, int32_t value) {
-        out = value;
-        return code;
-    };
+    PutRefusal fail(number);
     if (n < 1 || n > g_count) return fail(kErrPutIndex, n);
     if (record->value < 10 || record->value > 500) return fail(kErrValue, record->value);
     return 0;
@@ -119,12 +115,7 @@ int32_t Table23Capacity() {
 }
 
 void Table23Register() {
-    DbModuleOps ops;
-    ops.init = &Table23Init;
-    ops.free = &Table23Free;
-    ops.add = &Table23Add;
-    ops.del = &Table23Delete;
-    ops.get = [](int32_t n, void* out) { Table23Get(n, static_cast<Table23*>(out)); };
-    ops.put = [](int32_t n, const void* rec) { Table23Put(n, static_cast<const Table23*>(rec)); };
-    DbRegisterModule(kRecTable23, ops);
+    DbRegisterTable<&Table23Get, &Table23Put>(
+        kRecTable23,
+        {.init = &Table23Init, .free = &Table23Free, .add = &Table23Add, .del = &Table23Delete});
 }

@@ -1,4 +1,5 @@
 // The board text table with its owner lists.
+#include "db/tablemodule.h"
 #include "db/texts.h"
 
 #include <cstdint>
@@ -255,12 +256,7 @@ void TextGet(int32_t t, BoardText* out) {
 }
 
 ErrCode TextPutCheck(int32_t t, const BoardText* record, int32_t* number) {
-    int32_t dummy = 0;
-    int32_t& out = number ? *number : dummy;
-    auto fail = [&out](ErrCode code, int32_t value) {
-        out = value;
-        return code;
-    };
+    PutRefusal fail(number);
     if (t < 1 || t > g_count) return fail(kErrTextPutIndex, t);
     if (DbIsTrusted()) return 0;
     BoardText rec = *record;
@@ -270,7 +266,8 @@ ErrCode TextPutCheck(int32_t t, const BoardText* record, int32_t* number) {
     if (rec.height < 0) return fail(kErrTextPutHeight, rec.height);
     if (rec.r < 0) return fail(kErrTextPutR, rec.r);
     if (rec.layer > LayerCount()) return fail(kErrTextPutLayer, rec.layer);
-    if (rec.ratio < 1 || rec.ratio > 1000) return fail(kErrTextPutRatio, rec.ratio);
+    if (rec.ratio < kTextRatioMin || rec.ratio > kTextRatioMax)
+        return fail(kErrTextPutRatio, rec.ratio);
     if (rec.value50 < 0 || rec.value50 > kAngFullTurn)
         return fail(kErrTextPutGlyphAngle, rec.value50);
     return 0;
@@ -456,12 +453,7 @@ void CompTextsFromSym(int32_t c) {
 }
 
 void TextRegister() {
-    DbModuleOps ops;
-    ops.init = &TextInit;
-    ops.free = &TextReset;
-    ops.add = &TextAdd;
-    ops.del = &TextDelete;
-    ops.get = [](int32_t n, void* out) { TextGet(n, static_cast<BoardText*>(out)); };
-    ops.put = [](int32_t n, const void* rec) { TextPut(n, static_cast<const BoardText*>(rec)); };
-    DbRegisterModule(kRecBoardText, ops);
+    DbRegisterTable<&TextGet, &TextPut>(
+        kRecBoardText,
+        {.init = &TextInit, .free = &TextReset, .add = &TextAdd, .del = &TextDelete});
 }

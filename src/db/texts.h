@@ -36,6 +36,9 @@ enum : int32_t {
     kTextMax = 8000,
     kTextGrowBy = 200,
     kTextMaxKind = 7,
+    // A text's width against its height, in percent.
+    kTextRatioMin = 1,
+    kTextRatioMax = 1000,
 };
 
 // Text kinds.
@@ -79,7 +82,8 @@ void TextPut(int32_t t, const BoardText* record);
 // (unless trusted) kind, width, height (after an unset height takes its
 // default), r, layer, ratio and glyph angle. 0 when the put would pass, else
 // the code of the first rule it fails, with the number it would report in
-// *number (may be null).
+// *number (may be null). The readers of both file formats leave these rules
+// to it.
 ErrCode TextPutCheck(int32_t t, const BoardText* record, int32_t* number = nullptr);
 // The first text named text, 0 when none.
 int32_t TextFind(const char* text);

@@ -1,5 +1,6 @@
 // Thru codes: an array of record pointers in pool 2 with room for every thru
 // code, each thru code a block of its own at the full 31-layer size.
+#include "db/tablemodule.h"
 #include "db/thru.h"
 
 #include <cstdint>
@@ -181,14 +182,12 @@ const ThruCode* ThruRef(int32_t n) {
 }
 
 ErrCode ThruPutCheck(int32_t n, const ThruCode* record, int32_t* number) {
-    int32_t dummy = 0;
-    if (n < 1 || n > g_count) { // before the copy: the size needs no table
-        if (number) *number = n;
-        return kErrPutIndex;
-    }
+    PutRefusal fail(number);
+    // Before the copy: the size needs no table.
+    if (n < 1 || n > g_count) return fail(kErrPutIndex, n);
     ThruCode copy;
     CopyIn(&copy, record);
-    return CheckPut(n, &copy, number ? number : &dummy);
+    return CheckPut(n, &copy, fail.Slot());
 }
 
 void ThruPut(int32_t n, const ThruCode* record) {
@@ -250,15 +249,8 @@ ThruRenumberHook ThruSetRenumberHook(ThruRenumberHook hook) {
 }
 
 void ThruRegister() {
-    DbModuleOps ops;
-    ops.init = &ThruInit;
-    ops.free = &ThruReset;
-    ops.add = &ThruAdd;
-    ops.del = &ThruDelete;
-    ops.get = [](int32_t n, void* out) { ThruGet(n, static_cast<ThruCode*>(out)); };
-    ops.put = [](int32_t n, const void* rec) { ThruPut(n, static_cast<const ThruCode*>(rec)); };
-    ops.ref = [](int32_t n) -> const void* { return ThruRef(n); };
-    DbRegisterModule(kRecThruCode, ops);
+    DbRegisterTable<&ThruGet, &ThruPut, &ThruRef>(
+        kRecThruCode, {.init = &ThruInit, .free = &ThruReset, .add = &ThruAdd, .del = &ThruDelete});
 }
 
 // ---- padstack helpers ------------------------------------------------------

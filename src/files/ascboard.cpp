@@ -4,6 +4,7 @@
 // Every value that a table would refuse with an internal error is checked
 // here first and logged as a parse error, so that a damaged file costs an
 // element and never the run.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -817,10 +818,6 @@ int32_t AscReadObs() {
         return 0;
     }
     h.count = int16_t(count);
-    if (h.layer == 0 && h.net == 0) {
-        AscRejected("*OBS", kErrObsPutAnyNetConn);
-        return 0;
-    }
     if (ObsCount() >= kObsMax) {
         AscTableFull("*OBS");
         return 0;
@@ -892,6 +889,7 @@ int32_t AscReadText() {
     rec.height = 4500;
     rec.ratio = 100;
     int32_t v = 0;
+    int32_t ratioLine = 0;
     AscGetToken(kAscAny);
     while (!AscAtKeyword()) {
         if (AscTokenIs("[")) {
@@ -911,8 +909,11 @@ int32_t AscReadText() {
             if (!Number(&v) || !AscInRange("H:", v, 0, kCoordLimit)) return 0;
             rec.height = v;
         } else if (AscTokenIs("RATIO:")) {
-            if (!Number(&v) || !AscInRange("RATIO:", v, 1, 1000)) return 0;
+            // Within the field here; within the ratio's range by the put
+            // check below, whose refusal is reported at this line.
+            if (!Number(&v) || !AscInRange("RATIO:", v, INT16_MIN, INT16_MAX)) return 0;
             rec.ratio = int16_t(v);
+            ratioLine = AscLineNumber();
         } else if (AscTokenIs("M:")) {
             if (!Number(&v)) return 0;
             rec.flags = (v & 1) ? kTextFlagMirrored : 0;
@@ -932,8 +933,12 @@ int32_t AscReadText() {
     rec.name = defaults.name;
     rec.recordId = defaults.recordId;
     rec.value50 = 0;
-    if (ErrCode code = TextPutCheck(t, &rec)) {
-        AscRejected("*TEXT", code);
+    int32_t number = 0;
+    if (ErrCode code = TextPutCheck(t, &rec, &number)) {
+        if (code == kErrTextPutRatio)
+            AscOutOfRangeAt(ratioLine, "RATIO:", number);
+        else
+            AscRejected("*TEXT", code);
         TextDelete(t);
         return 0;
     }

@@ -2,37 +2,7 @@
 // with its connections, *OBS, *TEXT), and the writer of the whole file.
 //
 // What the format does not carry, and so does not come back from a written
-// file:
-// - header fields other than those written (the inch factor is kept to 10
-//   decimals), the origin, and the offset point: the file holds the
-//   coordinates less the offset, and a file read back has offset 0;
-// - sweep fields without a word (the word after the percentages, the bytes
-//   after the directions, the third colour value), pass bits without a
-//   word, per-layer entries above the layer count, a DONE pass without
-//   ENABLE; placement pass 0 and the fields after the box; a new design's
-//   box percentages (derived on reading);
-// - layer 0, short and class names, layer flags other than 8, reserved
-//   values, name case;
-// - thru-code head words, flag bytes, layer 0, an odd round or square
-//   width (halved), a layer without shape (read back as one UNDEF shape,
-//   except vias);
-// - symbol summary fields and pin words; package summary word, pin code
-//   bytes and values;
-// - a component's package, other-side symbol, flags other than 0x01 and
-//   0x80, its kept values; lower-case component names (upper-cased) and
-//   names that are not plain words;
-// - net type (and the NORECON it derives), kept value and word, net flags
-//   other than 0x01..0x08;
-// - connection flags, spare fields, arc centres (an arc comes back as a
-//   polyline through its centre), a via on the first or last corner, the
-//   last corner's width and layer, a corner equal to the one before it,
-//   the order of a net's connections;
-// - obstacle names, flags and kept fields, kinds above 20 (become 20);
-// - text names, flags other than the mirror bit, the 16-bit value, the
-//   stored text of kinds 1..3 (written as the placeholder TextGet shows);
-// - colours, attributes, plot reports, markers, Table23;
-// - a double quote inside a text, note or name (written as ', the format
-//   has no escape).
+// file, is listed in the README ("Design files").
 // Saving also sorts the net table by name.
 #include <algorithm>
 #include <cstdarg>

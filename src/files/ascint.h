@@ -191,6 +191,9 @@ int64_t AscNumber64();
 // A name text cut to 100 characters, interned; false (after the alert and
 // stopping the read) when the name table is full.
 bool AscIntern(const char* text, NameId* out);
+// Logs "<what> out of range (<value>)" as at the given line: a value the
+// table's put check refused, reported where it was read.
+void AscOutOfRangeAt(int32_t line, const char* what, int32_t value);
 // Logs "<what> rejected (code n)" for a table check that refused a record.
 void AscRejected(const char* what, int32_t code);
 // Logs "<what> dropped: table full".

@@ -756,6 +756,13 @@ bool AscIntern(const char* text, NameId* out) {
     return true;
 }
 
+void AscOutOfRangeAt(int32_t line, const char* what, int32_t value) {
+    const int32_t current = g_asc->lineNumber;
+    g_asc->lineNumber = line;
+    AscError(AscMsg(kAscMsgOutOfRange), what, long(value));
+    g_asc->lineNumber = current;
+}
+
 void AscRejected(const char* what, int32_t code) {
     AscError(AscMsg(kAscMsgRejected), what, long(code));
 }

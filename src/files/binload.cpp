@@ -329,7 +329,7 @@ bool LoadComponent(Loader& ld, const uint8_t* buf) {
     std::memcpy(&rec, buf, sizeof rec);
     size_t names = ld.pending.size();
     if (names < 1 || names > 2) return Bad();
-    if (rec.symbol < 0 || rec.symbol > SymCount()) return Bad();
+    // The symbol's range is the put check's.
     if (rec.otherSymbol < 0 || rec.otherSymbol > SymCount()) return Bad();
     if (rec.package < 0 || rec.package > PkgCount()) return Bad();
     if (!InCoord(rec.x) || !InCoord(rec.y)) return Bad();
@@ -410,8 +410,9 @@ bool LoadNet(Loader& ld, const uint8_t* buf) {
 bool LoadConn(uint8_t* buf) {
     Conn& rec = *reinterpret_cast<Conn*>(buf);
     ConnHead& h = rec.head;
+    // The corner count and the ends index the record and the components
+    // here; the net's range is the put check's.
     if (h.count < 0 || h.count > kConnMaxCorners) return Bad();
-    if (h.net < 1 || h.net > NetCount()) return Bad();
     if (h.fromComp < 0 || h.fromComp > CompCount() || h.toComp < 0 || h.toComp > CompCount())
         return Bad();
     for (int32_t i = 0; i < h.count; ++i) {
@@ -449,6 +450,15 @@ bool OwnerFits(int32_t owner) {
     return owner >= -CompCount() && owner <= SymCount();
 }
 
+// A put check with the store's full rules, also while a design saved whole
+// loads: such a design is trusted for order, not for values.
+template <typename Check> bool PassesFullRules(const Check& check) {
+    const bool trusted = DbSetTrusted(false);
+    const ErrCode code = check();
+    DbSetTrusted(trusted);
+    return code == 0;
+}
+
 // An obstacle's width and points within the coordinate limit.
 bool ObsValuesFit(const Obstacle& rec) {
     if (!InCoord(rec.head.width)) return false;
@@ -460,11 +470,9 @@ bool ObsValuesFit(const Obstacle& rec) {
 bool LoadObstacle(Loader& ld, uint8_t* buf) {
     Obstacle& rec = *reinterpret_cast<Obstacle*>(buf);
     ObsHead& h = rec.head;
-    if (h.count < 1 || h.count > kObsMaxPoints) return Bad();
-    if (h.layer > LayerCount() || !OwnerFits(h.owner)) return Bad();
-    if (h.net < kObsNoNet || h.net > NetCount()) return Bad();
-    // The rules the store applies to every obstacle.
-    if (h.width < 0 || (h.layer == 0 && h.net == 0)) return Bad();
+    // The point count, layer, width and net are the put check's (which
+    // applies them to a design saved whole too).
+    if (!OwnerFits(h.owner) || h.net < kObsNoNet) return Bad();
     if (!ObsValuesFit(rec)) return Bad();
     if (h.flags & kObsPourFlag) h.kind = kObsCopperPour;
     if (ObsCount() >= kObsMax) return Bad();
@@ -475,26 +483,24 @@ bool LoadObstacle(Loader& ld, uint8_t* buf) {
     return true;
 }
 
-// A text's position and sizes within the coordinate limit, ratio and
-// angle within their ranges.
+// A text's position within the coordinate limit, its sizes within 0 and
+// that limit; the rest of its values are the put check's.
 bool TextValuesFit(const BoardText& rec) {
     if (!InCoord(rec.x) || !InCoord(rec.y)) return false;
     for (int32_t v : {rec.width, rec.height, rec.r})
         if (v < 0 || !InCoord(v)) return false;
-    if (rec.ratio < 1 || rec.ratio > 1000) return false;
-    return rec.value50 >= 0 && rec.value50 <= kAngFullTurn;
+    return true;
 }
 
 bool LoadText(Loader& ld, const uint8_t* buf) {
     BoardText rec;
     std::memcpy(&rec, buf, sizeof rec);
     if (!std::memchr(rec.text, 0, sizeof rec.text)) return Bad();
-    if (rec.kind > kTextMaxKind || rec.layer > LayerCount() || !OwnerFits(rec.owner)) return Bad();
-    if (!TextValuesFit(rec)) return Bad();
+    if (!OwnerFits(rec.owner) || !TextValuesFit(rec)) return Bad();
     if (TextCount() >= kTextMax) return Bad();
     int32_t t = TextAdd();
     rec.name = OneName(ld);
-    if (TextPutCheck(t, &rec)) return Bad();
+    if (!PassesFullRules([&] { return TextPutCheck(t, &rec); })) return Bad();
     TextPut(t, &rec);
     return true;
 }
@@ -734,7 +740,8 @@ bool DesignFits(uint8_t* scratch) {
             if (!ObsValuesFit(*obs)) return false;
     for (int32_t t = 1; t <= TextCount(); ++t)
         if (const BoardText* text = TextRef(t))
-            if (!TextValuesFit(*text)) return false;
+            if (!TextValuesFit(*text) || !PassesFullRules([&] { return TextPutCheck(t, text); }))
+                return false;
     for (int32_t n = 1; n <= MarkerCount(); ++n) {
         ErrorMarker m;
         MarkerGet(n, &m);

@@ -1,6 +1,7 @@
 // The board sections of the ASCII database: *COMP, *NET, *SEG, *OBS,
 // *NOTE and *TEXT, read and written.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -356,6 +357,38 @@ TEST_F(AscBoardTest, NotesAndTexts) {
     EXPECT_EQ(b->r, 7);
     EXPECT_EQ(TextRef(3)->kind, 7);
     EXPECT_EQ(TextRef(3)->flags & kTextFlagMirrored, 0);
+}
+
+// An obstacle of any net on every layer is the obstacle store's to refuse;
+// the reader names the refusal and goes on.
+TEST_F(AscBoardTest, AnObstacleOfAnyNetOnEveryLayerIsRefused) {
+    ASSERT_EQ(ReadBoard("*OBS KEEPOUT ANYNET [0, 0] [9, 9]\r\n"
+                        "*OBS KEEPOUT ANYNET L:2 [0, 0] [9, 9]\r\n"),
+              1);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"*OBS rejected (code 5245067)"}));
+    ASSERT_EQ(ObsCount(), 1);
+    EXPECT_EQ(ObsRef(1)->head.layer, 2);
+}
+
+// A ratio the text store refuses is reported at the line it was read on,
+// as a width out of range is, and the text is dropped.
+TEST_F(AscBoardTest, ARefusedRatioIsReportedAtItsOwnLine) {
+    ASSERT_EQ(ReadBoard("*TEXT \"A\" STATIC W:-1\r\n"
+                        "*TEXT \"B\" STATIC Ratio:1001\r\n"
+                        "*TEXT \"C\" STATIC Ratio:70000\r\n"
+                        "*TEXT \"D\" STATIC Ratio:1000\r\n"),
+              1);
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"W: out of range (-1)", "RATIO: out of range (1001)",
+                                        "RATIO: out of range (70000)"}));
+    std::vector<int> lines;
+    for (const std::string& l : LogLines())
+        lines.push_back(std::atoi(l.c_str() + l.find("Line ") + 5));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], lines[0] + 1);
+    EXPECT_EQ(lines[2], lines[0] + 2);
+    ASSERT_EQ(TextCount(), 1);
+    EXPECT_EQ(TextRef(1)->ratio, 1000);
 }
 
 // ---- writers ------------------------------------------------------------------------------

@@ -13,17 +13,23 @@
 #endif
 
 #include "ascfiletest.h"
+#include "db/attrs.h"
 #include "db/comps.h"
 #include "db/conns.h"
 #include "db/dbdump.h"
 #include "db/dbextent.h"
 #include "db/font.h"
+#include "db/layers.h"
+#include "db/markers.h"
 #include "db/names.h"
 #include "db/nets.h"
 #include "db/obstacles.h"
 #include "db/placestrat.h"
+#include "db/plotrep.h"
 #include "db/symbols.h"
+#include "db/table23.h"
 #include "db/texts.h"
+#include "db/thru.h"
 #include "dumpcompare.h"
 #include "files/binload.h"
 #include "support/testpaths.h"
@@ -612,6 +618,80 @@ TEST_F(AscWriteTest, ComponentNamesThatAreNoWordComeBackQuoted) {
     ASSERT_EQ(LoadAsc("n.asc", &errors), 1);
     EXPECT_EQ(errors, 0);
     EXPECT_EQ(DiffFields(Dump(), before), "");
+}
+
+} // namespace
+
+namespace {
+
+// The size of each table the ASCII format holds, and of those it does not.
+struct TableSizes {
+    int32_t held[8];
+    int32_t notHeld[4];
+};
+TableSizes Sizes() {
+    return {{LayerCount(), ThruCount(), SymCount(), CompCount(), NetCount(), ConnCount(),
+             ObsCount(), TextCount()},
+            {ColorCount(), ReportCount(), MarkerCount(), Table23Count()}};
+}
+
+// Every binary design of the fuzz corpus that loads (hostile values among
+// them) reads back from what the program writes, before any validation
+// runs again: whole from the binary file; from the ASCII file without a
+// read error, with every table the format holds as large as before and
+// none of those it does not hold. The exceptions are those the README
+// names: a second component of a name merges into the first, and an
+// element whose coordinate less the offset point passes the coordinate
+// limit is refused when read.
+TEST_F(AscWriteTest, TheBinaryFuzzCorpusReadsBackFromBothFormats) {
+    struct Exception {
+        const char* file;
+        int32_t componentsLost;
+        int32_t readErrors;
+    };
+    const Exception exceptions[] = {
+        {"reload-range-check-twice", 1, 0}, // two components named C1
+        {"write-offset-overflow", 1, 2},    // an offset of -2^31
+    };
+    std::vector<std::filesystem::path> inputs;
+    for (const char* folder : {"fuzz/binseeds", "fuzz/binregressions"})
+        for (const auto& entry : std::filesystem::directory_iterator(TestSourcePath(folder)))
+            inputs.push_back(entry.path());
+    std::sort(inputs.begin(), inputs.end());
+    int32_t designs = 0;
+    for (const auto& input : inputs) {
+        const std::string name = input.filename().string();
+        SCOPED_TRACE(name);
+        std::filesystem::copy_file(input, m_folder / "in.zid",
+                                   std::filesystem::copy_options::overwrite_existing);
+        if (!LoadBin("in.zid")) continue;
+        ++designs;
+        // (The save validates the design first; the files hold it as it is
+        // then.)
+        ASSERT_TRUE(SaveBin("d.zid"));
+        const std::string whole = Dump();
+        const TableSizes before = Sizes();
+        int32_t written = 0;
+        Write("d.asc", &written);
+        ASSERT_EQ(written, 1);
+        DbFree();
+        FileSpec zid = Spec("d.zid"), asc = Spec("d.asc");
+        ASSERT_EQ(BinLoadFile(&zid, true), 1);
+        EXPECT_TRUE(DumpsEqual(whole, Dump()));
+        DbFree();
+        int32_t errors = -1;
+        ASSERT_EQ(AscReadDatabase(&asc, &errors), 1);
+        Exception expected = {"", 0, 0};
+        for (const Exception& e : exceptions)
+            if (name == e.file) expected = e;
+        EXPECT_EQ(errors, expected.readErrors);
+        TableSizes after = Sizes();
+        after.held[3] += expected.componentsLost;
+        EXPECT_TRUE(std::equal(std::begin(before.held), std::end(before.held), after.held));
+        for (int32_t n : after.notHeld)
+            EXPECT_EQ(n, 0);
+    }
+    EXPECT_GE(designs, 15);
 }
 
 } // namespace

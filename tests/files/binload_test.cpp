@@ -16,6 +16,7 @@
 #include "db/comps.h"
 #include "db/conns.h"
 #include "db/err.h"
+#include "db/geom.h"
 #include "db/db.h"
 #include "db/dbdump.h"
 #include "db/dbextent.h"
@@ -1103,6 +1104,32 @@ class BinValuesTest : public BinRecordsTest {
         BinWriteRec(kRecNameString, name);
         BinWriteRec(kRecAttribute, &a);
     }
+    // A text on layer 1, changed by change.
+    static void WriteText(const std::function<void(BoardText&)>& change) {
+        BoardText t;
+        std::memset(&t, 0, sizeof t);
+        std::strcpy(t.text, "T");
+        t.width = 600;
+        t.height = 4500;
+        t.ratio = 100;
+        t.layer = 1;
+        change(t);
+        BinWriteRec(kRecNameString, "");
+        BinWriteRec(kRecBoardText, &t);
+    }
+    // A keep-out of two points on layer 1 of no net, changed by change.
+    static void WriteObstacle(const std::function<void(Obstacle&)>& change) {
+        auto obs = std::make_unique<Obstacle>();
+        std::memset(obs.get(), 0, sizeof(Obstacle));
+        obs->head.layer = 1;
+        obs->head.width = 60;
+        obs->head.net = kObsNoNet;
+        obs->head.count = 2;
+        obs->pt[1].x = 100;
+        change(*obs);
+        BinWriteRec(kRecNameString, "");
+        BinWriteRec(kRecObstacle, obs.get());
+    }
     static void WriteColor(uint8_t layer) {
         ColorEntry e{};
         e.kind = 1;
@@ -1131,6 +1158,15 @@ TEST_F(BinValuesTest, EveryValueOfASavedWholeFileIsChecked) {
     };
     auto same = [](DbHeader&) {};
     auto none = [] {};
+    // An obstacle of any net on the layer (0: every layer).
+    auto anyNetOn = [](uint8_t layer) {
+        return [layer] {
+            WriteObstacle([layer](Obstacle& o) {
+                o.head.layer = layer;
+                o.head.net = 0;
+            });
+        };
+    };
     const Case cases[] = {
         {"a routing grid without a 32-bit multiple", [](DbHeader& h) { h.routeGrid = 1000003; },
          none, false},
@@ -1143,20 +1179,45 @@ TEST_F(BinValuesTest, EveryValueOfASavedWholeFileIsChecked) {
         {"a corner past the coordinate limit, not saved whole",
          [](DbHeader& h) { h.savedWhole = 0; },
          [] { NetAndConn(60, [](Conn& c) { c.crn[1].x = kCoordLimit + 1; }); }, false},
+        {"a connection of a net past the net count", same,
+         [] { NetAndConn(60, [](Conn& c) { c.head.net = 2; }); }, false},
+        {"a connection of net 0", same, [] { NetAndConn(60, [](Conn& c) { c.head.net = 0; }); },
+         false},
         {"a corner flag byte of 8", same,
          [] { NetAndConn(60, [](Conn& c) { c.crn[1].flags = 8; }); }, false},
         {"a text past the coordinate limit", same,
+         [] { WriteText([](BoardText& t) { t.height = kCoordLimit + 1; }); }, false},
+        // The text store's own rules hold for a file saved whole as well.
+        {"a text's ratio of 0", same, [] { WriteText([](BoardText& t) { t.ratio = 0; }); }, false},
+        {"a text's ratio past 1000, not saved whole", [](DbHeader& h) { h.savedWhole = 0; },
+         [] { WriteText([](BoardText& t) { t.ratio = 1001; }); }, false},
+        {"a text's glyph angle past a whole turn", same,
+         [] { WriteText([](BoardText& t) { t.value50 = kAngFullTurn + 1; }); }, false},
+        {"a text of a kind past the last", same,
+         [] { WriteText([](BoardText& t) { t.kind = kTextMaxKind + 1; }); }, false},
+        {"a text on a layer past the layer count", same,
+         [] { WriteText([](BoardText& t) { t.layer = 3; }); }, false},
+        // So do the obstacle store's, trusted or not.
+        {"an obstacle without points", same,
+         [] { WriteObstacle([](Obstacle& o) { o.head.count = 0; }); }, false},
+        {"an obstacle of a negative width", same,
+         [] { WriteObstacle([](Obstacle& o) { o.head.width = -1; }); }, false},
+        {"an obstacle on a layer past the layer count", same,
+         [] { WriteObstacle([](Obstacle& o) { o.head.layer = 3; }); }, false},
+        {"an obstacle of a net past the net count", same,
+         [] { WriteObstacle([](Obstacle& o) { o.head.net = 1; }); }, false},
+        {"an obstacle of any net on every layer, not saved whole",
+         [](DbHeader& h) { h.savedWhole = 0; }, anyNetOn(0), false},
+        {"an obstacle of any net on every layer", same, anyNetOn(0), false},
+        {"an obstacle of any net on layer 2", same, anyNetOn(2), true},
+        {"a text of ratio 1000 and a whole turn", same,
          [] {
-             BoardText t;
-             std::memset(&t, 0, sizeof t);
-             std::strcpy(t.text, "T");
-             t.width = 600;
-             t.height = kCoordLimit + 1;
-             t.ratio = 100;
-             BinWriteRec(kRecNameString, "");
-             BinWriteRec(kRecBoardText, &t);
+             WriteText([](BoardText& t) {
+                 t.ratio = 1000;
+                 t.value50 = kAngFullTurn;
+             });
          },
-         false},
+         true},
         {"a required-layer net without its attribute", same,
          [] {
              Net net;
@@ -1323,6 +1384,30 @@ TEST_F(BinValuesTest, AWholeSaveRefusesWhatTheLoaderWouldRefuse) {
     EXPECT_TRUE(BinSave(&spec, true));
     ASSERT_EQ(Load("old.zid"), 1);
     EXPECT_EQ(TextRef(1)->height, kCoordLimit);
+}
+
+// A text stored as given that the text store's rules refuse is no text a
+// whole load takes back: the save refuses the design.
+TEST_F(BinValuesTest, AWholeSaveRefusesATextTheTextStoreRefuses) {
+    const std::function<void(BoardText&)> changes[] = {
+        [](BoardText& t) { t.ratio = 0; },
+        [](BoardText& t) { t.kind = kTextMaxKind + 1; },
+        [](BoardText& t) { t.layer = 3; },
+    };
+    for (const auto& change : changes) {
+        DbFree();
+        NewDesign();
+        BoardText t;
+        int32_t n = TextAdd();
+        TextGet(n, &t);
+        change(t);
+        {
+            DbTrustedScope trusted;
+            TextPut(n, &t);
+        }
+        FileSpec spec = Spec("t.zid");
+        EXPECT_FALSE(BinSave(&spec, true));
+    }
 }
 
 TEST_F(BinValuesTest, AFullNameTableFailsTheLoad) {
