@@ -11,7 +11,8 @@
 // only when the rule checker accepts the new corners and neither end is
 // left worse; an end no lead mends stays as it was. Ends inside the maze
 // extent only, as the check sees them; locked and latched corners are
-// never moved, vias never passed over. The mend of a journal level runs
+// never moved, vias never passed over; a via standing on the pad's copper
+// moves to the exit point, the route joined on its other layer. The mend of a journal level runs
 // last on what an installation changed (after its straightening and
 // clean-up, which reshape leads) and puts each mended connection back
 // into the level and the object map.
@@ -138,7 +139,7 @@ namespace {
 // the checker and was put into rec.
 bool TryLeads(int32_t entry, Conn* rec, Conn* trial, const Crn& e, int32_t target,
               bool otherBad) {
-    const Crn s = rec->crn[0], t = rec->crn[target];
+    const Crn t = rec->crn[target];
     std::pair<int64_t, int64_t> bends[kJoinsMax];
     bool bent[kJoinsMax];
     const int32_t joins = Joins(e, t, bends, bent);
@@ -151,7 +152,8 @@ bool TryLeads(int32_t entry, Conn* rec, Conn* trial, const Crn& e, int32_t targe
         const int32_t added = bent[ji] ? 2 : 1;
         CrnInsert(trial, 0, added);
         trial->crn[1] = e;
-        if (bent[ji]) trial->crn[2] = LeadCorner(s, bends[ji].first, bends[ji].second);
+        // (The bend on the layer and width the exit point's segment has.)
+        if (bent[ji]) trial->crn[2] = LeadCorner(e, bends[ji].first, bends[ji].second);
         if (spoilt() || !DrcCheckConn(entry, trial, 0, added + 1)) continue;
         connReduce(trial);
         if (spoilt()) continue;
@@ -172,17 +174,27 @@ bool MendFirstEnd(int32_t entry, Conn* rec) {
     const bool otherBad = PadExitEndBad(rec, true);
     const Crn s = rec->crn[0];
     const int32_t layer = s.layer;
-    if (Pinned(s) || Pinned(rec->crn[1]) || !InExtent(s.x, s.y)) return false;
-    if (PtPadDist(comp, pin, layer, s.x, s.y) != 0) return false; // stops short of its pad
+    auto leftAsItIs = [&](const char* why) {
+        if (g_verbose) DebugPrint("MendPadExits: end at [%d,%d] left: %s", s.x, s.y, why);
+        return false;
+    };
+    if (Pinned(s) || Pinned(rec->crn[1])) return leftAsItIs("fixed corners");
+    if (!InExtent(s.x, s.y)) return leftAsItIs("outside the maze");
+    if (PtPadDist(comp, pin, layer, s.x, s.y) != 0) return leftAsItIs("short of its pad");
     // The first corner off the pad along the first layer's copper.
     int32_t k = 1;
     while (k < n - 1 && rec->crn[k].layer == layer && !rec->crn[k].via && !Pinned(rec->crn[k]) &&
            !(rec->crn[k].flags & kCrnArc) &&
            PtPadDist(comp, pin, layer, rec->crn[k].x, rec->crn[k].y) == 0)
         ++k;
-    if (PtPadDist(comp, pin, layer, rec->crn[k].x, rec->crn[k].y) == 0 ||
-        (rec->crn[k].flags & kCrnArc))
-        return false;
+    // A via on the pad's copper (the route changes layer before it leaves
+    // the pad) moves to the exit point; the route is joined on the via's
+    // other layer at the corner after it.
+    const Crn& kc = rec->crn[k];
+    const bool movesVia = kc.via && k < n - 1 && kc.layer != 0 && !Pinned(kc) &&
+                          !(kc.flags & kCrnArc) && PtPadDist(comp, pin, layer, kc.x, kc.y) == 0;
+    if (!movesVia && (PtPadDist(comp, pin, layer, kc.x, kc.y) == 0 || (kc.flags & kCrnArc)))
+        return leftAsItIs("no corner off the pad before a fixed corner");
     // The corners a lead may pass over: up to the first via, layer change,
     // fixed or arc corner (which may still be joined).
     int32_t passable = k;
@@ -235,8 +247,15 @@ bool MendFirstEnd(int32_t entry, Conn* rec) {
         }
         reach[reaches++] = off;
         for (int32_t ri = 0; ri < reaches && !mended; ++ri) {
-            const Crn e = LeadCorner(s, s.x + vx * reach[ri], s.y + vy * reach[ri]);
+            Crn e = LeadCorner(s, s.x + vx * reach[ri], s.y + vy * reach[ri]);
             if (!InExtent(e.x, e.y)) continue;
+            if (movesVia) {
+                e.via = kc.via;
+                e.layer = kc.layer;
+                e.width = kc.width;
+                mended = TryLeads(entry, rec, trial, e, k + 1, otherBad);
+                continue;
+            }
             // The route is joined first where it is already as far out as
             // the exit point (so that the lead does not turn back past the
             // pad), then at its first corner off the pad.

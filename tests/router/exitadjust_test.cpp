@@ -168,6 +168,11 @@ TEST_F(ExitAdjustTest, BadPadExitsMendedByALeadAlongAnAllowedDirection) {
          {{15000, 30000, 1}, {18000, 33000, 1}, {27000, 33000, 1}, {27000, 40000, 0}},
          true,
          true},
+        {"a via on the pad's copper",
+         {{15000, 30000, 1}, {15000, 31000, 2, 1}, {18000, 34000, 2}, {27000, 34000, 2},
+          {27000, 40000, 0}},
+         true,
+         true},
         {"a turn on the pad, its corner locked",
          {{15000, 30000, 1}, {15000, 31000, 1, 0, kCrnLocked}, {18000, 34000, 1},
           {27000, 40000, 0}},
@@ -208,6 +213,8 @@ TEST_F(ExitAdjustTest, BadPadExitsMendedByALeadAlongAnAllowedDirection) {
         const Crn& c1 = rec.crn[1];
         EXPECT_TRUE(c1.x == 15000 || c1.y == 30000);
         EXPECT_GT(PtPadDist(1, 1, 1, c1.x, c1.y), 0);
+        // A via keeps its layers, off the pad.
+        EXPECT_EQ(int32_t(c1.via), int32_t(before.crn[1].via));
         EXPECT_EQ(DrcCheckConn(e, &rec, 0, rec.head.count - 1), 1);
         const Crn &a = rec.crn[rec.head.count - 2], &b = before.crn[before.head.count - 2];
         EXPECT_EQ(int32_t(a.x), int32_t(b.x));
