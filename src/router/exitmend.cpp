@@ -12,7 +12,9 @@
 // left worse; an end no lead mends stays as it was. Ends inside the maze
 // extent only, as the check sees them; locked and latched corners are
 // never moved, vias never passed over; a via standing on the pad's copper
-// moves to the exit point, the route joined on its other layer. The mend of a journal level runs
+// moves to the exit point, the route joined on its other layer; a route
+// lying on its own two overlapping pads becomes one segment from pin to
+// pin. The mend of a journal level runs
 // last on what an installation changed (after its straightening and
 // clean-up, which reshape leads) and puts each mended connection back
 // into the level and the object map.
@@ -165,6 +167,20 @@ bool TryLeads(int32_t entry, Conn* rec, Conn* trial, const Crn& e, int32_t targe
     return false;
 }
 
+// Replaces a route lying on its two overlapping pads by one segment from
+// pin to pin on its first layer, where the checker accepts it.
+bool StraightAcross(int32_t entry, Conn* rec) {
+    auto* trial = static_cast<Conn*>(ScratchPush());
+    ConnCopy(trial, rec);
+    const int32_t n = trial->head.count;
+    if (n > 2) CrnDelete(trial, 1, n - 2);
+    const bool ok = !PadExitEndBad(trial, false) && !PadExitEndBad(trial, true) &&
+                    DrcCheckConn(entry, trial, 0, 1);
+    if (ok) ConnCopy(rec, trial);
+    ScratchPop(trial);
+    return ok;
+}
+
 // Tries the leads of one end (the first); true when one was put in.
 bool MendFirstEnd(int32_t entry, Conn* rec) {
     const int32_t n = rec->head.count;
@@ -193,6 +209,11 @@ bool MendFirstEnd(int32_t entry, Conn* rec) {
     const Crn& kc = rec->crn[k];
     const bool movesVia = kc.via && k < n - 1 && kc.layer != 0 && !Pinned(kc) &&
                           !(kc.flags & kCrnArc) && PtPadDist(comp, pin, layer, kc.x, kc.y) == 0;
+    // A route that never leaves the pad before its other end, a pin whose
+    // pad lies on this one: one straight segment between the two pins.
+    if (k == n - 1 && rec->head.toComp != 0 && !movesVia &&
+        PtPadDist(comp, pin, layer, kc.x, kc.y) == 0)
+        return StraightAcross(entry, rec) || leftAsItIs("no straight segment across the pads");
     if (!movesVia && (PtPadDist(comp, pin, layer, kc.x, kc.y) == 0 || (kc.flags & kCrnArc)))
         return leftAsItIs("no corner off the pad before a fixed corner");
     // The corners a lead may pass over: up to the first via, layer change,

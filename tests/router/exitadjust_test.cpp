@@ -222,6 +222,18 @@ TEST_F(ExitAdjustTest, BadPadExitsMendedByALeadAlongAnAllowedDirection) {
     }
 }
 
+TEST_F(ExitAdjustTest, ARouteLyingOnTwoOverlappingPadsBecomesOneSegment) {
+    // Its last corner a pin's end whose pad lies on U1.1's (stacked pads).
+    const int32_t e = Store({{15000, 30000, 1}, {15000, 31000, 1}, {15500, 31000, 0}});
+    ASSERT_EQ(MapAll(), 1);
+    rec.head.toComp = rec.head.toPin = 1;
+    ASSERT_TRUE(PadExitEndBad(&rec, false));
+    EXPECT_EQ(MendPadExits(e, &rec), 1);
+    ASSERT_EQ(rec.head.count, 2);
+    EXPECT_EQ(int32_t(rec.crn[1].x), 15500);
+    EXPECT_EQ(DrcConnEnds(e, &rec, 0, 1, kDrcEndExitTest), 1);
+}
+
 TEST_F(ExitAdjustTest, ABadExitNoLeadCanMendStaysAsItWas) {
     // A track of net 2 across the route above the pad: every lead back
     // onto the route crosses it.
