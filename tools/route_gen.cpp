@@ -1,4 +1,4 @@
-// pelvane-routegen [--rows] COMPONENTS SEED OUTPUT_BASE
+// pelvane-routegen [--rows | --fine] COMPONENTS SEED OUTPUT_BASE
 //
 // Writes a generated board for the routing job and its benchmark:
 // COMPONENTS parts in rows on a spacious pitch, nets of two or three pins
@@ -9,7 +9,11 @@
 // --rows, rows of DIPs alternate with rows of SMD parts and nets also go
 // to the two diagonal neighbours below, about twice the connections per
 // part (at most 4,000 parts, the database's limit). The seed orders the
-// pins each part gives to its nets. OUTPUT_BASE.ASC is the board.
+// pins each part gives to its nets. With --fine, one fine-pitch part
+// (COMPONENTS - 1 pins of 0.24 mm at 0.5 mm pitch in two rows) placed half
+// a grid off the routing grid, each pin wired to a two-pin part of its own
+// (at most 121 parts; the seed picks the offset in x, y or both).
+// OUTPUT_BASE.ASC is the board.
 // Exit codes: 0 done, 1 the board could not be written or read back, 2
 // bad arguments.
 #include <cstring>
@@ -20,6 +24,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--rows") == 0)
         return GenToolMain(argc - 1, argv + 1, "pelvane-routegen --rows", routegen::kMinComps,
                            routegen::kMaxRowsComps, RouteGenRowsWrite);
+    if (argc > 1 && std::strcmp(argv[1], "--fine") == 0)
+        return GenToolMain(argc - 1, argv + 1, "pelvane-routegen --fine", routegen::kMinFineComps,
+                           routegen::kMaxFineComps, RouteGenFineWrite);
     return GenToolMain(argc, argv, "pelvane-routegen", routegen::kMinComps, routegen::kMaxComps,
                        RouteGenWrite);
 }

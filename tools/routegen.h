@@ -2,6 +2,7 @@
 // when it cannot be written or does not read back. *nets receives the
 // number of nets.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +31,22 @@ enum : int32_t {
 };
 
 enum : int32_t { kSmd = 1, kDip8 = 2 };
+
+// The fine-pitch board: a part of two rows of 0.24 mm by 1.0 mm pads at
+// 0.5 mm pitch, placed half a grid off the routing grid, each pin on a net
+// of its own to a two-pin part turned upright in a row beyond it.
+enum : int32_t {
+    kFinePitch = 1181,      // 0.5 mm
+    kFinePadW = 567,        // 0.24 mm
+    kFinePadH = 2362,       // 1.0 mm
+    kFineRowY = 6000,       // the two pin rows at +- this from the centre
+    kFinePartPitch = 4500,  // the upright two-pin parts' pitch
+    kFinePartReach = 18000, // pin row to the parts' row
+    kFineHalfGrid = 750,    // the part's offset off the grid
+    kFineWidth = 6,         // the nets' width (connection-grid units)
+    kMinFineComps = 3,
+    kMaxFineComps = 121,    // 120 pins
+};
 
 struct Part {
     int32_t symbol;
@@ -135,6 +152,66 @@ inline bool RouteGenBoard(int32_t n, uint32_t seed, const std::filesystem::path&
 
     if (!GenBoardReadBack(base, n)) return false;
     *netCount = nets;
+    return true;
+}
+
+// The fine-pitch board of n components: the fine-pitch part (n - 1 pins,
+// the top row taking the odd one) and n - 1 upright two-pin parts. The seed
+// picks the offset: half a grid off in x, in y, or in both.
+inline bool RouteGenFineWrite(int32_t n, uint32_t seed, const std::filesystem::path& base,
+                              int32_t* netCount) {
+    using namespace routegen;
+    const int32_t pins = n - 1, top = (pins + 1) / 2, bottom = pins - top;
+    const int32_t span = std::max(top, 1) * kFinePartPitch;
+    const int32_t width = 2 * kMargin + span + 2 * kPitchX;
+    const int32_t height = 2 * (kMargin + kFineRowY + kFinePartReach + kPitchX / 4);
+    const int32_t ox = seed % 3 != 1 ? kFineHalfGrid : 0, oy = seed % 3 != 0 ? kFineHalfGrid : 0;
+    const int32_t cx = width / 2 / kGenGrid * kGenGrid + ox;
+    const int32_t cy = height / 2 / kGenGrid * kGenGrid + oy;
+    std::FILE* f = GenBoardOpen(base, width, height);
+    if (!f) return false;
+    std::fprintf(f, "*THRU  1  \"SMD60X40\" &\r\n     Layer=1   SHAPE=RECT     W:3600  H:2400 &\r\n"
+                    "     Layer=2   SHAPE=UNDEF\r\n");
+    std::fprintf(f, "*THRU  2  \"FINE\" &\r\n     Layer=1   SHAPE=RECT     W:%d  H:%d &\r\n"
+                    "     Layer=2   SHAPE=UNDEF\r\n",
+                 int(kFinePadW), int(kFinePadH));
+    std::fprintf(f, "*SYMBOL 1  \"SMD0805\"\r\n 1   \"1\"   [-3000, 0]  Thru=1  &\r\n"
+                    " 2   \"2\"   [3000, 0]  Thru=1\r\n");
+    // Pin k of the top row (1..top, left to right), then the bottom row
+    // (right to left).
+    auto pinAt = [&](int32_t k, int32_t* x, int32_t* y) {
+        const bool upper = k <= top;
+        const int32_t i = upper ? k - 1 : pins - k, count = upper ? top : bottom;
+        *x = int32_t((2 * i - (count - 1)) * kFinePitch / 2);
+        *y = upper ? kFineRowY : -kFineRowY;
+    };
+    std::fprintf(f, "*SYMBOL 2  \"FINE%d\"\r\n", int(pins));
+    for (int32_t k = 1; k <= pins; ++k) {
+        int32_t x, y;
+        pinAt(k, &x, &y);
+        std::fprintf(f, " %d   \"%d\"   [%d, %d]  Thru=2%s\r\n", int(k), int(k), int(x), int(y),
+                     k < pins ? "  &" : "");
+    }
+    std::fprintf(f, "*COMP U1  [%d, %d]  Rot=0[00]  Symbol=2 ROUTE\r\n", int(cx), int(cy));
+    for (int32_t k = 1; k <= pins; ++k) {
+        const bool upper = k <= top;
+        const int32_t i = upper ? k - 1 : pins - k, count = upper ? top : bottom;
+        const int32_t x = width / 2 / kGenGrid * kGenGrid + (2 * i - (count - 1)) * kFinePartPitch / 2;
+        const int32_t y = cy - oy + (upper ? 1 : -1) * (kFineRowY + kFinePartReach);
+        // Turned a quarter: pin 1 below, pin 2 above.
+        std::fprintf(f, "*COMP C%d  [%d, %d]  Rot=90[00]  Symbol=1 ROUTE\r\n", int(k + 1), int(x),
+                     int(y));
+    }
+    for (int32_t k = 1; k <= pins; ++k) {
+        std::fprintf(f, "*Net  \"N%d\" W:%d MIN:%d ZID:%d WT:50\r\n", int(k), int(kFineWidth),
+                     int(kFineWidth), int(kFineWidth));
+        std::fprintf(f, "   U1.%d C%d.%d\r\n", int(k), int(k + 1), k <= top ? 1 : 2);
+    }
+    GenBoardKeepIn(f, 600, 600, width - 600, height - 600);
+    std::fprintf(f, "*END\r\n");
+    if (std::fclose(f) != 0) return false;
+    if (!GenBoardReadBack(base, n)) return false;
+    *netCount = pins;
     return true;
 }
 

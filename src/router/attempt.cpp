@@ -23,6 +23,7 @@
 #include "router/nearest.h"
 #include "router/objmap.h"
 #include "router/objtable.h"
+#include "router/padexit.h"
 #include "router/objvalidate.h"
 #include "router/padgaps.h"
 #include "router/passflags.h"
@@ -455,6 +456,7 @@ int32_t heurInstall(int32_t noShove) {
     if (DrcCheckAlt(0)) {
         if (g_verbose) DebugPrint("heurInstall:  PASSED");
         if (!(MzFlags & kMzNoCleanup)) CleanAlt();
+        MendAltPadExits();
         if (LoopBoardShown()) PaintAlt();
         menuEnableCommand(kCmdUndo, 1);
         BroadcastCommand(kCmdChanged);

@@ -31,6 +31,7 @@
 #include "router/nearest.h"
 #include "router/objmap.h"
 #include "router/objtable.h"
+#include "router/padexit.h"
 #include "router/path.h"
 #include "router/passflags.h"
 #include "router/push.h"
@@ -232,6 +233,7 @@ int32_t processPath() {
     StraightenAlt();
     if (UserAbort()) return 0;
     if (!(MzFlags & kMzNoCleanup)) CleanAlt();
+    MendAltPadExits();
     if (UserAbort()) return 0;
     if (!LevelChecks(kDrcModeChanges, "processPath: final altCheck failure")) return 0;
     return UserAbort() ? 0 : 1;

@@ -21,7 +21,6 @@ namespace {
 enum : int32_t {
     kPadFlagAnyExit = 0x1,  // layer block flag: leave in any direction
     kPadFlagAxisExit = 0x2, // layer block flag: leave along the long axis only
-    kPendingTurn45 = 2700,  // a pending turn of 45 degrees
     kQuarterTurn = 5400,
     kSmallPartPins = 7, // parts of at most this many pins leave orthogonally
     kDiagonalsOn = 0x1, // bit of the sweep's diagonal mode
@@ -92,12 +91,17 @@ int32_t PlacedPadExitDirs(int32_t comp, const PlacedPin& placed, const PlacedPad
     if (pad.count == 0 || pad.shape[0].code == kPadUndef) return kDirsNone;
     if (pad.flags & kPadFlagAnyExit) return kDirsAny;
     if (pad.angle != 0) {
-        if (pad.angle != kPendingTurn45) return kDirsNone;
+        // A turned pad is left along its long axis, both ways: the pair of
+        // diagonal directions of the quadrant the axis lies in (every
+        // segment strictly between two axes is diagonal to DirBit), exact
+        // at 45 degrees. A pad as wide as tall is left any way.
         ThruLayer block;
         ThruPadGet(placed.thru, layer, &block);
         int32_t w, h;
         PadBlockSize(block, &w, &h);
-        return w == h ? kDirsAny : w > h ? kDirsNESW : kDirsSENW;
+        if (w == h) return kDirsAny;
+        const int32_t axis = (pad.angle + (h > w ? kQuarterTurn : 0)) % (2 * kQuarterTurn);
+        return axis < kQuarterTurn ? kDirsNESW : kDirsSENW;
     }
     int32_t minX, minY, maxX, maxY;
     PlacedPadBox(pad, &minX, &minY, &maxX, &maxY);

@@ -75,3 +75,19 @@ int32_t adjustExits(int32_t entry, Conn* record);
 int32_t findExitPoint(int32_t entry, const Conn* record, int32_t* x, int32_t* y);
 int32_t attemptAdjustExit(int32_t entry, Conn* record, int32_t x, int32_t y);
 int32_t ViaPullBack(int32_t entry, int32_t flag, Conn* record);
+
+// The pad-exit rule of one end (the first, or the last with `to`), which
+// the rule check and the router's mend share (exitmend.cpp): true when the
+// end leaves its pad badly, its next corner on the pad's copper (unless
+// that corner is the other end of a one-segment connection, at a pin whose
+// pad lies there: the copper never leaves the pads) or its segment in a
+// direction the pad does not
+// allow. Ends of free nodes, unrouted ends, and ends whose corner and
+// neighbour both lie outside the maze extent pass.
+bool PadExitEndBad(const Conn* record, bool to);
+// Gives each end that leaves its pad badly a lead out of the pad along an
+// allowed direction, where the rule checker accepts one; 1 when changed.
+int32_t MendPadExits(int32_t entry, Conn* record);
+// MendPadExits over the connections of the open journal level, each mended
+// one put back into the level and the object map.
+void MendAltPadExits();

@@ -1,7 +1,7 @@
 // The rules of a connection alone: its ends at their pins (the pad has a
 // layer for the end segment; the end leaves its pad in an allowed
-// direction, any direction from a pad turned off the quarter and eighth
-// turns) and its jumper segments (between vias, straight along an
+// direction, by the pad-exit rule the router's mend keeps too) and its
+// jumper segments (between vias, straight along an
 // axis, of a listed length). Points outside MazeExtent are not tested.
 #include <algorithm>
 
@@ -25,31 +25,13 @@ int32_t EndPasses(const Conn* conn, bool to, int32_t variant) {
     const int32_t comp = to ? conn->head.toComp : conn->head.fromComp;
     const int32_t pin = to ? conn->head.toPin : conn->head.fromPin;
     if (comp == 0 || n < 2) return 1;
-    const int32_t ei = to ? n - 1 : 0, ni = to ? n - 2 : 1;
-    const Crn &end = conn->crn[ei], &nb = conn->crn[ni];
+    const int32_t ei = to ? n - 1 : 0;
+    const Crn& end = conn->crn[ei];
     const int32_t layer = conn->crn[to ? n - 2 : 0].layer;
     if (variant == kDrcEndLayerTest) {
         if (!InMaze(end.x, end.y) || layer == 0 || PinOnLayer(comp, pin, layer)) return 1;
-    } else {
-        if (!InMaze(end.x, end.y) && !InMaze(nb.x, nb.y)) return 1;
-        if (layer == 0) return 1;
-        // the neighbour inside the pad fails, unless the segment beyond it
-        // is unrouted on a longer connection
-        const int32_t beyond = to ? n - 3 : 1;
-        const bool beyondUnrouted = n > 2 && conn->crn[beyond].layer == 0;
-        bool fails = false;
-        if (!beyondUnrouted && PtPadDist(comp, pin, layer, nb.x, nb.y) == 0) {
-            fails = true;
-        } else {
-            int32_t fromOblong = 0;
-            const int32_t mask = PadExitDirs(comp, pin, layer, &fromOblong);
-            // A pad turned off the quarter and eighth turns allows no
-            // direction by its shape: no exit could pass, so any leaves it
-            // (a pin without a pad on the layer still fails).
-            const bool turnedPad = mask == 0 && PinOnLayer(comp, pin, layer);
-            fails = !turnedPad && !(mask & DirBit(nb.x - end.x, nb.y - end.y));
-        }
-        if (!fails) return 1;
+    } else if (!PadExitEndBad(conn, to)) {
+        return 1;
     }
     DrcCurrentError.otherSub = int16_t(pin);
     return DrcViolation(kErrKindBadPadExit, end.x, end.y, layer, 0, 0, ei, end.x, end.y, end.x,

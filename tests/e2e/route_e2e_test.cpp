@@ -1,8 +1,9 @@
 // The routing job end to end (run by the route_driver test, which names the
 // driver and the board generator): the sample and a generated board route
-// to completion and the router's own checks find nothing wrong in the
-// result; installations on a crowded board leave no complete connection
-// with a gap beyond their hops and the routed counts add up; the outputs
+// to completion and the router's own checks (pad exits among them) find
+// nothing wrong in the result, as do fine-pitch parts placed off the grid;
+// installations on a crowded board leave no complete connection with a
+// gap beyond their hops and the routed counts add up; the outputs
 // are the same bytes run after run; an aborted run
 // leaves sound outputs and resumes at its saved window; the checker passes
 // of a strategy call the checker with their flags; a DISBURSE pass fans SMD
@@ -44,6 +45,7 @@
 #include "router/uralloc.h"
 #include "router/urstate.h"
 #include "router/viamap.h"
+#include "rules/drcboard.h"
 #include "rules/ruleadapt.h"
 #include "rules/rulesinstall.h"
 #include "support/testpaths.h"
@@ -127,7 +129,7 @@ class RouteE2eTest : public AscFileTest {
     // its failing mode over all its corners, every counted connection has
     // every layer change on a via already, every routed end lies on its pin
     // with a pad on its segment's layer, and the whole-board check of the
-    // space-check pass records no marker.
+    // space-check pass and the pad-exit check record no marker.
     void ExpectChecksPass() {
         RulesInstall();
         OpenRouterOverBoard();
@@ -171,6 +173,7 @@ class RouteE2eTest : public AscFileTest {
         const int32_t markers = MarkerCount();
         DrcAll();
         EXPECT_EQ(DrcMode, kDrcFail);
+        DrcAllConnPads();
         for (int32_t m = markers + 1; m <= MarkerCount(); ++m) {
             ErrorMarker r;
             MarkerGet(m, &r);
@@ -234,6 +237,33 @@ TEST_F(RouteE2eTest, GeneratedBoardsRouteCompletelyAndPassTheChecks) {
         EXPECT_NE(printed.find("route completion % 100.0\n"), std::string::npos) << printed;
         LoadDesign(m_folder / ("r" + name + ".ZID"));
         EXPECT_EQ(CompCount(), c.comps);
+        ExpectComplete();
+        ExpectChecksPass();
+        RouterTestReset();
+    }
+}
+
+// A fine-pitch part (two rows of 0.24 mm pads at 0.5 mm pitch, each pin on
+// a net of its own) placed half a grid off the routing grid in x, in y and
+// in both: every pad is left along its allowed direction to a point off its
+// copper before its route joins the grid, and every connection routes.
+TEST_F(RouteE2eTest, FinePitchPartsOffTheGridRouteCompletely) {
+    if (!driver || !gen) GTEST_SKIP() << "run by the route_driver test";
+    for (const int32_t seed : {0, 1, 2}) {
+        const std::string name = "fine" + std::to_string(seed);
+        SCOPED_TRACE(name);
+        ASSERT_EQ(std::system(("\"" + std::string(gen) + "\" --fine 17 " + std::to_string(seed) +
+                               " " + Q(m_folder / name) + " > " + Q(m_folder / "gen.txt"))
+                                  .c_str()),
+                  0);
+        std::string printed;
+        ASSERT_EQ(Run("--route " + Q(m_folder / (name + ".ASC")) + " " + Q(m_folder / ("r" + name)),
+                      &printed),
+                  0)
+            << printed;
+        EXPECT_NE(printed.find("route completion % 100.0\n"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("has no legal exit"), std::string::npos) << printed;
+        LoadDesign(m_folder / ("r" + name + ".ZID"));
         ExpectComplete();
         ExpectChecksPass();
         RouterTestReset();

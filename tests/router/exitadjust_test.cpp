@@ -1,12 +1,16 @@
 // Exit adjustment and via pull-back: the switches that turn them off, the
 // argument checks, an exit point halfway to the next pin of another net,
 // an adjustment the rule checker accepts and one it refuses, and the
-// segments a via is pulled back over.
+// segments a via is pulled back over. The mend of bad pad exits: which
+// ends the rule check's pad-exit test rejects, and the leads that mend
+// them where the checker accepts one.
 #include "db/shellsvc.h"
 #include "router/costs.h"
 #include "router/layertab.h"
 #include "router/padexit.h"
+#include "db/paddist.h"
 #include "router/urstate.h"
+#include "rules/drcconn.h"
 #include "prepfixture.h"
 
 namespace {
@@ -138,6 +142,110 @@ TEST_F(ExitAdjustTest, ViasPulledBackOverCheapSegments) {
     EXPECT_EQ(ViaPullBack(e, 1, &c), 0);
     c.crn[1].y = 31500;
     EXPECT_EQ(ViaPullBack(e, 1, &c), 1);
+}
+
+// U1.1's pad is 1,500 wide and 3,000 tall (14,250..15,750 by 28,500..
+// 31,500) and may be left along the axes. Each case is a connection from
+// U1.1 (the last corner its free end), whether its first end leaves
+// badly, and whether a lead mends it.
+TEST_F(ExitAdjustTest, BadPadExitsMendedByALeadAlongAnAllowedDirection) {
+    struct Case {
+        const char* name;
+        std::initializer_list<CrnSpec> corners;
+        bool bad, mended;
+        bool stacked = false; // the last corner a pin's end on U1.1's pad
+    } cases[] = {
+        {"north, turning off the pad",
+         {{15000, 30000, 1}, {15000, 33000, 1}, {24000, 33000, 1}, {24000, 40000, 0}},
+         false,
+         false},
+        {"a turn on the pad's copper",
+         {{15000, 30000, 1}, {15000, 31000, 1}, {18000, 34000, 1}, {27000, 34000, 1},
+          {27000, 40000, 0}},
+         true,
+         true},
+        {"diagonal out of the pad",
+         {{15000, 30000, 1}, {18000, 33000, 1}, {27000, 33000, 1}, {27000, 40000, 0}},
+         true,
+         true},
+        {"a via on the pad's copper",
+         {{15000, 30000, 1}, {15000, 31000, 2, 1}, {18000, 34000, 2}, {27000, 34000, 2},
+          {27000, 40000, 0}},
+         true,
+         true},
+        {"a turn on the pad, its corner locked",
+         {{15000, 30000, 1}, {15000, 31000, 1, 0, kCrnLocked}, {18000, 34000, 1},
+          {27000, 40000, 0}},
+         true,
+         false},
+        {"one segment to a free end on the pad", {{15000, 30000, 1}, {15500, 31000, 0}}, true,
+         false},
+        {"one segment to a pin stacked on the pad",
+         {{15000, 30000, 1}, {15500, 31000, 0}},
+         false,
+         false,
+         true},
+        {"an unrouted segment after the turn",
+         {{15000, 30000, 1}, {15000, 31000, 0}, {27000, 40000, 0}},
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // (Each case a connection of its own, of net 1 as the others.)
+        const int32_t e = Store(c.corners);
+        ASSERT_EQ(MapAll(), 1);
+        if (c.stacked) rec.head.toComp = rec.head.toPin = 1;
+        const Conn before = rec;
+        const int32_t last = rec.head.count - 1;
+        EXPECT_EQ(PadExitEndBad(&rec, false), c.bad);
+        // The rule check's own pad-exit test agrees.
+        EXPECT_EQ(DrcConnEnds(e, &rec, 0, last, kDrcEndExitTest), c.bad ? 0 : 1);
+        EXPECT_EQ(MendPadExits(e, &rec), c.mended ? 1 : 0);
+        if (!c.mended) {
+            EXPECT_EQ(ConnSamePath(&rec, &before), 1);
+            continue;
+        }
+        EXPECT_FALSE(PadExitEndBad(&rec, false));
+        EXPECT_EQ(DrcConnEnds(e, &rec, 0, rec.head.count - 1, kDrcEndExitTest), 1);
+        // Straight out along an axis to a corner off the copper, the rest
+        // of the route kept from its first corner beyond the pad.
+        const Crn& c1 = rec.crn[1];
+        EXPECT_TRUE(c1.x == 15000 || c1.y == 30000);
+        EXPECT_GT(PtPadDist(1, 1, 1, c1.x, c1.y), 0);
+        // A via keeps its layers, off the pad.
+        EXPECT_EQ(int32_t(c1.via), int32_t(before.crn[1].via));
+        EXPECT_EQ(DrcCheckConn(e, &rec, 0, rec.head.count - 1), 1);
+        const Crn &a = rec.crn[rec.head.count - 2], &b = before.crn[before.head.count - 2];
+        EXPECT_EQ(int32_t(a.x), int32_t(b.x));
+        EXPECT_EQ(int32_t(a.y), int32_t(b.y));
+    }
+}
+
+TEST_F(ExitAdjustTest, ARouteLyingOnTwoOverlappingPadsBecomesOneSegment) {
+    // Its last corner a pin's end whose pad lies on U1.1's (stacked pads).
+    const int32_t e = Store({{15000, 30000, 1}, {15000, 31000, 1}, {15500, 31000, 0}});
+    ASSERT_EQ(MapAll(), 1);
+    rec.head.toComp = rec.head.toPin = 1;
+    ASSERT_TRUE(PadExitEndBad(&rec, false));
+    EXPECT_EQ(MendPadExits(e, &rec), 1);
+    ASSERT_EQ(rec.head.count, 2);
+    EXPECT_EQ(int32_t(rec.crn[1].x), 15500);
+    EXPECT_EQ(DrcConnEnds(e, &rec, 0, 1, kDrcEndExitTest), 1);
+}
+
+TEST_F(ExitAdjustTest, ABadExitNoLeadCanMendStaysAsItWas) {
+    // A track of net 2 across the route above the pad: every lead back
+    // onto the route crosses it.
+    // (The same route as the table's turn on the pad, which a lead mends.)
+    AddConn(StoreConn(2, {{8000, 33000, 1}, {26000, 33000, 0}}));
+    const int32_t e = Store(
+        {{15000, 30000, 1}, {15000, 31000, 1}, {18000, 34000, 1}, {27000, 34000, 1}, {27000, 40000, 0}});
+    ASSERT_EQ(MapAll(), 1);
+    const Conn before = rec;
+    ASSERT_TRUE(PadExitEndBad(&rec, false));
+    EXPECT_EQ(MendPadExits(e, &rec), 0);
+    EXPECT_EQ(ConnSamePath(&rec, &before), 1);
 }
 
 } // namespace

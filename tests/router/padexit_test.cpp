@@ -20,12 +20,13 @@ namespace {
 
 // U1 CHIP (15,000, 30,000); U2 DIP8 (39,000, 45,000); U3 SQ (15,000,
 // 15,000); U4 CHIP at 45 degrees, U5 SQ at 45 degrees, U6 DIP8 at 90
-// degrees.
+// degrees, U7 CHIP at 60 degrees, U8 CHIP at 135 degrees.
 const char kExitParts[] =
     "*COMP U1 [15000, 30000] Symbol=2\r\n*COMP U2 [39000, 45000] Symbol=3\r\n"
     "*COMP U3 [15000, 15000] Symbol=4\r\n*COMP U4 [45000, 15000] Symbol=2 ROT=45\r\n"
     "*COMP U5 [30000, 9000] Symbol=4 ROT=45\r\n"
-    "*COMP U6 [27000, 21000] Symbol=3 ROT=90\r\n";
+    "*COMP U6 [27000, 21000] Symbol=3 ROT=90\r\n"
+    "*COMP U7 [45000, 30000] Symbol=2 ROT=60\r\n*COMP U8 [9000, 45000] Symbol=2 ROT=135\r\n";
 
 class PadExitTest : public PrepTest {
   protected:
@@ -69,6 +70,10 @@ TEST_F(PadExitTest, ExitMasksOfPadShapes) {
     EXPECT_EQ(out, 0);
     EXPECT_EQ(PadExitDirs(4, 1, 1, &out), 136); // 45 degrees, taller unturned
     EXPECT_EQ(PadExitDirs(5, 1, 1, &out), 255); // 45 degrees, square
+    // Other turns: along the long axis, by its quadrant (the tall pad's
+    // axis at 150 and 225 degrees).
+    EXPECT_EQ(PadExitDirs(7, 1, 1, &out), 136);
+    EXPECT_EQ(PadExitDirs(8, 1, 1, &out), 34);
     const int32_t smd = SymPinThru(2, 1);
     SetPadFlags(smd, 1, 0x2);
     EXPECT_EQ(PadExitDirs(1, 1, 1, &out), 17);
