@@ -1,7 +1,6 @@
 // The driver's check runs end to end (run by the check_driver test, which
 // names the driver): the sample routed and then checked over every window
-// records no marker but pad exits, with or without the DFM run before the
-// check; the
+// records no marker, with or without the DFM run before the check; the
 // check lines come last, after every line the route run prints; tracks of
 // two nets too close are a spacing error; a crowded board routes without
 // leaving copper where clearing failed; two overlapping vias of one net
@@ -59,22 +58,6 @@ class CheckE2eTest : public AscFileTest {
     fs::path m_folder;
 };
 
-// The printed marker lines other than "Bad Pad Exit": the router's leads
-// may still end with a corner inside their pad, which the check (with the
-// options the DRC sweep opens with) marks; every other rule holds on the
-// router's copper.
-std::string FindingsBeyondPadExits(const std::string& out) {
-    std::string found;
-    size_t at = 0;
-    while ((at = out.find("\ncheck marker ", at)) != std::string::npos) {
-        const size_t end = out.find('\n', at + 1);
-        const std::string line = out.substr(at + 1, end - at - 1);
-        if (line.find("\"Bad Pad Exit\"") == std::string::npos) found += line + "\n";
-        at = end;
-    }
-    return found;
-}
-
 TEST_F(CheckE2eTest, TheRoutedSampleChecksClean) {
     for (const char* options : {"--route --check", "--route --dfm --check"}) {
         SCOPED_TRACE(options);
@@ -83,8 +66,8 @@ TEST_F(CheckE2eTest, TheRoutedSampleChecksClean) {
         const size_t windows = out.find("check windows ");
         ASSERT_NE(windows, std::string::npos) << out;
         EXPECT_EQ(out.find("check windows 0 "), std::string::npos) << out;
-        EXPECT_NE(out.find("\ncheck markers "), std::string::npos) << out;
-        EXPECT_EQ(FindingsBeyondPadExits(out), "") << out;
+        EXPECT_NE(out.find("\ncheck markers 0\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("check type"), std::string::npos) << out;
         // The check lines come last, after the route run's figures and the
         // DFM run's line.
         EXPECT_LT(out.find("route attempts"), windows);
@@ -143,7 +126,7 @@ TEST_F(CheckE2eTest, CopperIsNeverLeftWhereClearingFailed) {
     const fs::path design = fs::path(TestE2eData()) / "crowded_dip.asc";
     std::string out;
     ASSERT_EQ(Run("--route --check", &out, nullptr, design), 0) << out;
-    EXPECT_EQ(FindingsBeyondPadExits(out), "") << out;
+    EXPECT_NE(out.find("\ncheck markers 0\n"), std::string::npos) << out;
 }
 
 // Two connections of GND meet at U2.4, each through a via of its own
@@ -156,7 +139,10 @@ TEST_F(CheckE2eTest, TouchingViasOfOneNetAreSharedByTheCleanUp) {
     ASSERT_EQ(Run("--check", &out, nullptr, design), 0) << out;
     EXPECT_NE(out.find("\"Via Spacing Error\"\n"), std::string::npos) << out;
     ASSERT_EQ(Run("--dfm --check", &out, nullptr, design), 0) << out;
-    EXPECT_EQ(FindingsBeyondPadExits(out), "") << out;
+    // what stays is the drawn design's own lead at U2.8, leaving its pad
+    // along no allowed direction
+    EXPECT_NE(out.find("\ncheck markers 1\ncheck type 1 1 \"Bad Pad Exit\"\n"), std::string::npos)
+        << out;
 }
 
 // Objects the checker cannot measure (an oblong via pad, a shavable
@@ -209,9 +195,7 @@ TEST_F(CheckE2eTest, AKeptMarkerOfTheUnnamedTypeIsListed) {
     ASSERT_TRUE(BinSave(&kept, true));
     std::string out;
     ASSERT_EQ(Run("--route --check", &out, nullptr, m_folder / "kept.ZID"), 0) << out;
-    EXPECT_NE(out.find("\ncheck type 28 1 \"\"\n"), std::string::npos) << out;
-    EXPECT_EQ(FindingsBeyondPadExits(out), "check marker 1 \"\" at (0.241, 0.241) mm on layer \"TOP\"\n")
-        << out;
+    EXPECT_NE(out.find("\ncheck markers 1\ncheck type 28 1 \"\"\n"), std::string::npos) << out;
 }
 
 // Escape at the check run's start: exit 4, nothing said on stderr, the

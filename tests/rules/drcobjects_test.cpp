@@ -491,8 +491,9 @@ TEST_F(DrcObjectsTest, JumperSegmentsRunBetweenViasAlongAnAxisAtAListedLength) {
 
 // C1.1 at (15,000, 45,000), a 1,500 x 3,000 pad on layer 1 only, of a
 // two-pin part (any axis direction): the exit test by the lead's
-// neighbour corner, with the part square or turned 60 degrees (a turn the
-// pad's shape gives no direction for).
+// neighbour corner, with the part square or turned 60 degrees (the pad's
+// long axis then runs north-west to south-east: it is left along that
+// axis's diagonal pair, any slope within the quadrant).
 TEST_F(DrcObjectsTest, ExitTestByThePadsShapeAndTurn) {
     struct Case {
         const char* what;
@@ -502,8 +503,10 @@ TEST_F(DrcObjectsTest, ExitTestByThePadsShapeAndTurn) {
         {"along an axis", 0, 15000, 50000, 1, 1},
         {"diagonal", 0, 20000, 50000, 1, 0},
         {"inside the pad", 0, 15000, 45500, 1, 0},
-        {"turned, diagonal", 3600, 20000, 50000, 1, 1},
-        {"turned, off any axis", 3600, 21000, 47000, 1, 1},
+        {"turned, along the long axis", 3600, 10000, 50000, 1, 1},
+        {"turned, off any axis near the long one", 3600, 9000, 47000, 1, 1},
+        {"turned, across the long axis", 3600, 20000, 50000, 1, 0},
+        {"turned, off any axis across the long one", 3600, 21000, 47000, 1, 0},
         {"turned, inside the pad", 3600, 15000, 45500, 1, 0},
         {"no pad on the layer", 3600, 15000, 50000, 2, 0},
     };
