@@ -8,8 +8,10 @@
 # user's display or an Xvfb of its own, with the board window maximised in
 # the frame as a person has it; a driver script chooses Auto > Start Sweep
 # Router, waits for the run's end and reads the wall time and the
-# process's user time around it. Prints one CSV line per board:
-# board,connections,headless routed,headless s,program routed,program s,program cpu s,ratio
+# process's user and kernel time from the choice of the command to the
+# run's end (its beep), as the headless figure is the run alone. Prints
+# one CSV line per board:
+# board,connections,headless routed,headless s,program routed,program s,program cpu s,program kernel s,ratio
 # where ratio is the program's wall time over the headless one (both
 # route the same design with the same strategy; the routed counts show
 # whether they did the same work). The machine's load average is printed
@@ -20,8 +22,10 @@ cd "$root"
 jobs=${JOBS:-3}
 boards=("$@")
 if [ ${#boards[@]} -eq 0 ]; then
-  boards=("$root/../shared/boards/clock_cb2.asc"
-          "$root/../shared/boards/kitspace_120-channel-test-board.asc")
+  # The shared boards beside the checkout (or beside a worktree's folder).
+  shared=$root/../shared/boards
+  [ -d "$shared" ] || shared=$root/../../shared/boards
+  boards=("$shared/clock_cb2.asc" "$shared/kitspace_120-channel-test-board.asc")
 fi
 cmake --preset native-release >/dev/null || exit 1
 cmake --build --preset native-release -j "$jobs" --target pelvane-run >&2 || exit 1
@@ -49,7 +53,7 @@ winpath() { echo "Z:$(realpath "$1" | sed 's|/|\\|g')"; }
 prefix=$bench_dir/wineprefix
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "board,connections,headless routed,headless s,program routed,program s,program cpu s,ratio"
+echo "board,connections,headless routed,headless s,program routed,program s,program cpu s,program kernel s,ratio"
 status=0
 for board in "${boards[@]}"; do
   name=$(basename "$board" .asc)
@@ -84,16 +88,17 @@ SCRIPT
     "--script=$(winpath "$dir/program/route.txt")" "$(winpath "$dir/program/board.asc")" \
     >"$dir/program/out.txt" 2>&1
   transcript="$dir/program/route.txt.transcript"
-  line=$(grep -o 'stopwatch [0-9]* ms cpu [0-9]* ms' "$transcript" 2>/dev/null | tail -1)
+  line=$(grep -o 'stopwatch [0-9]* ms cpu [0-9]* ms kernel [0-9]* ms' "$transcript" 2>/dev/null | tail -1)
   if [ -z "$line" ]; then
-    echo "$name,$conns,$headless_routed,$headless_s,failed,,,"
+    echo "$name,$conns,$headless_routed,$headless_s,failed,,,,"
     status=1
     continue
   fi
   program_s=$(echo "$line" | awk '{printf "%.1f", $2 / 1000}')
   program_cpu=$(echo "$line" | awk '{printf "%.1f", $5 / 1000}')
+  program_kernel=$(echo "$line" | awk '{printf "%.1f", $8 / 1000}')
   program_routed=$(awk -F'\t' '$1 == "Routed" {print $2}' "$dir/program/stats.txt" 2>/dev/null)
   ratio=$(awk -v p="$program_s" -v h="$headless_s" 'BEGIN { if (h > 0) printf "%.2f", p / h; else print "-" }')
-  echo "$name,$conns,$headless_routed,$headless_s,${program_routed:-?},$program_s,$program_cpu,$ratio"
+  echo "$name,$conns,$headless_routed,$headless_s,${program_routed:-?},$program_s,$program_cpu,$program_kernel,$ratio"
 done
 exit $status

@@ -1,7 +1,9 @@
 // The board window's idle handling. With an idle task it runs the task in
 // bursts: never while input is queued, and per event at most
 // kIdleBurstTicks, only in front, and only while the task stays installed
-// and no input (a key, the mouse) arrives.
+// and no input (a key, the mouse) arrives; the front window and the input
+// are asked once per tick, and what the task asks of the status line is
+// drawn once, when the burst ends.
 // Without a task it keeps the routing-box outline and the cursor current.
 #include "db/dbheader.h"
 #include "router/urstate.h"
@@ -13,6 +15,7 @@
 #include "shell/runprogress.h"
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
+#include "shell/statusline.h"
 
 namespace {
 
@@ -62,18 +65,28 @@ int32_t BoardIdle(int32_t window, const WindowEvent* event) {
     if (g_shell.idleTask) {
         int32_t background = host.ApplicationInFront() ? 0 : 1;
         if (host.InputQueued()) {
-            host.SetIdleInterval(window, background + 1);
+            host.SetIdleInterval(window, kIdleTaskTicks + background + 1);
             return 1;
         }
-        host.SetIdleInterval(window, background);
+        host.SetIdleInterval(window, kIdleTaskTicks + background);
         // The burst is long beside the loop's own round (its wait for the
         // next idle event, the repaint between bursts), so that the task
-        // does the work; input ends it at once.
-        uint32_t start = host.Ticks();
-        do {
+        // does the work; input ends it within a tick. The front window and
+        // the queued input are asked once per tick (each ask is a round
+        // trip to the window system), not after every step of the task.
+        const uint32_t start = host.Ticks();
+        uint32_t asked = start;
+        StatusLineHoldBegin();
+        for (;;) {
             g_shell.idleTask();
-        } while (g_shell.idleTask && host.ApplicationInFront() &&
-                 host.Ticks() - start < uint32_t(kIdleBurstTicks) && !host.InputQueued());
+            if (!g_shell.idleTask) break;
+            const uint32_t now = host.Ticks();
+            if (now - start >= uint32_t(kIdleBurstTicks)) break;
+            if (now == asked) continue;
+            asked = now;
+            if (!host.ApplicationInFront() || host.InputQueued()) break;
+        }
+        StatusLineHoldEnd();
         const MzGoal* goal = Goal();
         if (goal && goal->pass >= kFirstRoutePass && goal->pass <= kLastRoutePass)
             FrameTimerRouteStep();

@@ -48,6 +48,31 @@ constexpr uint32_t kAboutOrange = 0xFF8A55;
 constexpr uint32_t kForeground = 0x000000;
 const char kProductName[] = "Zelto Pelvane";
 const char kVersionText[] = "7.0.5  for Windows";
+// The Esc poll asks the system (a round trip to the window server under
+// Wine) at most this often; between two asks it repeats the last answer.
+// A person's key press is held far longer.
+constexpr DWORD kEscapePollMs = 20;
+
+// The front process and the Esc key as last asked.
+struct EscapePoll {
+    bool asked = false;
+    DWORD askedAt = 0;
+    bool foreground = false;
+    bool escape = false;
+};
+EscapePoll s_escapePoll;
+
+const EscapePoll& EscapeNow() {
+    DWORD now = GetTickCount();
+    if (s_escapePoll.asked && now - s_escapePoll.askedAt < kEscapePollMs) return s_escapePoll;
+    DWORD process = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &process);
+    s_escapePoll.foreground = process == GetCurrentProcessId();
+    s_escapePoll.escape = s_escapePoll.foreground && (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
+    s_escapePoll.asked = true;
+    s_escapePoll.askedAt = now;
+    return s_escapePoll;
+}
 
 class ToolboxDlgWindow : public DlgWindow {
   public:
@@ -296,12 +321,8 @@ class ToolboxDialogUi : public DialogUi {
         return run.endedWith;
     }
     void ProcessPendingEvents() override { RunPendingEvents(); }
-    bool InForeground() override {
-        DWORD process = 0;
-        GetWindowThreadProcessId(GetForegroundWindow(), &process);
-        return process == GetCurrentProcessId();
-    }
-    bool EscapeDown() override { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
+    bool InForeground() override { return EscapeNow().foreground; }
+    bool EscapeDown() override { return EscapeNow().escape; }
     void Beep() override { MessageBeep(0); }
     bool ChooseOpen(const char* prompt, const std::string& filter, FileSpec* spec) override {
         int32_t index = 1;

@@ -149,6 +149,7 @@ enum : int32_t {
     kPointerModeZoom = 2,
     kPointerModeBox = 3,
     kIdleNoTaskTicks = 8,  // idle interval with no task
+    kIdleTaskTicks = 0,    // idle interval in front while a task works
     kIdleBurstTicks = 30,  // a task runs at most this long per idle event
     kFrameTimerMs = 3333,  // the frame timer's interval
     kTimerStopped = -1,    // an interval that stops a timer

@@ -2,6 +2,8 @@
 // A view record is registered from AppWindowNew until AppWindowFree; the
 // registry is a plain list (a handful of views are open at a time).
 #include "shell/shellstate.h"
+#include "shell/shellhost.h"
+#include "shell/shellids.h"
 #include "shell/tableengine.h"
 
 #include <algorithm>
@@ -16,7 +18,12 @@ AppWindow s_none{};
 } // namespace
 
 void ShellSetIdleTask(IdleTaskProc task) {
+    const bool starts = task && !g_shell.idleTask;
     g_shell.idleTask = task;
+    // A task put up works from the next turn of the loop, not after the
+    // longer interval the board window waits without one.
+    if (starts && g_shell.boardWindow && ShellHostInstalled())
+        Host().SetIdleInterval(g_shell.boardWindow, kIdleTaskTicks);
 }
 
 AppWindow* AppWindowNew() {

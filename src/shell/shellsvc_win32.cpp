@@ -110,7 +110,7 @@ int32_t SetCursorKind(int32_t kind) {
 }
 
 void StatusLineUpdate(int32_t parts) {
-    StatusLineDraw(parts);
+    StatusLineRequest(parts);
 }
 
 void ZoomTo(int32_t cx, int32_t cy, int32_t width, int32_t height) {

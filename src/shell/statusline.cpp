@@ -31,6 +31,8 @@ struct StatusState {
     uint32_t layerDrawnAt = 0;
     std::string last[3]; // parts 1, 2, 4
     int32_t progressDraws = 0;
+    bool holding = false; // a burst holds the requests
+    int32_t held = 0;     // the parts requested while held
 };
 StatusState s_status;
 
@@ -176,6 +178,26 @@ void StatusLineDraw(int32_t parts) {
         Last(kStatusPartProgress) = text;
         ++s_status.progressDraws;
     }
+}
+
+void StatusLineRequest(int32_t parts) {
+    if (s_status.holding) {
+        s_status.requested |= parts;
+        s_status.held |= parts;
+        return;
+    }
+    StatusLineDraw(parts);
+}
+
+void StatusLineHoldBegin() {
+    s_status.holding = true;
+}
+
+void StatusLineHoldEnd() {
+    s_status.holding = false;
+    const int32_t held = s_status.held;
+    s_status.held = 0;
+    if (held) StatusLineDraw(held);
 }
 
 std::string StatusLastText(int32_t part) {

@@ -45,8 +45,14 @@ std::string StatusMouseText(const char* x, const char* y);
 std::string StatusProgressText(bool batch, const char* sweepName, int32_t pass, int32_t completed,
                                int32_t remaining, int32_t routeSeconds);
 
-// Redraws the named parts (7 all); StatusLineUpdate's body.
+// Redraws the named parts (7 all).
 void StatusLineDraw(int32_t parts);
+// StatusLineUpdate's body: the parts drawn now, or, while the idle task's
+// burst holds them, once when the burst ends (a long run asks after every
+// connection; the screen needs its state a few times a second).
+void StatusLineRequest(int32_t parts);
+void StatusLineHoldBegin();
+void StatusLineHoldEnd();
 // The last text drawn for part 1, 2 or 4 ("" before any).
 std::string StatusLastText(int32_t part);
 // The parts asked for since the last reset, drawn or not.

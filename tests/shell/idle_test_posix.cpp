@@ -5,10 +5,12 @@
 #include "shell/recordingcanvas.h"
 #include "shell/recordinghost.h"
 #include "shell/routingbox.h"
+#include "shell/statusline.h"
 
 namespace {
 
 int32_t g_idleTaskCalls = 0;
+RecordingShellHost* g_host = nullptr;
 int32_t g_removeAfter = -1;
 void CountingTask() {
     if (++g_idleTaskCalls == g_removeAfter) ShellSetIdleTask(nullptr);
@@ -80,6 +82,45 @@ TEST_F(IdleTest, TaskRunsInBurstsOfUnderTheBurstTicks) {
     Idle();
     EXPECT_EQ(g_idleTaskCalls, 1);
     EXPECT_TRUE(host.Has(Interval(1)));
+}
+
+// A task that moves the clock on one tick every fourth call and asks for
+// the progress part of the status line on every call.
+void SlowTicksTask() {
+    if (++g_idleTaskCalls % 4 == 0) ++g_host->ticks;
+    StatusLineRequest(kStatusPartProgress);
+}
+
+class CountingPane : public StatusPane {
+  public:
+    bool Ready() override { return true; }
+    void Draw(int32_t, int32_t, const char*) override {}
+};
+
+TEST_F(IdleTest, ABurstAsksOncePerTickAndDrawsTheStatusLineOnce) {
+    // Put up, a task works from the next turn: no wait of the no-task
+    // interval.
+    host.lines.clear();
+    ShellSetIdleTask(&SlowTicksTask);
+    EXPECT_TRUE(host.Has(Interval(0)));
+    CountingPane pane;
+    StatusPaneInstall(&pane);
+    g_host = &host;
+    host.ticksPerCall = 0;
+    host.ticks = 0;
+    host.inputAfterTicks = 5;
+    const int32_t asksBefore = host.inputAsks;
+    const int32_t drawsBefore = StatusProgressDraws();
+    Idle();
+    // Input seen at the first ask in tick 5, asked once in each of ticks
+    // 1 to 5 (and once before the burst).
+    EXPECT_EQ(g_idleTaskCalls, 20);
+    EXPECT_EQ(host.inputAsks - asksBefore, 6);
+    EXPECT_EQ(StatusProgressDraws() - drawsBefore, 1);
+    // Outside a burst the status line draws at once.
+    StatusLineRequest(kStatusPartProgress);
+    EXPECT_EQ(StatusProgressDraws() - drawsBefore, 2);
+    StatusPaneInstall(nullptr);
 }
 
 TEST_F(IdleTest, RouteTimeFlagWhileAPassRuns) {

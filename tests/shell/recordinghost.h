@@ -54,6 +54,7 @@ class RecordingShellHost : public ShellHost {
     bool failBoardWindow = false;
     bool inputQueued = false;
     int32_t inputAfterTicks = -1; // input arrives once Ticks reaches this
+    int32_t inputAsks = 0;        // InputQueued calls
     bool control = false;
     bool inFront = true;
     bool modal = false;
@@ -177,6 +178,7 @@ class RecordingShellHost : public ShellHost {
     }
     int32_t FrontWindow() override { return order.empty() ? 0 : order.front(); }
     bool InputQueued() override {
+        ++inputAsks;
         return inputQueued || (inputAfterTicks >= 0 && ticks >= uint32_t(inputAfterTicks));
     }
     bool ControlKeyDown() override { return control; }

@@ -174,7 +174,7 @@ bool CollectUpdateRegionLocal(HWND window) {
         if (added) DisposeRegion(added);
     }
     DeleteObject(update);
-    ValidateRect(window, nullptr);
+    ValidateOwnArea(window);
     return true;
 }
 
@@ -253,7 +253,7 @@ LRESULT LayerWindowBody(bool mdi, HWND window, UINT message, WPARAM wParam, LPAR
             CollectUpdateRegionLocal(window);
             SendUpdateEvent(record);
         } else {
-            ValidateRect(window, nullptr);
+            ValidateOwnArea(window);
         }
         return 0;
     case WM_ERASEBKGND:

@@ -4,6 +4,7 @@
 
 #include "toolbox/core/activation.h"
 #include "toolbox/core/loophooks.h"
+#include "toolbox/core/osinput_win32.h"
 #include "toolbox/core/regionnative_win32.h"
 #include "toolbox/core/standardwindow.h"
 #include "toolbox/core/windowclass.h"
@@ -254,7 +255,7 @@ void SizeNativeWindow(NativeWindowRecord* record, int32_t width, int32_t height,
     if (keepUpdate)
         CollectUpdateRegionOf(window);
     else
-        ValidateRect(window, nullptr);
+        ValidateOwnArea(window);
 }
 
 int32_t GetNativeWindowRegion(NativeWindowRecord* record, int32_t code, RegionRecord* out) {

@@ -66,6 +66,10 @@ void TranslateWithoutControl(const MSG* msg) {
 }
 } // namespace
 
+void ValidateOwnArea(HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_VALIDATE | RDW_NOCHILDREN);
+}
+
 void SetCollectUpdateRegionHook(bool (*hook)(HWND)) {
     g_collectUpdate = hook;
 }
@@ -153,7 +157,7 @@ void PlatformMessagePump() {
             OsPaintDispatchEnter();
             DispatchMessageA(&msg);
             OsPaintDispatchLeave();
-            if (!g_collectUpdate || !g_collectUpdate(msg.hwnd)) ValidateRect(msg.hwnd, nullptr);
+            if (!g_collectUpdate || !g_collectUpdate(msg.hwnd)) ValidateOwnArea(msg.hwnd);
             return;
         }
         if (msg.message == WM_QUIT) {

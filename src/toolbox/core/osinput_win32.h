@@ -8,6 +8,11 @@ bool AcceleratorTranslate(MSG* msg);
 // Asked after a paint message of a layer window is dispatched: true keeps
 // the update region (CollectUpdateRegion), false validates the window.
 void SetCollectUpdateRegionHook(bool (*hook)(HWND));
+// Validates the window's own area and nothing of its child windows (scroll
+// bars, controls): their paints stay waiting, as the window's paint does
+// not draw them. (ValidateRect of a window without WS_CLIPCHILDREN would
+// validate them too, and a child that waited to be drawn never is.)
+void ValidateOwnArea(HWND window);
 // The pump's Control-down flag.
 bool OsControlKeyDown();
 // The control layer's answer for a key or character message of a control's

@@ -3,6 +3,7 @@
 
 #include "toolbox/core/eventconvert.h"
 #include "toolbox/core/eventwait.h"
+#include "toolbox/core/osinput_win32.h"
 
 namespace {
 constexpr int32_t kRegionUnion = 2;
@@ -36,7 +37,7 @@ void ValidatePort(PortRecord* port) {
     NativeWindowRecord* record = NativeRecordOfPort(port);
     if (!record) return;
     if (record->pendingUpdate) SetRegionEmpty(record->pendingUpdate);
-    if (HWND window = NativeWindowOf(record)) ValidateRect(window, nullptr);
+    if (HWND window = NativeWindowOf(record)) ValidateOwnArea(window);
 }
 
 void PortUpdateRegionLocal(PortRecord* port, RegionRecord* out) {

@@ -69,9 +69,10 @@ void ShowBar(void* bar, bool show) {
 void SetBarValues(void* bar, int32_t minimum, int32_t maximum, int32_t value) {
     ToolboxControlRecord* control = Bar(bar);
     if (!control) return;
-    ControlSetMinimum(control, minimum);
-    ControlSetMaximum(control, maximum);
-    ControlSetValue(control, value);
+    // Only what changes is set (each set writes the native bar again).
+    if (ControlGetMinimum(control) != minimum) ControlSetMinimum(control, minimum);
+    if (ControlGetMaximum(control) != maximum) ControlSetMaximum(control, maximum);
+    if (ControlGetValue(control) != value) ControlSetValue(control, value);
     Unclip(control);
 }
 

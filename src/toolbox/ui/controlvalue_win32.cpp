@@ -7,7 +7,8 @@
 // reads back within minimum and maximum; a scroll bar's native page and
 // maximum are the control's page + 1 and maximum + page; a scroll bar
 // with nothing to scroll has its arrows disabled and flag 0x20, and its
-// child window is made again when the range grows.
+// child window is made again when the range grows; a scroll bar whose
+// values change is repainted with the window's next paint.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -50,7 +51,18 @@ void ApplyScrollBar(ToolboxControlRecord* control, int32_t value) {
     info.nPage = UINT(native.page);
     info.nPos = nothing ? control->minimum : std::clamp(value, control->minimum, control->maximum);
     HWND child = ControlChild(control);
-    SetScrollInfo(child, SB_CTL, &info, TRUE);
+    // A new range or position repaints the bar with the next paint, not at
+    // once: a long run moves the view many times a second, and a drawing
+    // of the bar each time would cost more than the run.
+    SCROLLINFO now{};
+    now.cbSize = sizeof now;
+    now.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    const bool same = GetScrollInfo(child, SB_CTL, &now) && now.nMin == info.nMin &&
+                      now.nMax == info.nMax && now.nPage == info.nPage && now.nPos == info.nPos;
+    if (!same) {
+        SetScrollInfo(child, SB_CTL, &info, FALSE);
+        InvalidateRect(child, nullptr, TRUE);
+    }
     if (nothing) {
         EnableScrollBar(child, SB_CTL, ESB_DISABLE_BOTH);
         control->flags |= kControlNothingToScroll;

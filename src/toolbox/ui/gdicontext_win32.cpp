@@ -6,6 +6,8 @@
 // updates the current position, and every item dirty.
 #include <windows.h>
 
+#include "toolbox/core/edges.h"
+#include "toolbox/core/edges_win32.h"
 #include "toolbox/core/regionbands.h"
 #include "toolbox/core/regionnative_win32.h"
 #include "toolbox/ui/clipboard.h"
@@ -244,7 +246,19 @@ void LayerDispose(DrawingState* state) {
 }
 } // namespace
 
+namespace {
+// The sunken edge (an edit field's) on the current port's context, with its
+// origin and clip.
+void SunkenEdge(const Rect16* rect, int32_t style) {
+    DrawingState* state = CurrentState();
+    HDC dc = state ? static_cast<HDC>(PreparePortDC(state, true, 0)) : nullptr;
+    if (dc) DrawSunkenEdgeOn(dc, rect, style);
+}
+} // namespace
+
 void InstallDrawingLayer() {
+    const EdgeDrawProcs edges{&SunkenEdge, nullptr, nullptr};
+    SetEdgeDrawProcs(&edges);
     DrawingLayerProcs procs{};
     procs.bindStateTarget = &LayerBind;
     procs.releaseStateDC = &LayerRelease;

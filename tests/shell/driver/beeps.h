@@ -6,3 +6,8 @@
 
 int32_t DriverBeepCount();
 int32_t DriverTaskTicks();
+
+// The stopwatch's marks: the first menu choice after its start starts its
+// time again, and each beep is a possible end (viewchecks.cpp).
+void DriverStopwatchMenuChoice();
+void DriverStopwatchBeep();

@@ -67,6 +67,7 @@ class DriverHost : public ShellHost {
     void SetCursor(int32_t window, int32_t id) override { inner->SetCursor(window, id); }
     void Beep() override {
         ++s_beeps;
+        DriverStopwatchBeep();
         DriverLog("beep");
         inner->Beep();
     }

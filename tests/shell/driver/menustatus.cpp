@@ -14,6 +14,7 @@
 #include <string>
 
 #include "shell/statusline.h"
+#include "tests/shell/driver/beeps.h"
 #include "tests/shell/driver/driver.h"
 #include "toolbox/core/menulist.h"
 #include "toolbox/core/menurecord.h"
@@ -91,6 +92,7 @@ DriverStatus Menu(const DriverLine& line, DriverCall& call) {
             }
             DriverLog("menu %s %s = %u", line.words[1].c_str(), line.words[2].c_str(),
                       unsigned(MenuItemCommandOf(e->menu, k)));
+            DriverStopwatchMenuChoice();
             MenuChoiceCommand(e->menu, k, 0, false, false);
             return kDriverDone;
         }

@@ -14,8 +14,12 @@
 //                            SECONDS
 //   dump table-top FILE      "FirstShown=N": the first row the table in
 //                            front shows (0 at its top)
-//   stopwatch start|stop     "stopwatch N ms cpu M ms": the wall time and
-//                            the process's user time since the start
+//   stopwatch start|stop     "stopwatch N ms cpu M ms kernel K ms": the
+//                            wall time and the process's user and kernel
+//                            time from the start, or from the first menu
+//                            choice after it, to the stop, or to the last
+//                            beep before it (a run's end): the run's own
+//                            time, without the script's ticks around it
 //   wait status-text TEXT SECONDS  until the progress part's text holds
 //                            TEXT, failing after SECONDS
 //   snap NAME                writes NAME.ready beside the script and waits
@@ -35,6 +39,7 @@
 #include "router/viewzoom.h"
 #include "shell/statusline.h"
 #include "shell/tableengine.h"
+#include "tests/shell/driver/beeps.h"
 #include "tests/shell/driver/boardpane.h"
 #include "tests/shell/driver/driver.h"
 #include "toolbox/ui/modalscript.h"
@@ -210,27 +215,47 @@ DriverStatus DumpTableTop(const DriverLine& line, DriverCall&) {
     return kDriverDone;
 }
 
+// The clocks at one moment: the wall and the process's user and kernel
+// time (in 100 ns units).
+struct WatchClocks {
+    uint32_t ms = 0;
+    uint64_t user = 0;
+    uint64_t kernel = 0;
+    static WatchClocks Now() {
+        FILETIME created{}, ended{}, kernel{}, user{};
+        WatchClocks c;
+        c.ms = GetTickCount();
+        if (GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) {
+            c.user = uint64_t(user.dwHighDateTime) << 32 | user.dwLowDateTime;
+            c.kernel = uint64_t(kernel.dwHighDateTime) << 32 | kernel.dwLowDateTime;
+        }
+        return c;
+    }
+};
+
 struct Stopwatch {
-    uint32_t startedMs = 0;
-    uint64_t cpuAt = 0; // the process's user time then, in 100 ns units
+    bool running = false;
+    bool chosen = false; // a menu choice since the start moved the start to it
+    bool beeped = false; // a beep since the start (or the choice) ends the time
+    WatchClocks start, beep;
 };
 Stopwatch s_watch;
-
-uint64_t UserTime() {
-    FILETIME created{}, ended{}, kernel{}, user{};
-    if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;
-    return uint64_t(user.dwHighDateTime) << 32 | user.dwLowDateTime;
-}
 
 DriverStatus StopwatchCommand(const DriverLine& line, DriverCall&) {
     constexpr uint64_t kUnitsPerMs = 10000;
     if (line.words.size() == 2 && line.words[1] == "start") {
-        s_watch = Stopwatch{GetTickCount(), UserTime()};
+        s_watch = Stopwatch{};
+        s_watch.running = true;
+        s_watch.start = WatchClocks::Now();
         return kDriverDone;
     }
     if (line.words.size() == 2 && line.words[1] == "stop") {
-        DriverLog("stopwatch %u ms cpu %llu ms", unsigned(GetTickCount() - s_watch.startedMs),
-                  (unsigned long long)((UserTime() - s_watch.cpuAt) / kUnitsPerMs));
+        const WatchClocks end = s_watch.beeped ? s_watch.beep : WatchClocks::Now();
+        const WatchClocks& from = s_watch.start;
+        DriverLog("stopwatch %u ms cpu %llu ms kernel %llu ms", unsigned(end.ms - from.ms),
+                  (unsigned long long)((end.user - from.user) / kUnitsPerMs),
+                  (unsigned long long)((end.kernel - from.kernel) / kUnitsPerMs));
+        s_watch.running = false;
         return kDriverDone;
     }
     DriverFail(line, "expected: stopwatch start|stop");
@@ -238,6 +263,25 @@ DriverStatus StopwatchCommand(const DriverLine& line, DriverCall&) {
 }
 
 const DriverCommandRegistration kStopwatch("stopwatch", &StopwatchCommand);
+
+} // namespace viewchecks
+
+void DriverStopwatchMenuChoice() {
+    viewchecks::Stopwatch& w = viewchecks::s_watch;
+    if (!w.running || w.chosen) return;
+    w.chosen = true;
+    w.beeped = false;
+    w.start = viewchecks::WatchClocks::Now();
+}
+
+void DriverStopwatchBeep() {
+    viewchecks::Stopwatch& w = viewchecks::s_watch;
+    if (!w.running) return;
+    w.beeped = true;
+    w.beep = viewchecks::WatchClocks::Now();
+}
+
+namespace viewchecks {
 const DriverCommandRegistration kDumpTableTop("dump table-top", &DumpTableTop);
 const DriverCommandRegistration kCheckView("check view", &CheckView);
 const DriverCommandRegistration kWaitStatusDraws("wait status-draws", &WaitStatusDraws);

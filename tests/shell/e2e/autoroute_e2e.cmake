@@ -208,8 +208,9 @@ if(NOT long_code EQUAL 0)
   check_failed("the long run ended with ${long_code}")
 else()
   # The Esc key reached the run while its task was installed and stopped
-  # it: no task after the key (the trace lines of the run's steps left out).
-  string(REGEX REPLACE "trace [^\n]*\n" "" long_lines "${long_transcript}")
+  # it: no task after the key (the trace lines of the run's steps and its
+  # notes of the sweeps it begins left out).
+  string(REGEX REPLACE "(trace|note Initializing sweep) [^\n]*\n" "" long_lines "${long_transcript}")
   string(FIND "${long_lines}" "task installed\n> dump menus menus-run.txt\n> dump state state-run.txt\n> key 27\n" stopped_at)
   if(stopped_at EQUAL -1)
     check_failed("the long run was not stopped while its task was installed")

@@ -88,6 +88,39 @@ TEST(ControlBars, AWindowsScrollBarIsAControlOfItsWindow) {
     SetPaneBarProcs(nullptr);
 }
 
+// Whether the window waits for a paint (GetUpdateRect).
+bool WaitsForPaint(HWND window) {
+    return GetUpdateRect(window, nullptr, FALSE) != FALSE;
+}
+
+TEST(ControlBars, NewValuesRepaintTheBarWithTheNextPaintAndTheSameValuesNothing) {
+    WindowObject* w = NewScrolledWindow();
+    ASSERT_NE(w, nullptr);
+    auto* bar = static_cast<ToolboxControlRecord*>(static_cast<SurfaceList*>(w->surfaceList)->barV);
+    HostSetScrollBarValues(bar, 0, 0, 0); // nothing to scroll: arrows off
+    struct Case {
+        int32_t maximum, value;
+        bool paints;
+    } cases[] = {{100, 40, true}, {100, 40, false}, {100, 70, true}, {200, 70, true}};
+    for (const Case& c : cases) {
+        HWND child = ControlChild(bar);
+        UpdateWindow(child);
+        ASSERT_FALSE(WaitsForPaint(child));
+        HostSetScrollBarValues(bar, 0, c.maximum, c.value);
+        child = ControlChild(bar); // made again when the range grew
+        EXPECT_EQ(WaitsForPaint(child), c.paints) << c.maximum << " " << c.value;
+        UpdateWindow(child);
+        // The bar paints enabled, its thumb where the value puts it.
+        SCROLLBARINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetScrollBarInfo(child, OBJID_CLIENT, &info));
+        EXPECT_FALSE(info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) << c.maximum << " " << c.value;
+        EXPECT_EQ(HostBarValue(bar, -1), c.value);
+    }
+    DisposeWindowObject(w);
+    SetPaneBarProcs(nullptr);
+}
+
 std::vector<int16_t> g_parts;
 void RecordPart(void*, int16_t part, void*) {
     g_parts.push_back(part);

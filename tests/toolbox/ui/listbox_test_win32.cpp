@@ -4,7 +4,8 @@
 // mark picture, focus refused by lists with flag 2 or 8, list actions
 // reported as item hits with the row, the entry operations on rows, and
 // the pane going with the item. Also the dialog's key path giving special
-// keys to an edit field, and a split pane taking a template's extent.
+// keys to an edit field, the edit field drawn in its sunken edge, and a
+// split pane taking a template's extent.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -292,6 +293,24 @@ TEST(WineListBoxChild, SpecialKeysReachTheFocusedEditField) {
     Finish();
 }
 
+TEST(WineListBoxChild, AnEditFieldStandsInASunkenEdge) {
+    if (!IsChildCase("AnEditFieldStandsInASunkenEdge")) GTEST_SKIP() << "runs in its own process";
+    StartDialogCase();
+    Seen seen;
+    Made made = ListDialog(&seen);
+    HWND native = DialogNativeWindow(made.dialog);
+    UpdateWindow(native);
+    Pump();
+    // The edge's outer top line, two pixels above the field (top 10, left
+    // 240, right 380), in the shadow colour.
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    const uint32_t rgb = uint32_t(GetRValue(shadow)) << 16 | uint32_t(GetGValue(shadow)) << 8 |
+                         uint32_t(GetBValue(shadow));
+    const int width = 380 - 240;
+    EXPECT_GT(ReadWindowPixels(native).Count(240, 10 - 2, width, 1, rgb), width * 4 / 5);
+    Finish();
+}
+
 TEST(WineListBoxChild, ASplitPaneTakesTheTemplatesExtent) {
     if (!IsChildCase("ASplitPaneTakesTheTemplatesExtent")) GTEST_SKIP() << "runs in its own process";
     StartDialogCase();
@@ -320,6 +339,9 @@ TEST(WineListBoxChild, ASplitPaneTakesTheTemplatesExtent) {
 
 TEST(WineListBox, RowsFocusMarksAndHits) {
     EXPECT_EQ(RunChildCase(kListBoxSuite, "RowsFocusMarksAndHits"), 0);
+}
+TEST(WineListBox, AnEditFieldStandsInASunkenEdge) {
+    EXPECT_EQ(RunChildCase(kListBoxSuite, "AnEditFieldStandsInASunkenEdge"), 0);
 }
 TEST(WineListBox, ThePaneFollowsTheItem) {
     EXPECT_EQ(RunChildCase(kListBoxSuite, "ThePaneFollowsTheItem"), 0);
