@@ -285,6 +285,9 @@ int32_t manualInstall() {
         host.drawConn(c.get(), 0, c->head.count - 1, kDrawHighlight);
     }
     while (AltDepth() > 0) AltPop(true);
+    // The installed copper and what it replaced are shown as the design
+    // now holds them.
+    host.repaintBoard();
     host.declare(kCmdUndo, true);
     if (goal->conn) {
         const AppWindow* w = Win();

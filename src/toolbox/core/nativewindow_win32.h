@@ -128,3 +128,7 @@ bool CollectUpdateRegionOf(HWND window);
 bool IsLayerWindowRecord(const void* candidate);
 // Installs the event loop's window hooks over these windows.
 void InstallNativeWindowHooks();
+
+// Whether the document windows repaint whole after a modal dialog ends
+// (null: always); the application says no while its own work is under way.
+void SetRepaintCoveredFilter(bool (*allowed)());
