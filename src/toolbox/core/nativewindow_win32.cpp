@@ -18,6 +18,7 @@
 #include "toolbox/core/portwindow_win32.h"
 #include "toolbox/core/osinput.h"
 #include "toolbox/core/osinput_win32.h"
+#include "toolbox/core/regionbands.h"
 #include "toolbox/core/regionnative_win32.h"
 #include "toolbox/core/nativezorder_win32.h"
 #include "toolbox/core/startuprequest.h"
@@ -255,12 +256,6 @@ LRESULT LayerWindowBody(bool mdi, HWND window, UINT message, WPARAM wParam, LPAR
         if (record && !InPaintDispatch()) {
             CollectUpdateRegionLocal(window);
             SendUpdateEvent(record);
-        } else if (record) {
-            // The loop's pump: the system's update joins the record's
-            // pending update, which the loop turns into an update event.
-            // Validating it here would lose what a closed dialog or menu
-            // uncovered.
-            CollectUpdateRegionLocal(window);
         } else {
             ValidateRect(window, nullptr);
         }
@@ -590,6 +585,29 @@ void FreeRecord(NativeWindowRecord* record) {
 
 bool CollectUpdateRegionOf(HWND window) {
     return CollectUpdateRegionLocal(window);
+}
+
+void CarryUpdateAlongScroll(HWND window, const RECT& area, int dx, int dy) {
+    // The system's update first joins the pending one, so that the system
+    // has nothing of its own to move (and one rule moves both).
+    if (!CollectUpdateRegionLocal(window)) return;
+    NativeWindowRecord* record = GetWindowObjectProperty(window);
+    if (!record->pendingUpdate || IsRegionEmpty(record->pendingUpdate)) return;
+    const Rect32 box{area.top, area.left, area.bottom, area.right};
+    RegionRecord* moved = NewRegion();
+    RegionRecord* inside = NewRegion();
+    if (moved && inside) {
+        // What waited to be painted inside the area moves with the bits;
+        // where it was stays pending too (a larger repaint costs nothing
+        // against a stale picture).
+        SetRegionToRect(inside, &box);
+        CombineRegions(moved, record->pendingUpdate, inside, kRegionAnd);
+        OffsetRegion(moved, dx, dy);
+        CombineRegions(moved, moved, inside, kRegionAnd);
+        CombineRegions(record->pendingUpdate, record->pendingUpdate, moved, kRegionOr);
+    }
+    if (moved) DisposeRegion(moved);
+    if (inside) DisposeRegion(inside);
 }
 
 HWND NativeWindowOf(const NativeWindowRecord* record) {
