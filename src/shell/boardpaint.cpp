@@ -262,19 +262,17 @@ void FastRoad(const DisplaySettings* d) {
         }
     };
     obstacles(false);
-    for (int32_t n = kObjEdgeEntry + 1; n <= count; ++n) {
-        const MapObj* e = ObjEntry(n);
-        if (e->type != kObjText) continue;
-        DrawBoardText(TextRef(e->index), kDrawNormal);
-        ++s_paint.objects;
-    }
-    // Pads of every component first, then those on the active layer.
     Box vis = VisibleBox(d);
     const MzBox& map = g_mzGrid.extent;
     vis.minX = std::min<int64_t>(vis.minX, map.minX);
     vis.minY = std::min<int64_t>(vis.minY, map.minY);
     vis.maxX = std::max<int64_t>(vis.maxX, map.maxX);
     vis.maxY = std::max<int64_t>(vis.maxY, map.maxY);
+    // The board texts from the database: once the router has loaded its
+    // own objects into the table (a manual route does) the table keeps no
+    // text entries, and a repaint from it left the texts out.
+    TextPass(vis, false);
+    // Pads of every component first, then those on the active layer.
     ComponentPass(vis);
     if (!ConnsHidden()) {
         for (int32_t n = kObjEdgeEntry + 1; n <= count; ++n) {
