@@ -112,6 +112,9 @@ void LetGo() {
     goal->conn = 0;
     goal->objIndex = 0;
     EHost().info("");
+    // The figures the tool took off or drew over (the flight line of the
+    // connection it held) are shown as the design holds them.
+    EHost().repaintBoard();
 }
 
 // A click with no level open (and "&Finish|F"): the stored connection in a
