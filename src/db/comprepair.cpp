@@ -87,8 +87,11 @@ void MakeNameText(int32_t c, int32_t outline) {
     const int64_t cx = o.minX + w / 2, cy = o.minY + h / 2;
     const bool alongX = h < w;
     const int64_t height = alongX ? h / 2 : w / 2;
-    const int64_t x = alongX ? cx - h / 4 : cx + w / 4;
-    const int64_t y = cy - height / 2;
+    // The glyphs rise toward smaller y (a quarter turn: toward larger x)
+    // from the text's point: the point lies past the box's middle so that
+    // the letters straddle it.
+    const int64_t x = alongX ? cx - h / 4 : cx - w / 4;
+    const int64_t y = alongX ? cy + height / 2 : cy - height / 2;
     if (height < 0 || !InCoordLimit(height) || !InCoordLimit(x) || !InCoordLimit(y)) return;
     const int32_t t = TextAdd();
     BoardText text;

@@ -87,6 +87,10 @@ int32_t AddScaledGlyph(const BoardText* text, int32_t c, StrokeList* list, bool 
         int32_t v[4];
         for (int k = 0; k < 4; ++k)
             v[k] = Trunc32(h * s[k] / fu * u);
+        // Font units grow upward, board y grows down the screen: the glyph
+        // is turned over so that it reads the right way up.
+        v[1] = Neg(v[1]);
+        v[3] = Neg(v[3]);
         if (applyRatio || text->ratio != 100) {
             v[0] = int32_t(int64_t(v[0]) * text->ratio / 100);
             v[2] = int32_t(int64_t(v[2]) * text->ratio / 100);

@@ -31,6 +31,10 @@
 
 namespace {
 
+void RepaintBoard() {
+    if (g_shell.boardWindow) Host().InvalidateWindow(g_shell.boardWindow);
+}
+
 class WinEditHost : public EditHost {
   public:
     void beep() override { UBeep(); }
@@ -79,7 +83,14 @@ class WinEditHost : public EditHost {
     void gridScaleRefresh() override { ::gridScaleRefresh(); }
 
     void showTrackPath(int32_t mode, const Conn* path) override { ShowTrackPath(mode, path); }
-    void paintAlt() override { PaintAlt(); }
+    void repaintBoard() override { RepaintBoard(); }
+    // What the level changed is drawn at once, and the window repainted
+    // from the design after: the background colour that takes off the old
+    // copper leaves holes in whatever lay under it.
+    void paintAlt() override {
+        PaintAlt();
+        RepaintBoard();
+    }
     void paintOriginal() override { Host().Placeholder("PaintOriginal", 0); }
     void paintAltLast() override { Host().Placeholder("PaintAltLast", 0); }
     void drawAlt(int32_t mode) override { Host().Placeholder("DrawAlt", mode); }

@@ -85,6 +85,9 @@ class EditHost {
     virtual void drawAlt(int32_t mode) = 0;
     // Corners first..last of the connection in a drawing mode (kDraw...).
     virtual void drawConn(const Conn* conn, int32_t first, int32_t last, int32_t mode) = 0;
+    // The board window repainted from the design at the loop's next turn
+    // (after an edit whose drawing by parts could leave the picture behind).
+    virtual void repaintBoard() {}
     virtual void viewRefresh(bool reinstall) = 0;
     // Centres the view on the point at the window's zoom size.
     virtual void zoomTo(int32_t x, int32_t y) = 0;

@@ -112,6 +112,9 @@ void LetGo() {
     goal->conn = 0;
     goal->objIndex = 0;
     EHost().info("");
+    // The figures the tool took off or drew over (the flight line of the
+    // connection it held) are shown as the design holds them.
+    EHost().repaintBoard();
 }
 
 // A click with no level open (and "&Finish|F"): the stored connection in a
@@ -285,6 +288,9 @@ int32_t manualInstall() {
         host.drawConn(c.get(), 0, c->head.count - 1, kDrawHighlight);
     }
     while (AltDepth() > 0) AltPop(true);
+    // The installed copper and what it replaced are shown as the design
+    // now holds them.
+    host.repaintBoard();
     host.declare(kCmdUndo, true);
     if (goal->conn) {
         const AppWindow* w = Win();

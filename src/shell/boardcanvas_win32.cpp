@@ -10,10 +10,14 @@
 #include <memory>
 #include <vector>
 
+#include "db/altjournal.h"
+#include "db/shellsvc.h"
+#include "router/urstate.h"
 #include "shell/boardpaint.h"
 #include "shell/palettepane_win32.h"
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
+#include "toolbox/core/nativewindow_win32.h"
 #include "toolbox/core/panehost.h"
 #include "toolbox/core/portrecord.h"
 #include "toolbox/core/panetree.h"
@@ -214,7 +218,15 @@ void DrawingLayerCanvas::ClipToBoard(const CanvasRect* rect) {
     DisposeRegion(clip);
 }
 
+// A closed dialog's covered area repaints from the design unless a tool
+// holds an edit (it draws what it changes).
+static bool NoToolAtWork() {
+    const MzGoal* goal = Goal();
+    return !ToolEventHook && AltDepth() == 0 && !(goal && goal->conn != 0);
+}
+
 void BoardWindowCanvasInstall(int32_t window) {
+    SetRepaintCoveredFilter(&NoToolAtWork);
     WindowObject* w = window ? WindowObjectFromId(window) : nullptr;
     if (!w) return;
     s_windowCanvas = std::make_unique<DrawingLayerCanvas>(w, true);

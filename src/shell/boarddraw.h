@@ -43,6 +43,7 @@ enum : int32_t {
     kCompUnplaced = 0x0004,
     kCompPlaceHidden = 0x0008, // left out of the Place view
     kObsMaxKind = 20,
+    kMarkerMinPixels = 6, // an error marker's ring is never smaller on the screen
 };
 
 // The colour of an object's table entry in a mode; false when the entry
@@ -71,7 +72,8 @@ void DrawPinPad(int32_t c, int32_t pin, int32_t mode);
 void DrawObstacle(const Obstacle* obs, int32_t mode);
 void DrawBoardText(const BoardText* text, int32_t mode);
 void DrawMarker(const ErrorMarker* marker, int32_t mode);
-// The marker's radius in board units.
+// The marker's radius in board units: a tenth of a user unit, at least
+// kMarkerMinPixels at the view's scale.
 int32_t MarkerRadius();
 
 // The overlay of the path being edited.

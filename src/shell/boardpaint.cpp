@@ -28,6 +28,7 @@
 #include "shell/boardzoom.h"
 #include "shell/boardmap.h"
 #include "shell/displaysettings.h"
+#include "shell/errormarkers.h"
 #include "shell/routingbox.h"
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
@@ -142,12 +143,20 @@ void TextPass(const Box& box, bool list) {
     }
 }
 
+// The placed components that meet the box: the pads beneath the active
+// layer's of all of them first, then the active layer's pads with the
+// outlines and texts, so that every road stacks pads the same way.
 void ComponentPass(const Box& box) {
+    std::vector<int32_t> comps;
     for (int32_t c = 1, n = CompCount(); c <= n; ++c) {
         const Component* comp = CompRef(c);
         if (CompEdited(c) || !CompShown(c)) continue;
-        if (!box.Meets(comp->minX, comp->minY, comp->maxX, comp->maxY)) continue;
-        DrawComponent(c, kDrawNormal);
+        if (box.Meets(comp->minX, comp->minY, comp->maxX, comp->maxY)) comps.push_back(c);
+    }
+    for (int32_t c : comps)
+        DrawComponentRecord(c, *CompRef(c), kDrawNormal, kComponentBeneathPass);
+    for (int32_t c : comps) {
+        DrawComponentRecord(c, *CompRef(c), kDrawNormal, kComponentActivePass);
         ++s_paint.objects;
     }
 }
@@ -174,11 +183,12 @@ void MarkerPass(const DisplaySettings* d) {
     Box grown{int64_t(d->visLeft) - r, int64_t(d->visTop) - r, int64_t(d->visRight) + r,
               int64_t(d->visBottom) + r};
     int32_t drawn = 0;
+    const int32_t chosen = ErrorMarkerChosen();
     for (int32_t n = 1, count = MarkerCount(); n <= count; ++n) {
         ErrorMarker m;
         MarkerGet(n, &m);
         if (!grown.Meets(m.x, m.y, m.x, m.y)) continue;
-        DrawMarker(&m, kDrawNormal);
+        DrawMarker(&m, n == chosen ? kDrawHighlight : kDrawNormal);
         ++drawn;
     }
     s_paint.objects += drawn;
@@ -252,31 +262,18 @@ void FastRoad(const DisplaySettings* d) {
         }
     };
     obstacles(false);
-    for (int32_t n = kObjEdgeEntry + 1; n <= count; ++n) {
-        const MapObj* e = ObjEntry(n);
-        if (e->type != kObjText) continue;
-        DrawBoardText(TextRef(e->index), kDrawNormal);
-        ++s_paint.objects;
-    }
-    // Pads of every component first, then those on the active layer.
     Box vis = VisibleBox(d);
     const MzBox& map = g_mzGrid.extent;
     vis.minX = std::min<int64_t>(vis.minX, map.minX);
     vis.minY = std::min<int64_t>(vis.minY, map.minY);
     vis.maxX = std::max<int64_t>(vis.maxX, map.maxX);
     vis.maxY = std::max<int64_t>(vis.maxY, map.maxY);
-    std::vector<int32_t> comps;
-    for (int32_t c = 1, n = CompCount(); c <= n; ++c) {
-        const Component* comp = CompRef(c);
-        if (CompEdited(c) || !CompShown(c)) continue;
-        if (vis.Meets(comp->minX, comp->minY, comp->maxX, comp->maxY)) comps.push_back(c);
-    }
-    for (int32_t c : comps)
-        DrawComponentRecord(c, *CompRef(c), kDrawNormal, kComponentBeneathPass);
-    for (int32_t c : comps) {
-        DrawComponentRecord(c, *CompRef(c), kDrawNormal, kComponentActivePass);
-        ++s_paint.objects;
-    }
+    // The board texts from the database: once the router has loaded its
+    // own objects into the table (a manual route does) the table keeps no
+    // text entries, and a repaint from it left the texts out.
+    TextPass(vis, false);
+    // Pads of every component first, then those on the active layer.
+    ComponentPass(vis);
     if (!ConnsHidden()) {
         for (int32_t n = kObjEdgeEntry + 1; n <= count; ++n) {
             const MapObj* e = ObjEntry(n);
@@ -387,6 +384,28 @@ void PaintWindow(const CanvasRect* area) {
     if (g_verbose) DebugPrint("PaintWindow: Done");
 }
 
+void PaintWindowFresh() {
+    DisplaySettings* d = Display();
+    if (!DbIsValid() || !d || !Canvas()) return;
+    if (ViewZoomLast().scale < 1) ZoomInit();
+    const PaintState kept = s_paint;
+    const int16_t stale = d->listStale;
+    const CanvasRect r{0, 0, BoardContentWidth(), BoardContentHeight()};
+    VisibleFromWindow(d, CanvasRect{r.left - kPaintMarginPixels, r.top - kPaintMarginPixels,
+                                    r.right + kPaintMarginPixels, r.bottom + kPaintMarginPixels});
+    UserAbortReset();
+    d->tablesFilled = 0;
+    d->listStale = 0;
+    DisplayPrepare(d);
+    Background(r);
+    NoteEdited();
+    DatabaseRoad(d);
+    PaintGrid();
+    UserAbortReset();
+    d->listStale = stale;
+    s_paint = kept;
+}
+
 void PaintGrid() {
     DisplaySettings* d = Display();
     BoardCanvas* c = Canvas();
@@ -431,32 +450,15 @@ void DisplayCommand(int32_t command) {
     }
     const int32_t layer = command - kCmdLayerItem;
     if (layer < 0 || layer > DbHdr().layerCount) ErrReport(kErrLayerItem, command);
+    // The layer becomes visible (and, above 0, the active layer) and the
+    // window is repainted: drawing it on top of the picture would leave
+    // the pads and copper of the other layers stacked as no paint of the
+    // design stacks them.
     AppWindow* w = FrontAppWindowOf();
-    uint8_t saved[kLayerSlots];
-    std::copy(d->visible, d->visible + kLayerSlots, saved);
-    const int16_t savedActive = w->activeLayer;
-    const uint16_t savedFlags = w->flags;
-    std::fill(d->visible, d->visible + kLayerSlots, 0);
     d->visible[layer] = 1;
-    CanvasRect all{0, 0, BoardContentWidth(), BoardContentHeight()};
-    VisibleFromWindow(d, all);
-    if (layer > 0) {
-        w->activeLayer = int16_t(layer);
-    } else {
-        w->flags = uint16_t(w->flags & ~kWindowHideConns);
-    }
-    DisplayColorsFill(d);
-    ViaTypeTableCompute(d, w->activeLayer);
-    // The layer's objects drawn on top of the picture, without erasing.
-    NoteEdited();
-    DatabaseRoad(d);
-    std::copy(saved, saved + kLayerSlots, d->visible);
-    d->visible[layer] = 1;
-    if (layer == 0) {
-        // Layer 0 is no active layer: the window keeps its own.
-        w->activeLayer = savedActive;
-        w->flags = savedFlags;
-    }
+    if (layer > 0) w->activeLayer = int16_t(layer);
     d->tablesFilled = 0;
     DisplayColorsFill(d);
+    ViaTypeTableCompute(d, w->activeLayer);
+    Redraw();
 }

@@ -37,6 +37,11 @@ enum PaintRoad : int32_t { kRoadNone = 0, kRoadDatabase = 1, kRoadFull = 2, kRoa
 
 // Paints the update area (null: the whole content).
 void PaintWindow(const CanvasRect* area);
+// The whole content drawn afresh from the database, as a correct window
+// shows the design now; the display list, the last road and its figures
+// and the router's objects stay as they were (the reference picture the
+// screen is compared with).
+void PaintWindowFresh();
 PaintRoad PaintLastRoad();
 // Objects the last paint drew and listed (the benchmark's figures).
 int32_t PaintLastObjects();

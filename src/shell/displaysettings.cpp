@@ -148,7 +148,7 @@ void allocColorAssignmentTables(DisplaySettings* d) {
     d->poolGeneration = ++s_generation;
     d->tables = static_cast<ColourTables*>(
         PoolNewPtr(int32_t(sizeof(ColourTables)), pool, kErrColourTablesAlloc));
-    int32_t vias = DbHdr().viaCount > 0 ? DbHdr().viaCount : 0;
+    int32_t vias = ViaTypeSlots();
     d->viaTypes = static_cast<uint8_t*>(PoolNewPtr(vias + 1, pool, kErrColourTablesAlloc));
     std::memset(d->tables, 0, sizeof(ColourTables));
     std::memset(d->viaTypes, 0, size_t(vias) + 1);
@@ -227,6 +227,18 @@ void DisplayColorsFill(DisplaySettings* d) {
 
 namespace {
 
+} // namespace
+
+// The via-type table has a slot for every padstack, the pads of
+// component pins as well as the vias: a pin whose padstack lay beyond the
+// vias' count had no layer beneath the active one, and its pads (those of
+// a surface-mount pin on another layer) were not drawn at all.
+int32_t ViaTypeSlots() {
+    return std::clamp<int32_t>(std::max<int32_t>(DbHdr().viaCount, ThruCount()), 0, INT16_MAX);
+}
+
+namespace {
+
 struct PadBox {
     bool any;
     int32_t minX, minY, maxX, maxY;
@@ -279,8 +291,7 @@ void ViaTypeTableCompute(DisplaySettings* d, int32_t activeLayer) {
 }
 
 void DisplayPrepare(DisplaySettings* d) {
-    int32_t vias = DbHdr().viaCount > 0 ? DbHdr().viaCount : 0;
-    if (!TablesLive(d) || vias != d->viaTypeCount) allocColorAssignmentTables(d);
+    if (!TablesLive(d) || ViaTypeSlots() != d->viaTypeCount) allocColorAssignmentTables(d);
     if (!d->tablesFilled) DisplayColorsFill(d);
     AppWindow* w = FrontAppWindowOf();
     ViaTypeTableCompute(d, w->activeLayer);

@@ -141,3 +141,6 @@ void ViaTypeTableCompute(DisplaySettings* d, int32_t activeLayer);
 void SetDrawPen(int32_t patternKind, int32_t penSize, uint32_t word, int32_t mode);
 void SetDrawPenEx(int32_t patternKind, int32_t penWidth, int32_t penHeight, uint32_t word,
                   int32_t mode);
+
+// The via-type table's slots: one per padstack (at least the via count).
+int32_t ViaTypeSlots();

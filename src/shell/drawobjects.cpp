@@ -351,7 +351,11 @@ void DrawBoardText(const BoardText* text, int32_t mode) {
 }
 
 int32_t MarkerRadius() {
-    return DbHdr().userUnit / kMarkerRadiusTenths;
+    // A tenth of a user unit is far below a pixel at every useful zoom: the
+    // ring keeps kMarkerMinPixels on the screen so that a person sees it.
+    const int64_t scale = std::max<int64_t>(1, BoardMapping().scale);
+    return int32_t(std::max<int64_t>(DbHdr().userUnit / kMarkerRadiusTenths,
+                                     std::min<int64_t>(kMarkerMinPixels * scale, INT32_MAX / 4)));
 }
 
 void DrawMarker(const ErrorMarker* m, int32_t mode) {

@@ -13,6 +13,7 @@
 namespace {
 
 ErrorMarkersWindowOps g_ops;
+int32_t g_chosen = 0;
 
 // The views whose commands the window passes on to the board window.
 constexpr int32_t kViewCommands[] = {kKindStatistics, kKindDesign, kKindNets, kKindLayerCosts,
@@ -30,7 +31,10 @@ int32_t ErrorMarkersOpen() {
 }
 
 int32_t ErrorMarkersCommand(int32_t command) {
-    if (command == kCmdMarkersDelete) return ErrorMarkersDeleteAll();
+    if (command == kCmdMarkersDelete) {
+        ErrorMarkerChoose(0);
+        return ErrorMarkersDeleteAll();
+    }
     if (command == kKindErrorMarkers) return 1;
     for (int32_t view : kViewCommands)
         if (command == view) {
@@ -46,5 +50,16 @@ bool ErrorMarkersZoomToRow(int32_t row) {
     MarkerGet(row + 1, &m);
     const DbHeader& h = DbHdr();
     ZoomTo(m.x, m.y, h.width, h.height);
+    ErrorMarkerChoose(row + 1);
     return true;
+}
+
+int32_t ErrorMarkerChosen() {
+    return g_chosen >= 1 && g_chosen <= MarkerCount() ? g_chosen : 0;
+}
+
+void ErrorMarkerChoose(int32_t number) {
+    if (number == g_chosen) return;
+    g_chosen = number;
+    if (g_shell.boardWindow && ShellHostInstalled()) Host().InvalidateWindow(g_shell.boardWindow);
 }

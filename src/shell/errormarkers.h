@@ -21,3 +21,7 @@ int32_t ErrorMarkersCommand(int32_t command);
 // marker at the design's view size; false without a board window or such a
 // row.
 bool ErrorMarkersZoomToRow(int32_t row);
+// The marker chosen in the window (its number, 0: none), which the board
+// paint draws in the highlight colour; a change repaints the board window.
+int32_t ErrorMarkerChosen();
+void ErrorMarkerChoose(int32_t number);

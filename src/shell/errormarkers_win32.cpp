@@ -24,6 +24,7 @@
 #include "shell/shellstate.h"
 #include "shell/views.h"
 #include "toolbox/core/icon_win32.h"
+#include "toolbox/core/nativewindow_win32.h"
 #include "toolbox/core/picture.h"
 #include "toolbox/core/portrecord.h"
 #include "toolbox/core/shellcommands.h"
@@ -59,6 +60,7 @@ enum : int32_t {
     kListFontKind = 7,
     kListFontSize = 9,
     kDefaultHeight = 200,
+    kAreaShare = 3,      // a list of many rows takes at most this part of the area's height
     kDefaultWidthSamples = 6,
     kCellBytes = 4,
 };
@@ -76,6 +78,23 @@ WindowObject* Window() {
     return s_window ? WindowObjectFromId(s_window) : nullptr;
 }
 
+// The list's scroll bar set to its rows now (an insertion or deletion
+// leaves it as it was), the first shown row kept.
+void BarFollowsRows(WindowObject* w) {
+    if (ListView* view = ListViewOf(w)) ScrollListToRow(w, view->model.firstVisible, true);
+}
+
+HWND NativeOf(WindowObject* w) {
+    auto* port = w ? static_cast<PortRecord*>(w->port) : nullptr;
+    return port ? NativeWindowOf(static_cast<NativeWindowRecord*>(port->nativeWindow)) : nullptr;
+}
+
+// Above the board window without taking the activation from it.
+void KeepInFront(WindowObject* w) {
+    if (HWND native = NativeOf(w))
+        SetWindowPos(native, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 class WindowMarkerList : public MarkerList {
   public:
     void SetListDrawingEnabled(bool on) override {
@@ -86,10 +105,16 @@ class WindowMarkerList : public MarkerList {
         return w ? ::ListRowCount(w) : 0;
     }
     void InsertListRows(int32_t row, int32_t count) override {
-        if (WindowObject* w = Window()) ::InsertListRows(w, row, nullptr, count);
+        if (WindowObject* w = Window()) {
+            ::InsertListRows(w, row, nullptr, count);
+            BarFollowsRows(w);
+        }
     }
     void DeleteListRows(int32_t first, int32_t count) override {
-        if (WindowObject* w = Window()) ::DeleteListRows(w, first, count);
+        if (WindowObject* w = Window()) {
+            ::DeleteListRows(w, first, count);
+            BarFollowsRows(w);
+        }
     }
     void InvalidateListRow(int32_t row) override {
         if (WindowObject* w = Window()) ::InvalidateListRow(w, row);
@@ -171,6 +196,7 @@ void SetUp(WindowObject* w) {
 void ClearSelection(WindowObject* w) {
     for (int32_t row = NextSelectedRow(w, 0); row >= 0; row = NextSelectedRow(w, row + 1))
         SetListRowSelected(w, row, false);
+    ErrorMarkerChoose(0);
 }
 
 void Chosen(WindowObject* w) {
@@ -186,7 +212,11 @@ int32_t Event(WindowObject* window, WindowEvent* event) {
         SetUp(window);
         return 0;
     case kWindowEventActivate:
-        if (!event->activate.active && ListViewOf(window)) ClearSelection(window);
+        if (!event->activate.active && ListViewOf(window)) {
+            ClearSelection(window);
+            // The list floats over the board window while it is open.
+            KeepInFront(window);
+        }
         return 0;
     case kWindowEventClose:
         WindowContentRectGlobal(window, &s_remembered, true);
@@ -196,6 +226,7 @@ int32_t Event(WindowObject* window, WindowEvent* event) {
         if (s_window == window->sequence) {
             MarkerSetList(nullptr);
             s_window = 0;
+            ErrorMarkerChoose(0);
         }
         Host().MenusInvalidate();
         return 0;
@@ -215,9 +246,10 @@ int32_t Event(WindowObject* window, WindowEvent* event) {
     }
 }
 
-// The default place: 200 pixels high at the bottom of the available area,
-// six times the width of "1234567890" wide.
-Rect16 DefaultRect() {
+// The default place: at the bottom of the available area, as high as its
+// rows (at least one; at most kDefaultHeight pixels or a third of the
+// area, the more of the two), six times the width of "1234567890" wide.
+Rect16 DefaultRect(int32_t rowHeight) {
     Rect16 area{};
     DefaultWindowPosition(kKindDocument, 0, kWindowOptions, &area);
     TextStyleRecord* saved = SaveTextStyle();
@@ -225,7 +257,10 @@ Rect16 DefaultRect() {
     int32_t width = kDefaultWidthSamples * MeasureRawWidth(kWidthSample, kCountToNul);
     if (saved) RestoreTextStyle(saved);
     Rect16 r = area;
-    r.top = int16_t(std::max<int32_t>(area.top, area.bottom - kDefaultHeight));
+    const int32_t rows = std::max<int32_t>(1, MarkerCount());
+    const int32_t most = std::max<int32_t>(kDefaultHeight, (area.bottom - area.top) / kAreaShare);
+    const int32_t high = std::clamp<int32_t>(rows * rowHeight, rowHeight, most);
+    r.top = int16_t(std::max<int32_t>(area.top, area.bottom - high));
     r.right = int16_t(std::min<int32_t>(area.right, area.left + std::max<int32_t>(width, 1)));
     return r;
 }
@@ -233,24 +268,28 @@ Rect16 DefaultRect() {
 int32_t Open() {
     if (WindowObject* w = Window()) {
         SelectWindowObject(w);
+        KeepInFront(w);
         return 1;
     }
     MakeStyle();
-    Rect16 rect = s_hasRemembered ? s_remembered : DefaultRect();
+    int16_t rowHeight = int16_t(kRowLines * s_lineHeight + kRowExtra);
+    Rect16 rect = s_hasRemembered ? s_remembered : DefaultRect(rowHeight);
     WindowObject* w = NewDocumentWindow(kWindowOptions, &rect, kTitle, int16_t(kMarkerIcon), 0, 0,
                                         nullptr, &Event);
     if (!w) return 0;
     int32_t id = w->sequence;
     s_window = id;
     SetMenuEnableCallback(w, &MenuQuery);
-    int16_t rowHeight = int16_t(kRowLines * s_lineHeight + kRowExtra);
     if (!NewListView(w, &s_style, rowHeight, kCellBytes, 0, &RowDraw)) {
         DisposeWindowObject(w);
         return 0;
     }
     InsertListRows(w, 0, nullptr, MarkerCount());
+    BarFollowsRows(w);
     MarkerSetList(&s_list);
     SelectWindowObject(w);
+    // The board window the list now covers in part repaints the rest.
+    if (g_shell.boardWindow) Host().InvalidateWindow(g_shell.boardWindow);
     Host().MenusInvalidate();
     return WindowObjectFromId(id) == w ? 1 : 0;
 }

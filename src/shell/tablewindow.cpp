@@ -160,6 +160,8 @@ int32_t TableOpen() {
     t->open = 1;
     SizeToWindow(t);
     Host().MenusRebuild();
+    // Updates that came before the table was open painted nothing.
+    Host().InvalidateWindow(t->window);
     return 1;
 }
 

@@ -191,7 +191,7 @@ TEST_F(RepairTest, NameTextsFromTheSymbolOrFittedToTheOutline) {
     EXPECT_EQ(n->width, u);
     EXPECT_EQ(n->angle, 5400);
     EXPECT_EQ(n->height, w / 2);
-    EXPECT_EQ(n->x, o.minX + w / 2 + w / 4);
+    EXPECT_EQ(n->x, o.minX + w / 2 - w / 4);
     EXPECT_EQ(n->y, o.minY + h / 2 - n->height / 2);
 }
 
@@ -211,7 +211,7 @@ TEST_F(RepairTest, WideOutlineGivesANameAlongX) {
     EXPECT_EQ(n->angle, 0);
     EXPECT_EQ(n->height, h / 2);
     EXPECT_EQ(n->x, o.minX + w / 2 - h / 4);
-    EXPECT_EQ(n->y, o.minY + h / 2 - n->height / 2);
+    EXPECT_EQ(n->y, o.minY + h / 2 + n->height / 2);
 }
 
 TEST_F(RepairTest, NoNameTextOutsideTheCoordinateRange) {

@@ -112,7 +112,10 @@ TEST_F(ExtentTest, UnionOfComponentsObstaclesAndTexts) {
     const DbHeader& h = DbHdr();
     EXPECT_EQ(h.extMinX, Placed(compText, u2).minX);
     EXPECT_LT(h.extMinX, ObsRef(board)->head.minX);
-    EXPECT_EQ(h.extMinY, -2000);
+    // The free text at y = 0 rises toward smaller y, below the turned
+    // obstacle's -2,000.
+    EXPECT_LT(TextRef(right)->minY, -2000);
+    EXPECT_EQ(h.extMinY, TextRef(right)->minY);
     EXPECT_EQ(h.extMaxX, TextRef(right)->maxX);
     EXPECT_EQ(h.extMaxY, 12000);
 }
@@ -157,7 +160,7 @@ TEST_F(ExtentTest, CompactOneCountsAndLogsWhatLiesOutsideTheRange) {
     AddObs(0, {{-500, 10}, {20, 20}}, kObsNoExtent); // left out, but outside
     AddObs(sym, {{-100, 0}, {10, 0}});               // inside at U1, not at U2
     AddObs(-u1, {{0, 0}, {kDbLocationMax, 0}});      // beyond the top
-    AddText(0, 1000, 1000);                          // inside
+    AddText(0, 1000, 5000);                          // inside (it rises to y 750)
     AddText(-u1, -5000, 0);                          // outside where U1 puts it
     AddText(0, -800000, 0, 0, "   ");                // no strokes: its point is outside
     const int32_t net = NetAdd();

@@ -82,11 +82,13 @@ TEST_F(FontTest, LetterAAtFontHeight) {
     BoardText t = Text("A");
     std::vector<Stroke> s = Strokes(&t);
     ASSERT_EQ(s.size(), 6u);
-    EXPECT_TRUE(Same(s[0], Stroke{100 * kU, 500 * kU, 100 * kU, 1100 * kU}));
+    // Font units grow upward and board y down the screen: the glyph's y is
+    // negated, so that the text reads the right way up.
+    EXPECT_TRUE(Same(s[0], Stroke{100 * kU, -500 * kU, 100 * kU, -1100 * kU}));
     EXPECT_EQ(t.minX, 100 * kU);
     EXPECT_EQ(t.maxX, 900 * kU);
-    EXPECT_EQ(t.minY, 500 * kU);
-    EXPECT_EQ(t.maxY, 1700 * kU);
+    EXPECT_EQ(t.minY, -1700 * kU);
+    EXPECT_EQ(t.maxY, -500 * kU);
 
     // The position moves every stroke and the box.
     BoardText moved = Text("A");
@@ -98,7 +100,7 @@ TEST_F(FontTest, LetterAAtFontHeight) {
         EXPECT_TRUE(
             Same(m[i], Stroke{s[i].x1 - 5000, s[i].y1 + 300, s[i].x2 - 5000, s[i].y2 + 300}));
     EXPECT_EQ(moved.minX, 100 * kU - 5000);
-    EXPECT_EQ(moved.maxY, 1700 * kU + 300);
+    EXPECT_EQ(moved.maxY, -500 * kU + 300);
 }
 
 TEST_F(FontTest, ScalingTruncatesTowardZero) {
@@ -109,8 +111,8 @@ TEST_F(FontTest, ScalingTruncatesTowardZero) {
     std::vector<Stroke> s = Strokes(&t);
     ASSERT_EQ(s.size(), 6u);
     EXPECT_EQ(s[0].x1, 55);
-    EXPECT_EQ(s[0].y1, 277);
-    EXPECT_EQ(s[0].y2, 611);
+    EXPECT_EQ(s[0].y1, -277);
+    EXPECT_EQ(s[0].y2, -611);
 }
 
 TEST_F(FontTest, PenAdvance) {
@@ -186,8 +188,8 @@ TEST_F(FontTest, MirroredTextIsNegatedInXThenTurned) {
         EXPECT_TRUE(
             Same(s[i], Stroke{-p[i].y1 + 1000, -p[i].x1 + 2000, -p[i].y2 + 1000, -p[i].x2 + 2000}))
             << i;
-    EXPECT_EQ(m.minX, -1700 * kU + 1000);
-    EXPECT_EQ(m.maxX, -500 * kU + 1000);
+    EXPECT_EQ(m.minX, 500 * kU + 1000);
+    EXPECT_EQ(m.maxX, 1700 * kU + 1000);
     EXPECT_EQ(m.maxY, -100 * kU + 2000);
 }
 
@@ -198,8 +200,8 @@ TEST_F(FontTest, GlyphAngleTurnsEachGlyphAboutItsOrigin) {
     t.width = 100;
     std::vector<Stroke> s = Strokes(&t);
     ASSERT_EQ(s.size(), 12u);
-    // "A" spans x 100..900, y 500..1,700; turned a quarter it spans x
-    // -1,700..-500 and is moved right to start at 0.
+    // "A" spans x 100..900, y -1,700..-500; turned a quarter it spans x
+    // 500..1,700, right of the pen already, so it stays.
     int32_t minX = INT32_MAX, maxX = INT32_MIN, minY = INT32_MAX, maxY = INT32_MIN;
     for (size_t i = 0; i < 6; ++i)
         for (int32_t x : {s[i].x1, s[i].x2})
@@ -207,12 +209,12 @@ TEST_F(FontTest, GlyphAngleTurnsEachGlyphAboutItsOrigin) {
     for (size_t i = 0; i < 6; ++i)
         for (int32_t y : {s[i].y1, s[i].y2})
             minY = std::min(minY, y), maxY = std::max(maxY, y);
-    EXPECT_EQ(minX, 0);
-    EXPECT_EQ(maxX, 1200 * kU);
+    EXPECT_EQ(minX, 500 * kU);
+    EXPECT_EQ(maxX, 1700 * kU);
     EXPECT_EQ(minY, 100 * kU);
     EXPECT_EQ(maxY, 900 * kU);
     // The pen adds twice the width once more for turned glyphs.
-    EXPECT_EQ(s[6].x1 - s[0].x1, 1200 * kU + 400);
+    EXPECT_EQ(s[6].x1 - s[0].x1, 1700 * kU + 400);
 }
 
 TEST_F(FontTest, ArcTextStartsOppositeItsAngleAndRunsClockwise) {
@@ -239,10 +241,10 @@ TEST_F(FontTest, ArcTextStartsOppositeItsAngleAndRunsClockwise) {
     centre(0, &x1, &y1);
     centre(n, &x2, &y2);
     // The first glyph stands at angle 10,800 (on the negative x side), its
-    // height pointing away from the centre; the second follows clockwise,
+    // height turned over toward the centre; the second follows clockwise,
     // above it.
-    EXPECT_LT(x1, -r);
-    EXPECT_GT(x1, -r - 1800 * kU);
+    EXPECT_GT(x1, -r);
+    EXPECT_LT(x1, -r + 1800 * kU);
     EXPECT_NEAR(y1, 0, 200 * kU);
     EXPECT_GT(y2, y1 + 50 * kU);
     EXPECT_LT(x2, -r + 1800 * kU);
@@ -263,7 +265,8 @@ TEST_F(FontTest, ArcTextStartsOppositeItsAngleAndRunsClockwise) {
     top.angle = 16200;
     std::vector<Stroke> ts = Strokes(&top);
     ASSERT_FALSE(ts.empty());
-    EXPECT_GT(top.minY, r - 10);
+    EXPECT_LT(top.maxY, r + 10);
+    EXPECT_GT(top.minY, r - 1800 * kU);
     EXPECT_LT(top.minX, 0);
     EXPECT_GT(top.maxX, 0);
 }
@@ -275,7 +278,7 @@ TEST_F(FontTest, BoxRefreshUsesAScratchRecord) {
     TextBoxRefresh(&t);
     EXPECT_EQ(ScratchDepth(), depth);
     EXPECT_EQ(t.minX, 100 * kU);
-    EXPECT_EQ(t.maxY, 1700 * kU);
+    EXPECT_EQ(t.maxY, -500 * kU);
 }
 
 TEST_F(FontTest, StrokesRotate) {

@@ -100,8 +100,8 @@ TEST_F(TextTest, PutFillsHeightAngleTextAndBox) {
     r = TextRef(n);
     EXPECT_EQ(r->minX, 100 * u + 1000);
     EXPECT_EQ(r->maxX, 900 * u + 1000);
-    EXPECT_EQ(r->minY, 500 * u - 2000);
-    EXPECT_EQ(r->maxY, 1700 * u - 2000);
+    EXPECT_EQ(r->minY, -1700 * u - 2000);
+    EXPECT_EQ(r->maxY, -500 * u - 2000);
 }
 
 TEST_F(TextTest, PutChecks) {
@@ -165,6 +165,7 @@ TEST_F(TextTest, BoardTextsWidenTheExtent) {
 
     BoardText board = Rec("A");
     board.x = 7000;
+    board.y = 5000;
     TextPut(n, &board);
     EXPECT_EQ(h.extMinX, TextRef(n)->minX);
     EXPECT_EQ(h.extMaxY, TextRef(n)->maxY);

@@ -252,8 +252,9 @@ TEST_F(PaintTest, EraseScreenThenALayersItemShowsThatLayerAlone) {
     canvas.Clear();
     PaintWindow(nullptr); // the invalidated window repaints: a blank board
     EXPECT_EQ(Shapes(), 0);
-    canvas.Clear();
     DisplayCommand(kCmdLayerItem + 2);
+    canvas.Clear();
+    PaintWindow(nullptr); // the item repaints the window with the layer shown
     const int32_t layer2 = Shapes();
     EXPECT_GT(layer2, 0);
     EXPECT_LT(layer2, all);

@@ -127,6 +127,17 @@ class BoardWindowWineTest : public ::testing::Test {
         GetCursorPos(&at);
         PointerClickAt(at, down, up, times);
     }
+    // Nothing left to paint: neither the system's update nor the one the
+    // loop collected from it and has not served yet.
+    bool Painted() const {
+        if (GetUpdateRect(board, nullptr, FALSE)) return false;
+        auto* port = static_cast<PortRecord*>(WindowObjectFromId(g_shell.boardWindow)->port);
+        RegionRecord* pending = NewRegion();
+        PortPendingUpdateLocal(port, pending);
+        const bool none = IsRegionEmpty(pending);
+        DisposeRegion(pending);
+        return none;
+    }
     HWND board = nullptr;
 };
 
@@ -265,7 +276,7 @@ TEST_F(BoardWindowWineTest, AScrollMovesTheBitsAndPaintsOnlyTheUncoveredStrip) {
     const DbHeader& h = DbHdr();
     BoardZoomTo(h.centreX, h.centreY, h.width / 2, h.height / 2);
     InvalidateRect(board, nullptr, FALSE);
-    ServeUntil([this] { return !GetUpdateRect(board, nullptr, FALSE); });
+    ServeUntil([this] { return Painted(); });
     const WindowPixels before = ReadWindowPixels(board);
     constexpr int kShift = 40, kMargin = 24; // the bars and the status strip stay out
     const int width = before.width - kMargin, height = before.height - kBoardPanePixels - kMargin;
@@ -291,10 +302,10 @@ TEST_F(BoardWindowWineTest, AScrollMovesTheBitsAndPaintsOnlyTheUncoveredStrip) {
     EXPECT_GE(update.left, before.width - kShift - kMargin) << update.left;
     EXPECT_LT(update.left, update.right);
     // The strip painted, then the whole window: the same picture.
-    ServeUntil([this] { return !GetUpdateRect(board, nullptr, FALSE); });
+    ServeUntil([this] { return Painted(); });
     const WindowPixels strip = ReadWindowPixels(board);
     InvalidateRect(board, nullptr, FALSE);
-    ServeUntil([this] { return !GetUpdateRect(board, nullptr, FALSE); });
+    ServeUntil([this] { return Painted(); });
     const WindowPixels whole = ReadWindowPixels(board);
     int differ = 0;
     for (int y = 0; y < height; ++y)

@@ -18,6 +18,7 @@
 #include "toolbox/core/portwindow_win32.h"
 #include "toolbox/core/osinput.h"
 #include "toolbox/core/osinput_win32.h"
+#include "toolbox/core/regionbands.h"
 #include "toolbox/core/regionnative_win32.h"
 #include "toolbox/core/nativezorder_win32.h"
 #include "toolbox/core/startuprequest.h"
@@ -55,6 +56,8 @@ UINT g_instanceMessage = 0;
 constexpr size_t kPropPrefixLength = 3; // "TBW"
 constexpr WORD kInstanceMarker = 0xC0DE;
 constexpr WORD kAcceleratorSource = 1;
+constexpr UINT kRepaintCoveredMessage = WM_APP + 0x31; // what a closed dialog covered
+bool (*g_repaintCoveredAllowed)() = nullptr;
 constexpr int32_t kIconSystemFirst = 0x7F00;
 constexpr char kMdiClientClass[] = "mdiclient";
 constexpr char kSizeBoxClass[] = "Scrollbar";
@@ -64,6 +67,7 @@ LRESULT CALLBACK FrameWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK MdiClientProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK MdiChildWindowProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK PopupWindowProc(HWND, UINT, WPARAM, LPARAM);
+void RepaintCoveredWindows();
 
 HINSTANCE Instance() {
     return GetModuleHandleA(nullptr);
@@ -417,6 +421,18 @@ LRESULT FrameBody(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_QUERYENDSESSION:
         return CallFrameCloseHook();
+    case WM_ENABLE:
+        // A modal dialog, message box or chooser ended: what it covered is
+        // repainted whole by the loop (the system's update of the moment
+        // may come while the dialog's drawing state is still current).
+        if (wParam) PostMessageA(window, kRepaintCoveredMessage, 0, 0);
+        return FrameDefault(window, message, wParam, lParam);
+    case kRepaintCoveredMessage:
+        // Posted: the work that asked the dialog finishes before the
+        // windows repaint, unless the application's work is still under
+        // way (a tool's edit, which repaints what it changes itself).
+        if (!g_repaintCoveredAllowed || g_repaintCoveredAllowed()) RepaintCoveredWindows();
+        return 0;
     case WM_ACTIVATEAPP:
         SetApplicationActive(wParam != 0);
         EnumThreadWindows(GetCurrentThreadId(), &ShowFloating, LPARAM(wParam != 0));
@@ -451,6 +467,8 @@ LRESULT FrameBody(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ENTERMENULOOP:
     case WM_EXITMENULOOP:
     case WM_MENUCOMMAND: {
+        // A menu that closes leaves what it covered to the loop's repaint.
+        if (message == WM_EXITMENULOOP) RepaintCoveredWindows();
         LRESULT answer = MenuMessage(window, message, wParam, lParam);
         if (answer != kMenuNotHandled) return answer;
         return FrameDefault(window, message, wParam, lParam);
@@ -567,6 +585,29 @@ void FreeRecord(NativeWindowRecord* record) {
 
 bool CollectUpdateRegionOf(HWND window) {
     return CollectUpdateRegionLocal(window);
+}
+
+void CarryUpdateAlongScroll(HWND window, const RECT& area, int dx, int dy) {
+    // The system's update first joins the pending one, so that the system
+    // has nothing of its own to move (and one rule moves both).
+    if (!CollectUpdateRegionLocal(window)) return;
+    NativeWindowRecord* record = GetWindowObjectProperty(window);
+    if (!record->pendingUpdate || IsRegionEmpty(record->pendingUpdate)) return;
+    const Rect32 box{area.top, area.left, area.bottom, area.right};
+    RegionRecord* moved = NewRegion();
+    RegionRecord* inside = NewRegion();
+    if (moved && inside) {
+        // What waited to be painted inside the area moves with the bits;
+        // where it was stays pending too (a larger repaint costs nothing
+        // against a stale picture).
+        SetRegionToRect(inside, &box);
+        CombineRegions(moved, record->pendingUpdate, inside, kRegionAnd);
+        OffsetRegion(moved, dx, dy);
+        CombineRegions(moved, moved, inside, kRegionAnd);
+        CombineRegions(record->pendingUpdate, record->pendingUpdate, moved, kRegionOr);
+    }
+    if (moved) DisposeRegion(moved);
+    if (inside) DisposeRegion(inside);
 }
 
 HWND NativeWindowOf(const NativeWindowRecord* record) {
@@ -911,6 +952,26 @@ template <typename Visit> NativeWindowRecord* WalkLayerWindows(Visit visit) {
 void* HookNeedingUpdate() {
     return WalkLayerWindows(
         [](NativeWindowRecord* r) { return r->pendingUpdate && !IsRegionEmpty(r->pendingUpdate); });
+}
+
+} // namespace
+
+void SetRepaintCoveredFilter(bool (*allowed)()) {
+    g_repaintCoveredAllowed = allowed;
+}
+
+namespace {
+
+void RepaintCoveredWindows() {
+    // The document windows only: a dialog still closing keeps its own
+    // updates.
+    WalkLayerWindows([](NativeWindowRecord* r) {
+        HWND w = NativeWindowOf(r);
+        if (!w || !g_mdiClient || GetParent(w) != g_mdiClient) return false;
+        const Rect32 all{INT16_MIN, INT16_MIN, INT16_MAX, INT16_MAX};
+        InvalidateNativeRect(r, &all);
+        return false;
+    });
 }
 
 void HookDiscardUpdate(void* window) {

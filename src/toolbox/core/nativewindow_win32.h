@@ -123,8 +123,16 @@ void SetSizingWindow(HWND window, const Rect16* limits);
 // Moves the system update region into the record's pending region and
 // validates the window; false for a window that is not the layer's.
 bool CollectUpdateRegionOf(HWND window);
+// Before the bits of the client area's rectangle move by (dx, dy): the
+// system's update joins the window's pending update, and what of it lies in
+// the rectangle is pending at its moved place as well.
+void CarryUpdateAlongScroll(HWND window, const RECT& area, int dx, int dy);
 // Whether the pointer is the record of one of the layer's windows; the
 // pointer is compared, never read.
 bool IsLayerWindowRecord(const void* candidate);
 // Installs the event loop's window hooks over these windows.
 void InstallNativeWindowHooks();
+
+// Whether the document windows repaint whole after a modal dialog ends
+// (null: always); the application says no while its own work is under way.
+void SetRepaintCoveredFilter(bool (*allowed)());

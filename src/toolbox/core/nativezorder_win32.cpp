@@ -352,6 +352,7 @@ int32_t ScrollWindowContent(NativeWindowRecord* record, const Rect32* rect, int3
     if ((dx == 0 && dy == 0) || !rect || Rect32IsEmpty(rect)) return 0;
     HWND window = NativeWindowOf(record);
     RECT area{rect->left, rect->top, rect->right, rect->bottom};
+    CarryUpdateAlongScroll(window, area, dx, dy);
     HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
     int result = ScrollWindowEx(window, dx, dy, &area, &area, uncovered, nullptr, 0);
     int32_t status = 0;

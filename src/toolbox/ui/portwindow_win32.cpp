@@ -101,9 +101,11 @@ void ScrollPortRect(WindowObject* port, const Rect16* rect, int32_t dh, int32_t 
                        b.bottom - origin.v};
             ReleaseStateDC();
             HRGN native = CreateRectRgn(0, 0, 0, 0);
-            if (moved.right > moved.left && moved.bottom > moved.top)
+            if (moved.right > moved.left && moved.bottom > moved.top) {
+                CarryUpdateAlongScroll(window, moved, offset.h, offset.v);
                 ScrollWindowEx(window, offset.h, offset.v, &moved, &moved, native, nullptr,
                                update ? SW_INVALIDATE : 0);
+            }
             if (uncovered && RegionFromNative(uncovered, native))
                 OffsetRegion(uncovered, origin.h, origin.v);
             DeleteObject(native);
