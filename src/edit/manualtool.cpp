@@ -254,17 +254,21 @@ int32_t ManualInit() {
 void manualRefusedNote() {
     EditHost& host = EHost();
     host.beep();
+    const char* why = kTextRefusedInstall;
     switch (RouteInstallFailureTake()) {
     case RouteCause::kCheckFailed:
-        host.note(kTextRefusedRules);
+        why = kTextRefusedRules;
         break;
     case RouteCause::kShoveFailed:
-        host.note(kTextRefusedShove);
+        why = kTextRefusedShove;
         break;
     default:
-        host.note(kTextRefusedInstall);
         break;
     }
+    // On the message line and on the status line, which stays in sight
+    // while the message line is given to the net's name again.
+    host.note(why);
+    host.statusSay(why);
 }
 
 int32_t manualInstall() {

@@ -34,6 +34,10 @@ void urFinishTrack();
 void urEndTool();
 int32_t urCommitPath();
 void urAfterUndo();
+// Does what urAfterUndo left for after the journal level it met open (the
+// Undo's own, or the edit's that told every window) has closed; nothing
+// while a level is open or nothing waits.
+void UrAfterUndoFlush();
 // The info line `Net "%s"  ` with the name of the connection's net (empty
 // when out of range).
 void UrNetInfoLine(int32_t conn);

@@ -368,6 +368,9 @@ TEST_F(ManualToolTest, ARefusedInstallBeepsAndKeepsTracking) {
     edit.lines.clear();
     EXPECT_EQ(click(kPinX + 20 * kGrid, kPinY), 1);
     EXPECT_TRUE(edit.Has("BEEP"));
+    // Why, on the message line and on the status line.
+    EXPECT_TRUE(edit.Has(std::string("NOTE ") + kTextRefusedRules));
+    EXPECT_TRUE(edit.Has(std::string("STATUS-SAY ") + kTextRefusedRules));
     EXPECT_EQ(ToolEventHook, &manualTrack);
     EXPECT_GE(AltDepth(), 1);
     key(kKeyEscape);
