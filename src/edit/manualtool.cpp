@@ -120,7 +120,7 @@ void ClickFresh() {
     MzGoal* goal = Goal();
     AltPush();
     auto c = NewConn();
-    if (ConnGet(goal->conn, c.get())) AltPut(kRecConn, goal->conn, uint16_t(goal->objIndex), c.get());
+    if (ConnGet(goal->conn, c.get())) AltPut(kRecConn, goal->conn, UrInHandKey(), c.get());
     manualStep(kManualTracking);
     manualInstall();
 }
@@ -132,9 +132,9 @@ void ClickOpen() {
     auto kept = NewConn(), stored = NewConn();
     AltSave(kRecConn, goal->conn, kept.get());
     if (ConnGet(goal->conn, stored.get()))
-        AltPut(kRecConn, goal->conn, uint16_t(goal->objIndex), stored.get());
+        AltPut(kRecConn, goal->conn, UrInHandKey(), stored.get());
     if (!manualStep(kManualFinal))
-        AltPut(kRecConn, goal->conn, uint16_t(goal->objIndex), kept.get());
+        AltPut(kRecConn, goal->conn, UrInHandKey(), kept.get());
     manualInstall();
 }
 
@@ -190,7 +190,7 @@ void BackUp() {
     // loop or collinear reduction may have renumbered).
     auto stored = NewConn();
     if (ConnGet(goal->conn, stored.get()))
-        AltPut(kRecConn, goal->conn, uint16_t(goal->objIndex), stored.get());
+        AltPut(kRecConn, goal->conn, UrInHandKey(), stored.get());
     if (manualBackUp())
         manualInstall();
     else
