@@ -22,6 +22,7 @@
 #include "shell/msgline.h"
 #include "shell/placeholders.h"
 #include "shell/postcmd.h"
+#include "shell/runprogress.h"
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
 #include "shell/views.h"
@@ -68,6 +69,7 @@ class WinEditHost : public EditHost {
         menuRebuild();
     }
     void statusLine(int32_t parts) override { StatusLineUpdate(parts); }
+    void statusSay(const std::string& text) override { StatusLineSay(text); }
     bool userAbort() override { return UserAbort(); }
     void userAbortReset() override { UserAbortReset(); }
     void runPendingEvents() override { Host().RunPendingEvents(); }

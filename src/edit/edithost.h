@@ -57,6 +57,9 @@ class EditHost {
     virtual void declare(int32_t command, bool enabled) = 0;
     virtual void menusRebuild() = 0;
     virtual void statusLine(int32_t parts) = 0;
+    // A word of the tools' own on the status line (why an install was
+    // refused), where the Auto menu's run summaries go.
+    virtual void statusSay(const std::string& text) = 0;
     virtual bool userAbort() = 0;
     virtual void userAbortReset() = 0;
     virtual void runPendingEvents() = 0;

@@ -35,6 +35,10 @@ struct EditState {
     // the error-marker tool and highlighting
     int16_t lastMarkerShown = 0;   // Next's last marker index
     int16_t highlightShown = 0;
+    // the Route view's repaint after an undo that waits for the journal
+    // level open meanwhile to close (a UrRepaint, and the stale objects)
+    int32_t afterUndoPending = 0;
+    bool afterUndoStale = false;
     // design-rule options and test points
     int32_t ruleOptions = kRuleOptionsAll;
     int32_t testPointSetting1 = 0, testPointSetting2 = 0;

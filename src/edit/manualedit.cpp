@@ -21,6 +21,7 @@
 #include "edit/manualtool.h"
 #include "edit/netsmenu.h"
 #include "edit/pathcheck.h"
+#include "edit/urtool.h"
 #include "router/connnorm.h"
 #include "router/objtable.h"
 #include "router/objvalidate.h"
@@ -127,7 +128,7 @@ int32_t manualBackUp() {
     CrnDelete(c.get(), c1, removed);
     c->crn[c1 - 1].layer = 0;
     goal->goalWidth = int16_t(width);
-    AltPut(kRecConn, goal->conn, uint16_t(goal->objIndex), c.get());
+    AltPut(kRecConn, goal->conn, UrInHandKey(), c.get());
     return 1;
 }
 
@@ -146,7 +147,7 @@ int32_t manualMincon() {
     const int32_t endComp = path->head.toComp, endPin = path->head.toPin;
     if (!trackJoinNearest(path.get())) return 0;
     connReduce(path.get());
-    AltPut(kRecConn, goal->conn, uint16_t(goal->objIndex), path.get());
+    AltPut(kRecConn, goal->conn, UrInHandKey(), path.get());
 
     bool ask = false;
     if (IsPin(endComp, endPin) && !TouchesPin(path->head, endComp, endPin)) {

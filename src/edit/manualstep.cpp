@@ -20,6 +20,7 @@
 #include "edit/editstate.h"
 #include "edit/manualtool.h"
 #include "edit/toolgeom.h"
+#include "edit/urtool.h"
 #include "router/connnorm.h"
 #include "router/maze.h"
 #include "router/mzgrid.h"
@@ -149,7 +150,7 @@ bool TrialCompletion(Conn* path, int32_t j) {
     ConnCopy(copy.get(), path);
     copy->crn[j].layer = uint8_t(layer);
     if (!ConnAssignVias(copy.get(), j, j + 1)) return false;
-    AltPut(kRecConn, Goal()->conn, uint16_t(Goal()->objIndex), copy.get());
+    AltPut(kRecConn, Goal()->conn, UrInHandKey(), copy.get());
     if (manualChecks() && !DrcCheckAlt(0)) return false;
     ConnCopy(path, copy.get());
     return true;
@@ -256,7 +257,7 @@ int32_t manualAddCorner(const Conn* base, int32_t k, int32_t layer, int32_t mode
     const int32_t last = path->head.count - 1;
     ConnRemoveLoops(path.get(), k, k + 2 < last ? k + 2 : last);
     connReduce(path.get());
-    AltPut(kRecConn, goal->conn, uint16_t(goal->objIndex), path.get());
+    AltPut(kRecConn, goal->conn, UrInHandKey(), path.get());
     if (manualChecks() && !DrcCheckAlt(0)) return 0;
     ShowPiece(path.get(), k);
     level.commit();
@@ -274,7 +275,7 @@ int32_t manualTack(const Conn* base, int32_t k) {
     path->crn[k].layer = 0;
     connReduce(path.get());
     if (AltDepth() == 0) AltPush();
-    AltPut(kRecConn, goal->conn, uint16_t(goal->objIndex), path.get());
+    AltPut(kRecConn, goal->conn, UrInHandKey(), path.get());
     ShowPiece(path.get(), k);
     return 1;
 }

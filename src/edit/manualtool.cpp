@@ -123,7 +123,7 @@ void ClickFresh() {
     MzGoal* goal = Goal();
     AltPush();
     auto c = NewConn();
-    if (ConnGet(goal->conn, c.get())) AltPut(kRecConn, goal->conn, uint16_t(goal->objIndex), c.get());
+    if (ConnGet(goal->conn, c.get())) AltPut(kRecConn, goal->conn, UrInHandKey(), c.get());
     manualStep(kManualTracking);
     manualInstall();
 }
@@ -135,9 +135,9 @@ void ClickOpen() {
     auto kept = NewConn(), stored = NewConn();
     AltSave(kRecConn, goal->conn, kept.get());
     if (ConnGet(goal->conn, stored.get()))
-        AltPut(kRecConn, goal->conn, uint16_t(goal->objIndex), stored.get());
+        AltPut(kRecConn, goal->conn, UrInHandKey(), stored.get());
     if (!manualStep(kManualFinal))
-        AltPut(kRecConn, goal->conn, uint16_t(goal->objIndex), kept.get());
+        AltPut(kRecConn, goal->conn, UrInHandKey(), kept.get());
     manualInstall();
 }
 
@@ -193,7 +193,7 @@ void BackUp() {
     // loop or collinear reduction may have renumbered).
     auto stored = NewConn();
     if (ConnGet(goal->conn, stored.get()))
-        AltPut(kRecConn, goal->conn, uint16_t(goal->objIndex), stored.get());
+        AltPut(kRecConn, goal->conn, UrInHandKey(), stored.get());
     if (manualBackUp())
         manualInstall();
     else
@@ -257,17 +257,21 @@ int32_t ManualInit() {
 void manualRefusedNote() {
     EditHost& host = EHost();
     host.beep();
+    const char* why = kTextRefusedInstall;
     switch (RouteInstallFailureTake()) {
     case RouteCause::kCheckFailed:
-        host.note(kTextRefusedRules);
+        why = kTextRefusedRules;
         break;
     case RouteCause::kShoveFailed:
-        host.note(kTextRefusedShove);
+        why = kTextRefusedShove;
         break;
     default:
-        host.note(kTextRefusedInstall);
         break;
     }
+    // On the message line and on the status line, which stays in sight
+    // while the message line is given to the net's name again.
+    host.note(why);
+    host.statusSay(why);
 }
 
 int32_t manualInstall() {

@@ -53,8 +53,9 @@ int32_t manualTack(const Conn* base, int32_t k);
 // Installs the tentative path; goes on on the next gap near the pointer or
 // ends the tool. 0 when the router refused (the tool keeps tracking).
 int32_t manualInstall();
-// A refused install: a beep and, on the message line, why (the path breaks
-// the design rules, could not be shoved, or could not be installed).
+// A refused install: a beep and, on the message line and the status line,
+// why (the path breaks the design rules, could not be shoved, or could not
+// be installed).
 void manualRefusedNote();
 // Rejects the tentative path and removes the hook.
 void manualCancel();

@@ -2,6 +2,9 @@
 // a repaint by its record type; the strongest asked for is done (a full
 // refresh, a view refresh, the repaint of the changed set with the object
 // map following the journal, or the repaint of the changed set alone).
+// Emptying the router's object table and opening the view again wait until
+// the journal level open meanwhile has closed, so that the undo or edit
+// that owns it is committed whole.
 #include <cstring>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "db/layers.h"
 #include "db/records.h"
 #include "edit/edithost.h"
+#include "edit/editstate.h"
 #include "edit/urtool.h"
 #include "router/objmap.h"
 #include "router/objvalidate.h"
@@ -89,9 +93,10 @@ UrRepaint UrRepaintDecide(bool* stale) {
     return result;
 }
 
-void urAfterUndo() {
-    bool stale = false;
-    const UrRepaint repaint = UrRepaintDecide(&stale);
+namespace {
+
+// The decided repaint, on the journal as it stands.
+void Apply(UrRepaint repaint, bool stale) {
     if (stale) urObjInvalidate();
     EditHost& host = EHost();
     switch (repaint) {
@@ -114,4 +119,37 @@ void urAfterUndo() {
     case kRepaintNone:
         break;
     }
+}
+
+} // namespace
+
+void urAfterUndo() {
+    bool stale = false;
+    const UrRepaint repaint = UrRepaintDecide(&stale);
+    // The level open now is closed by its owner (Undo commits the step it
+    // reopened, an edit commits its change after telling every window).
+    // Emptying the router's object table or opening the view again would
+    // close it under them (the table's reset rejects every open level), so
+    // the changed set is painted now and the rest waits for the close.
+    if (AltDepth() > 0 && (stale || repaint >= kRepaintView)) {
+        EHost().paintAlt();
+        g_edit.afterUndoStale = g_edit.afterUndoStale || stale;
+        if (repaint > g_edit.afterUndoPending) g_edit.afterUndoPending = repaint;
+        return;
+    }
+    Apply(repaint, stale);
+}
+
+void UrAfterUndoFlush() {
+    if (AltDepth() > 0 || (!g_edit.afterUndoStale && g_edit.afterUndoPending == kRepaintNone))
+        return;
+    const bool stale = g_edit.afterUndoStale;
+    // The items are gone with the close: the changed set was painted then,
+    // and a stale object table is loaded again before the router uses it.
+    const UrRepaint repaint = g_edit.afterUndoPending >= kRepaintView
+                                  ? UrRepaint(g_edit.afterUndoPending)
+                                  : kRepaintNone;
+    g_edit.afterUndoStale = false;
+    g_edit.afterUndoPending = kRepaintNone;
+    Apply(repaint, stale);
 }

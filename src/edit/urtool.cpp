@@ -28,7 +28,10 @@
 
 namespace {
 
-enum : int32_t { kNetLineMax = 300 };
+enum : int32_t {
+    kNetLineMax = 300,
+    kRouterConnKey = 0, // the journal key the router's install stores connections under
+};
 
 AppWindow* Win() {
     return FrontAppWindowOf();
@@ -252,4 +255,11 @@ int32_t urCommitPath() {
     default:
         ErrReport(kErrCommitTool, Win()->toolState);
     }
+}
+
+uint16_t UrInHandKey() {
+    const int32_t state = FrontAppWindowOf()->toolState;
+    const bool routerInstall = state == kToolAutoPath || state == kToolAutoViaPath ||
+                               state == kToolLatchedPath || state == kToolShoveRoute;
+    return uint16_t(routerInstall ? int32_t(kRouterConnKey) : int32_t(Goal()->objIndex));
 }

@@ -34,6 +34,15 @@ void urFinishTrack();
 void urEndTool();
 int32_t urCommitPath();
 void urAfterUndo();
+// The journal key of the connection in hand: the tools that install
+// through the router's shove (steering, "&Shove Route") keep it under the
+// router's key 0, as the router's own stores of it are; the other tools
+// under its map object.
+uint16_t UrInHandKey();
+// Does what urAfterUndo left for after the journal level it met open (the
+// Undo's own, or the edit's that told every window) has closed; nothing
+// while a level is open or nothing waits.
+void UrAfterUndoFlush();
 // The info line `Net "%s"  ` with the name of the connection's net (empty
 // when out of range).
 void UrNetInfoLine(int32_t conn);

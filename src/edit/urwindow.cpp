@@ -45,6 +45,7 @@ void UrUndo() {
     urWindowProc(kCmdDataChanged);
     EHost().broadcast(kCmdDataChanged);
     AltPop(true);
+    UrAfterUndoFlush();
 }
 
 } // namespace
@@ -76,6 +77,9 @@ bool UrAutoRunCommand(int32_t command) {
 int32_t urWindowProc(int32_t command) {
     EditHost& host = EHost();
     AppWindow* w = FrontAppWindowOf();
+    // What a repaint after an undo left for after a level another window
+    // held open (an edit there told this view while it was open).
+    if (command != kCmdDataChanged) UrAfterUndoFlush();
     switch (command) {
     case kCmdViewOpened:
         return UrOpen();

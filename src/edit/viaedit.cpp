@@ -29,20 +29,6 @@
 
 namespace {
 
-enum : int32_t {
-    kRouterKey = 0, // the journal key the router's install stores connections under
-};
-
-// The journal key of the connection in hand: the steering tools commit
-// through the router's install, which keeps the connection under the
-// router's key; the other tools under its map object.
-uint16_t InHandKey() {
-    const int32_t state = FrontAppWindowOf()->toolState;
-    const bool routerInstall = state == kToolAutoPath || state == kToolAutoViaPath ||
-                               state == kToolLatchedPath || state == kToolShoveRoute;
-    return uint16_t(routerInstall ? int32_t(kRouterKey) : int32_t(Goal()->objIndex));
-}
-
 void DropInHand() {
     MzGoal* goal = Goal();
     goal->conn = 0;
@@ -83,7 +69,7 @@ int32_t ViaCommit(int32_t k, int32_t via) {
     Conn* path = g_router.connPath;
     AltPush();
     path->crn[k].via = uint8_t(via);
-    AltPut(kRecConn, goal->conn, InHandKey(), path);
+    AltPut(kRecConn, goal->conn, UrInHandKey(), path);
     if (!urCommitPath()) {
         AltPop(false);
         return 0;
@@ -194,7 +180,7 @@ int32_t ViaEndDialog(EditForm* form) {
     MzGoal* goal = Goal();
     Conn* path = g_router.connPath;
     path->crn[choice->corner].via = uint8_t(via);
-    AltPut(kRecConn, goal->conn, InHandKey(), path);
+    AltPut(kRecConn, goal->conn, UrInHandKey(), path);
     g_edit.viaType = int16_t(via);
     return kFormAccepted;
 }
@@ -304,7 +290,7 @@ int32_t UrViaSelect() {
         if (!listed) {
             ConnCopy(trial.get(), path);
             trial->crn[k].via = uint8_t(v);
-            AltPut(kRecConn, goal->conn, InHandKey(), trial.get());
+            AltPut(kRecConn, goal->conn, UrInHandKey(), trial.get());
             listed = unchecked || DrcCheckAlt(0);
         }
         if (!listed) continue;
@@ -314,7 +300,7 @@ int32_t UrViaSelect() {
         if (v == present) popup.value = int32_t(popup.entries.size());
     }
     if (!popup.value && !popup.entries.empty()) popup.value = 1;
-    AltPut(kRecConn, goal->conn, InHandKey(), path);
+    AltPut(kRecConn, goal->conn, UrInHandKey(), path);
 
     if (!host.runForm(&form, &ViaEndDialog)) {
         host.showTrackPath(0, three.get());
@@ -392,7 +378,7 @@ int32_t urChangeWidth() {
             WidthAllButLast(path, width);
         else if (goal->crn1Index >= 0 && goal->crn1Index < path->head.count - 1)
             path->crn[goal->crn1Index].width = uint16_t(width);
-        AltPut(kRecConn, goal->conn, InHandKey(), path);
+        AltPut(kRecConn, goal->conn, UrInHandKey(), path);
     }
     if (FrontAppWindowOf()->kind == kKindRoute) {
         if (g_windowLoaded && !g_router.noCheck && !DrcCheckAlt(0) && !host.confirm(kTextWidthErrors)) {

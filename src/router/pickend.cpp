@@ -1,7 +1,7 @@
 // Orienting a picked gap: the route starts at the end nearer the click
 // (the stored connection is reversed when that is its far end), the
-// start-end flag tells whether the route may start at the gap's first
-// corner, and the goal width follows the corner, the net's layer-0 width
+// corner-pick word tells whether the click lay near the piece's first
+// corner rather than along it, and the goal width follows the corner, the net's layer-0 width
 // attribute or the net's default width.
 #include <algorithm>
 
@@ -56,14 +56,14 @@ int32_t ReverseDecision(const Crn& a, const Crn& b, int32_t x, int32_t y) {
     return Dist2(px, py, x1, y1) < Dist2(px, py, x0, y0) ? 1 : 0;
 }
 
-// The start-end flag of the gap at first corner j (which may move onto an
+// The corner-pick word of the piece at first corner j (which may move onto an
 // adjoining arc).
 void StartEnd(const Conn* rec, int32_t x, int32_t y) {
     MzGoal& g = *Goal();
     const int32_t count = rec->head.count, j = g.crn1Index;
     const Crn &a = rec->crn[j], &b = rec->crn[j + 1];
     const int64_t pa = Dist2(x, y, a.x, a.y);
-    g.startEnd = 1;
+    g.work = 1;
     if (j == 0 || j == count - 2) return;
     if (j >= 2 && CrnArcFlag(rec, j - 1)) {
         const ArcSpec arc = ArcOf(rec, j - 2);
@@ -87,7 +87,7 @@ void StartEnd(const Conn* rec, int32_t x, int32_t y) {
                          std::abs(MzY(a.y) - MzY(b.y)) > kLongGapCells;
     if (longGap && (a.via == 0 || rec->crn[j - 1].layer != 0)) {
         const int64_t mx = (int64_t(a.x) + b.x) / 2, my = (int64_t(a.y) + b.y) / 2;
-        g.startEnd = 4 * pa <= Dist2(mx, my, a.x, a.y) ? 1 : 0;
+        g.work = 4 * pa <= Dist2(mx, my, a.x, a.y) ? 1 : 0;
     }
 }
 

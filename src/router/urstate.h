@@ -69,7 +69,6 @@ struct MzGoal {
     int16_t pass;              // current pass 0..4
     int16_t nextObj;           // entry of the next connection in routing order
     int16_t state;             // run mode (kGoal...)
-    int16_t startEnd;          // 1: the route starts at the gap's first corner as picked
     int16_t savedCopy;         // 1: marking and unmarking reach the maze's saved copy too
     int16_t savedGoalObj;      // the goal's map object when the maze was saved
     // The editing tools' words.
@@ -77,7 +76,12 @@ struct MzGoal {
     int16_t autoVia;           // steering places vias by itself
     int32_t dragX, dragY;      // the drag point
     int16_t dragLayer;
-    int16_t work;              // cleared by every successful pick
+    // The corner-pick word the pick sets (pickEnd): 1 when the pick point lay
+    // near the picked piece's first corner (or the piece is the connection's
+    // first or last), 0 along the piece. The move tool drags that corner
+    // itself on 1 and a new corner split off it on 0; the Design view's pick
+    // clears it.
+    int16_t work;
     int16_t deleteEntire;      // set: a picked stretch grows over the whole connection
 
     // Enters the next hop: the blocking connection's entry, its blocking

@@ -83,11 +83,16 @@ MenuDecision BoardMenuDecide(const MenuSnapshot& s, int32_t command) {
     if (command == kCmdUndo) return Decide(idle && s.undoAvailable);
     // Edit > Delete is the tools' "Delete" in the Design and Route views;
     // it and the route-edit items that pick what lies under the last
-    // mouse-down themselves ("&Segment|S", "&Delete Entire|D", "&Tack
-    // Conn|T", and "&Mincon|M" in the Route view) need no connection in hand.
+    // mouse-down themselves ("&Delete Entire|D", "&Tack Conn|T", and
+    // "&Mincon|M" in the Route view) need no connection in hand.
+    // "&Segment|S" picks for itself in the Design view only: in the Route
+    // view the move tool takes it, on the connection it holds.
     const bool boardView = s.viewKind == kKindRoute || s.viewKind == kKindDesign;
-    if (OneOf(command, {kCmdEditDelete, kCmdToolDelete, kCmdSegment, kCmdDeleteEntire, kCmdTackConn}))
+    if (OneOf(command, {kCmdEditDelete, kCmdToolDelete, kCmdDeleteEntire, kCmdTackConn}))
         return Decide(idle && boardView);
+    if (command == kCmdSegment)
+        return Decide(idle && (s.viewKind == kKindDesign ||
+                               (s.viewKind == kKindRoute && s.currentConnection)));
     if (command == kCmdMincon && s.viewKind == kKindRoute) return Decide(idle);
     if (OneOf(command, {kCmdRouteEditFirst, 30252, 30256, 30258, 30266, 30268, 30282}))
         return Decide(s.currentConnection);

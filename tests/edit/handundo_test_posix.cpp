@@ -1,15 +1,19 @@
-// Undo of a hand route in the Route view as a person uses it: the Edit
-// menu's Undo is enabled once the route is in, and undoes it right away,
-// after Esc let the tool go, and after a full repaint of the board window
-// (which rebuilds the display list in the router's object table: the
-// journal keeps its undo step and the router reloads its objects before it
-// uses them again).
+// Undo of the hand edits in the Route view as a person uses them: the Edit
+// menu's Undo is enabled exactly while the journal holds the last edit's
+// step, and undoes it right away, after Esc let the tool go, and after a
+// full repaint of the board window (which rebuilds the display list in the
+// router's object table: the journal keeps its undo step and the router
+// reloads its objects before it uses them again); Undo again redoes it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "db/altjournal.h"
+#include "db/layers.h"
+#include "db/value.h"
 #include "edit/manualtool.h"
+#include "edit/viaedit.h"
 #include "edit/support/editfixture.h"
 #include "edit/support/gndgap.h"
 #include "router/objmap.h"
@@ -98,6 +102,97 @@ TEST_F(HandUndoTest, EditUndoTakesBackAHandRouteRightAwayAfterEscAndAfterAFullRe
         EXPECT_TRUE(DumpsEqual(sample, EditDump()));
         EXPECT_FALSE(AltCanUndo() && AltDepth() != 0);
     }
+}
+
+// Every hand edit of the Route view is one step of Edit > Undo: the item
+// is enabled exactly while the journal holds the step, stays so through
+// Esc and a full repaint, Undo gives the design from before the edit and
+// Undo again (the step turned round) gives the edit back.
+TEST_F(HandUndoTest, EveryHandEditIsOneUndoStepAndUndoAgainRedoesIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"Delete of a segment",
+         [this] {
+             edit.mouseX = 125000, edit.mouseY = 135000;
+             cmd(kCmdDelete);
+         }},
+        {"manual route", [this] { Route(); }},
+        {"move: a corner dragged, then Esc",
+         [this] {
+             click(125500, 135000);
+             win()->gridStepX = win()->gridStepY = 500;
+             click(110000, 150000);
+             key(kKeyEscape);
+         }},
+        {"Delete Entire",
+         [this] {
+             edit.mouseX = 125000, edit.mouseY = 135000;
+             cmd(kCmdDeleteEntire);
+         }},
+        {"Change Width of a segment",
+         [this] {
+             click(125000, 135000);
+             edit.script(kFormTrackWidth,
+                         {"New Width:=" + std::string(ValueFormat(20 * DbHdr().connGrid)),
+                          "Segment=1"});
+             cmd(kCmdChangeWidth);
+             key(kKeyEscape);
+         }},
+        {"Segment: a run moved",
+         [this] {
+             click(125000, 135000); // the move tool takes it in hand
+             cmd(kCmdSegment);
+             move(125000, 141000);
+             click(125000, 141000);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = EditDump();
+        c.run();
+        const std::string after = EditDump();
+        ASSERT_FALSE(DumpsEqual(before, after)) << "the edit changed nothing";
+        EXPECT_EQ(AltDepth(), 0);
+        EXPECT_TRUE(UndoEnabled());
+        key(kKeyEscape);
+        FullRepaint();
+        MenuUndo();
+        EXPECT_TRUE(DumpsEqual(before, EditDump()));
+        MenuUndo();
+        EXPECT_TRUE(DumpsEqual(after, EditDump()));
+        EXPECT_TRUE(UndoEnabled());
+        MenuUndo(); // the sample again for the next case
+        ASSERT_TRUE(DumpsEqual(before, EditDump()));
+    }
+}
+
+// An undo whose step leaves the router's objects stale (here a layer's
+// spacing, as the layer dialog stores it) is committed whole: the object
+// table is emptied only once the reopened step has closed, and the view
+// asked for by a net's image is opened again then too (by the view's next
+// command).
+TEST_F(HandUndoTest, AnUndoThatLeavesTheRoutersObjectsStaleIsCommittedWhole) {
+    const std::string before = EditDump();
+    AltPush();
+    Layer layer{};
+    AltSave(kRecLayer, 1, &layer);
+    layer.spacing[0] += 100;
+    AltPut(kRecLayer, 1, 0, &layer);
+    Net net{};
+    AltSave(kRecNet, 1, &net);
+    AltPut(kRecNet, 1, 0, &net);
+    AltPop(true);
+    ASSERT_FALSE(DumpsEqual(before, EditDump()));
+    edit.lines.clear();
+    MenuUndo();
+    EXPECT_EQ(AltDepth(), 0);
+    EXPECT_TRUE(DumpsEqual(before, EditDump()));
+    // The view's next command (the pointer moving on) does what waited.
+    move(kPinX, kPinY);
+    EXPECT_TRUE(edit.Has("REFRESH 1"));
+    EXPECT_EQ(g_windowLoaded, 0) << "the object table was not emptied";
 }
 
 // The repaint lists the view's objects in the router's object table: the

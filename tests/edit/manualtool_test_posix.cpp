@@ -10,6 +10,7 @@
 
 #include "db/names.h"
 #include "db/nets.h"
+#include "db/shellsvc.h"
 #include "edit/manualcheck.h"
 #include "edit/manualtool.h"
 #include "edit/urtool.h"
@@ -368,6 +369,9 @@ TEST_F(ManualToolTest, ARefusedInstallBeepsAndKeepsTracking) {
     edit.lines.clear();
     EXPECT_EQ(click(kPinX + 20 * kGrid, kPinY), 1);
     EXPECT_TRUE(edit.Has("BEEP"));
+    // Why, on the message line and on the status line.
+    EXPECT_TRUE(edit.Has(std::string("NOTE ") + kTextRefusedRules));
+    EXPECT_TRUE(edit.Has(std::string("STATUS-SAY ") + kTextRefusedRules));
     EXPECT_EQ(ToolEventHook, &manualTrack);
     EXPECT_GE(AltDepth(), 1);
     key(kKeyEscape);
@@ -583,6 +587,29 @@ TEST_F(ManualToolTest, ShoveRouteTriesWithoutTheRuleCheck) {
         EXPECT_EQ(int32_t(Image().crn[1].x) == kPinX + 20 * kGrid, t == kToolShoveRoute) << t;
         key(kKeyEscape);
     }
+}
+
+// "&Shove Route" installs through the router's shove, which stores the
+// connection under the router's key: the tool keeps it under that key too
+// (under its map object the shove's store was a fatal key mismatch). Run
+// straight through U1.5 the shove cannot clear the pad: refused, and said.
+TEST_F(ManualToolTest, ShoveRouteKeepsTheConnectionUnderTheRoutersKey) {
+    tool(kToolShoveRoute);
+    FrontAppWindow()->toolState = kToolShoveRoute; // as the router sees the window
+    const std::string before = EditDump();
+    click(114000, 101000); // the GND gap
+    ASSERT_EQ(ToolEventHook, &manualTrack);
+    ASSERT_NE(goal().objIndex, 0);
+    move(kPinX + 10 * kGrid, kPinY);
+    move(kPinX + 20 * kGrid, kPinY);
+    edit.lines.clear();
+    click(kPinX + 20 * kGrid, kPinY);
+    EXPECT_TRUE(edit.Has("BEEP"));
+    EXPECT_EQ(edit.With("STATUS-SAY Not installed").size(), 1u);
+    key(kKeyEscape);
+    EXPECT_EQ(AltDepth(), 0);
+    EXPECT_TRUE(DumpsEqual(before, EditDump()));
+    FrontAppWindow()->toolState = 0;
 }
 
 // "&Finish|F" installs as a click with no level open; finish (30044)

@@ -192,6 +192,46 @@ TEST_F(MoveToolTest, DraggingWithClicksCommitsAndUndoRestores) {
     EXPECT_TRUE(DumpsEqual(before, EditDump()));
 }
 
+// A click near a corner of the L that SIG2 makes at (95000,135000) drags
+// that corner itself: no handle splits off it, so a click where both legs
+// run level or at 45 degrees moves the corner and leaves no spike. A click
+// along the segment splits a handle off its first corner instead.
+TEST_F(MoveToolTest, APickNearACornerDragsThatCornerItself) {
+    using Corners = std::vector<std::pair<int32_t, int32_t>>;
+    auto corners = [](const Conn& c) {
+        Corners out;
+        for (int32_t k = 0; k < c.head.count; ++k)
+            out.emplace_back(int32_t(c.crn[k].x), int32_t(c.crn[k].y));
+        return out;
+    };
+    click(95000, 134000); // on the vertical leg, next to the corner
+    ASSERT_EQ(ToolEventHook, &moveTrack);
+    EXPECT_EQ(goal().work, 1);
+    // The pick turned the stored connection round to start near the click.
+    const Corners picked = corners(conn(sig2));
+    Conn img{};
+    AltSave(kRecConn, sig2, &img);
+    ASSERT_EQ(corners(img), picked) << "a handle was split off the corner";
+    const int32_t v = goal().crn1Index;
+    EXPECT_EQ(picked[size_t(v)], std::make_pair(95000, 135000));
+    win()->gridStepX = win()->gridStepY = 500;
+    click(126000, 135000); // level to U2.7's side, 45 degrees to U1.7's
+    EXPECT_EQ(ToolEventHook, nullptr);
+    EXPECT_EQ(AltDepth(), 0);
+    const Corners want = {
+        {156000, 128000}, {156000, 135000}, {126000, 135000}, {95000, 104000}, {78000, 104000}};
+    EXPECT_EQ(corners(conn(sig2)), want);
+    undo();
+    EXPECT_EQ(corners(conn(sig2)), picked) << "Undo restores the L";
+    // Along the segment, far from both corners: a handle.
+    click(95000, 120000);
+    ASSERT_EQ(ToolEventHook, &moveTrack);
+    EXPECT_EQ(goal().work, 0);
+    AltSave(kRecConn, sig2, &img);
+    EXPECT_EQ(int32_t(img.head.count), 6);
+    key(kKeyEscape);
+}
+
 TEST_F(MoveToolTest, AbortInstallsWhatTheClicksAccepted) {
     click(kSegX, kSegY);
     ASSERT_EQ(ToolEventHook, &moveTrack);

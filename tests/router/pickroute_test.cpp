@@ -107,14 +107,14 @@ TEST_F(PickTest, PickNearTheFarEndReversesTheStoredConnection) {
     EXPECT_EQ(x0, 39000);
     EXPECT_EQ(Goal()->crn1Index, 0);
     EXPECT_EQ(Goal()->crn2Index, 1);
-    EXPECT_EQ(Goal()->startEnd, 1);
+    EXPECT_EQ(Goal()->work, 1);
     mzPickSegment(38000, 30500, 1); // now the near end: kept
     const int32_t again = ConnRef(c)->crn[0].x;
     EXPECT_EQ(again, 39000);
 }
 
-TEST_F(PickTest, StartEndOfALongInnerGap) {
-    // Gap 1-2 of three segments, long: the flag is 1 only near its start.
+TEST_F(PickTest, CornerPickWordOfALongInnerPiece) {
+    // Piece 1-2 of three segments, long: the word is 1 only near its start.
     const int32_t e =
         StoreEnds(1, 1, 1, 2, 1,
                   {{15000, 30000, 1}, {18000, 30000, 0}, {36000, 30000, 1}, {39000, 30000, 0}});
@@ -123,11 +123,11 @@ TEST_F(PickTest, StartEndOfALongInnerGap) {
     g.crn1Index = 1;
     g.crn2Index = 2;
     EXPECT_EQ(pickEnd(19000, 30000), 1);
-    EXPECT_EQ(g.startEnd, 1);
+    EXPECT_EQ(g.work, 1);
     g.crn1Index = 1;
     g.crn2Index = 2;
     EXPECT_EQ(pickEnd(24000, 30000), 1); // not twice as near as the midpoint
-    EXPECT_EQ(g.startEnd, 0);
+    EXPECT_EQ(g.work, 0);
 }
 
 TEST_F(PickTest, PickEndOutsideTheRoutingArea) {

@@ -270,15 +270,21 @@ TEST(MenuEnableTest, BoardWindowIdleAndWhileTheSweepRouterRuns) {
     s.detailsOpen = true;
     ExpectCases(&BoardMenuDecide, s,
                 {{305, true, true, -1}, {30872, true, true, 1}, {30208, true, true, -1},
-                 {30260, true, true, -1}, {30368, true, true, -1}, {30252, true, false, -1}},
+                 {30260, true, true, -1}, {30368, true, true, -1}, {30252, true, false, -1},
+                 {30234, true, false, -1}},
                 "route view");
+    // "&Segment|S" picks for itself in the Design view; in the Route view
+    // only the move tool's connection in hand takes it.
+    s.viewKind = kKindDesign;
+    ExpectCases(&BoardMenuDecide, s, {{30234, true, true, -1}}, "design view");
+    s.viewKind = kKindRoute;
     s.undoAvailable = true;
     s.markerCount = 3;
     s.currentConnection = true;
     s.resumeState = kMenuStateDisabled;
     ExpectCases(&BoardMenuDecide, s,
                 {{30254, true, true, -1}, {30874, true, true, 0}, {30282, true, true, -1},
-                 {30276, true, false, -1}},
+                 {30276, true, false, -1}, {30234, true, true, -1}},
                 "undo, markers");
     s.routingRun = true;
     ExpectCases(&BoardMenuDecide, s,

@@ -105,6 +105,7 @@ class RecordingEditHost : public EditHost {
     }
     void menusRebuild() override { Line("MENUS"); }
     void statusLine(int32_t parts) override { Line("STATUS %d", int(parts)); }
+    void statusSay(const std::string& text) override { Line("STATUS-SAY %s", text.c_str()); }
     bool aborting = false; // the Esc latch as userAbort answers it
     bool userAbort() override { return aborting; }
     void userAbortReset() override { Line("ABORTRESET"); }
