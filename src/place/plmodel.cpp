@@ -435,6 +435,7 @@ int32_t PlModelOpen(const uint8_t* mask) {
     m.scoreDivisor =
         h.userUnit >= kPlCoordLimit ? kPlScoreDivisorLarge : kPlScoreDivisorFactor * h.userUnit;
     if (m.scoreDivisor < 1) m.scoreDivisor = 1;
+    m.pieceInset = h.routeGrid / 2 / m.placeUnit;
     PlSymbolsClassifyAll();
     m.nodes.assign(size_t(comps) + 1, PlaceNode{});
     std::vector<int16_t> masters;

@@ -157,6 +157,9 @@ struct PlaceModel {
     int32_t xStep, yStep; // placement grid in placement units
     int32_t scoreDivisor;
     int32_t runOptions;
+    // How far a pad piece reaches beyond the pad's spacing (half the
+    // routing grid), placement units rounded down.
+    int32_t pieceInset;
     std::vector<PlaceNode> nodes; // 0..compCount
     PlaceRegion regions[kPlRegionSlots];
     std::vector<PlNetTable> nets; // 0..netCount

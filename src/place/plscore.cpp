@@ -1,5 +1,7 @@
 // The score terms. Overlaps are counted between boxes on a common side of
-// the board (a through-hole part is on both). An area obstacle is looked
+// the board (a through-hole part is on both): pads nearer than the pad
+// spacing (or boxes on boxes) conflict and pay a floor beside their area,
+// pads with no room for a track between them only crowd and pay the area. An area obstacle is looked
 // at when it is on a side of the component (layer 0: both sides);
 // keep-outs are broken by any overlap, keep-ins by not lying wholly
 // inside, with the group and height attribute exceptions. A box leaving
@@ -78,30 +80,48 @@ void PiecesIn(const PlaceNode& n, const PlBox& in, std::vector<PlPadRect>& out) 
 }
 
 // The summed overlap of two nodes' pieces on common sides, where their
-// boxes meet.
-int64_t PieceOverlap(const PlaceNode& a, const PlaceNode& b) {
+// boxes meet. *hard is set when two pieces overlap by more than their
+// insets on both axes: their pads are then nearer than the pad spacing.
+// Pieces of a node with a box only have no inset.
+int64_t PieceOverlap(const PlaceNode& a, const PlaceNode& b, bool* hard) {
     static std::vector<PlPadRect> pa, pb;
     const PlBox in{a.x1 > b.x1 ? a.x1 : b.x1, a.y1 > b.y1 ? a.y1 : b.y1, a.x2 < b.x2 ? a.x2 : b.x2,
                    a.y2 < b.y2 ? a.y2 : b.y2};
     PiecesIn(a, in, pa);
     if (pa.empty()) return 0;
     PiecesIn(b, in, pb);
+    const int32_t inset = g_placeModel.pieceInset;
+    const int64_t depth = (a.pieces.empty() ? 0 : inset) + (b.pieces.empty() ? 0 : inset);
     int64_t sum = 0;
     for (const PlPadRect& p : pa)
         for (const PlPadRect& q : pb)
-            if (p.sides & q.sides)
-                sum += OverlapLen(p.x1, p.x2, q.x1, q.x2) * OverlapLen(p.y1, p.y2, q.y1, q.y2);
+            if (p.sides & q.sides) {
+                const int64_t ox = OverlapLen(p.x1, p.x2, q.x1, q.x2);
+                const int64_t oy = OverlapLen(p.y1, p.y2, q.y1, q.y2);
+                sum += ox * oy;
+                if (ox > depth && oy > depth) *hard = true;
+            }
     return sum;
 }
 
 // The overlap measure of two nodes on a common side: the common area of
-// their pieces (of their boxes when neither has pieces), and a floor for
-// any overlap at all, so copper on copper never pays for itself in wire.
-int64_t PairOverlap(const PlaceNode& a, const PlaceNode& b) {
+// their pieces (of their boxes when neither has pieces), and when the
+// overlap is a conflict (boxes, or pads nearer than the pad spacing) a
+// floor, so copper on copper never pays for itself in wire. Pieces that
+// meet only in their insets (no room for a track between the pads) pay
+// their area alone. *hard tells a conflict.
+int64_t PairOverlap(const PlaceNode& a, const PlaceNode& b, bool* hard = nullptr) {
+    bool conflict = false;
+    if (hard) *hard = false;
     if (!(a.sides & b.sides)) return 0;
     int64_t area = OverlapLen(a.x1, a.x2, b.x1, b.x2) * OverlapLen(a.y1, a.y2, b.y1, b.y2);
-    if (area > 0 && !(a.pieces.empty() && b.pieces.empty())) area = PieceOverlap(a, b);
-    return area > 0 ? area + kPlOverlapFloor : 0;
+    if (area == 0) return 0;
+    if (a.pieces.empty() && b.pieces.empty())
+        conflict = true;
+    else
+        area = PieceOverlap(a, b, &conflict);
+    if (hard) *hard = conflict;
+    return conflict ? area + kPlOverlapFloor : area;
 }
 
 // The group term's pair measure: the distance of two members of one group.
@@ -217,6 +237,28 @@ int64_t PlCompOverlap(int32_t c) {
     for (int16_t k : near)
         sum += 2 * PairOverlap(n, m.nodes[size_t(k)]);
     return sum + Penalty(c);
+}
+
+int64_t PlCompPenalty(int32_t c) {
+    return Penalty(c);
+}
+
+bool PlPairConflict(int32_t a, int32_t b) {
+    const PlaceModel& m = g_placeModel;
+    bool hard = false;
+    PairOverlap(m.nodes[size_t(a)], m.nodes[size_t(b)], &hard);
+    return hard;
+}
+
+bool PlCompConflict(int32_t c) {
+    if (Penalty(c) != 0) return true;
+    PlaceModel& m = g_placeModel;
+    const PlaceNode& n = m.nodes[size_t(c)];
+    static std::vector<int16_t> near;
+    PlBucketsNear(c, {n.x1, n.y1, n.x2, n.y2}, near);
+    for (int16_t k : near)
+        if (PlPairConflict(c, k)) return true;
+    return false;
 }
 
 int64_t PlCompGroup(int32_t c) {
