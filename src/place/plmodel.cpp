@@ -158,6 +158,11 @@ void BuildNode(int32_t c, std::vector<int16_t>& masters) {
                                 OffsetHigh(y2 - ry), sides});
         });
     n.area = (int64_t(n.y2) - n.y1) * (int64_t(n.x2) - n.x1);
+    n.halo = 0;
+    if (!n.pieces.empty()) {
+        const int32_t steps = SymPinCount(comp.symbol) / kPlHaloPins;
+        n.halo = (steps < kPlHaloMaxSteps ? steps : kPlHaloMaxSteps) * m.pieceInset;
+    }
     n.group = comp.word40;
     n.flags = comp.flags;
     if (comp.flags & (kPlCompNoMove | kPlCompLocked | kPlCompFixed)) {

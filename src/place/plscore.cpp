@@ -65,9 +65,26 @@ int64_t Manhattan(const PlaceNode& a, const PlaceNode& b) {
     return std::llabs(int64_t(a.x) - b.x) + std::llabs(int64_t(a.y) - b.y);
 }
 
+// The halo two nodes keep between them: the smaller of theirs, so that
+// large parts keep room for their tracks among themselves while a small
+// part may still stand close to the pins it serves.
+int32_t PairHalo(const PlaceNode& a, const PlaceNode& b) {
+    return a.halo < b.halo ? a.halo : b.halo;
+}
+
+PlBox Grown(const PlaceNode& n, int32_t h) {
+    return {n.x1 - h, n.y1 - h, n.x2 + h, n.y2 + h};
+}
+
+// The box within which another node may crowd or conflict with n (both
+// grown by at most n's halo).
+PlBox Reach(const PlaceNode& n) {
+    return Grown(n, 2 * n.halo);
+}
+
 // A node's pieces where it stands (its box when it has none), those that
-// meet the box.
-void PiecesIn(const PlaceNode& n, const PlBox& in, std::vector<PlPadRect>& out) {
+// meet the box when grown by h.
+void PiecesIn(const PlaceNode& n, const PlBox& in, int32_t h, std::vector<PlPadRect>& out) {
     out.clear();
     if (n.pieces.empty()) {
         out.push_back({n.x1, n.y1, n.x2, n.y2, n.sides});
@@ -75,31 +92,35 @@ void PiecesIn(const PlaceNode& n, const PlBox& in, std::vector<PlPadRect>& out) 
     }
     for (const PlPadRect& p : n.pieces) {
         const PlPadRect r{n.x + p.x1, n.y + p.y1, n.x + p.x2, n.y + p.y2, p.sides};
-        if (r.x1 < in.x2 && in.x1 < r.x2 && r.y1 < in.y2 && in.y1 < r.y2) out.push_back(r);
+        if (r.x1 - h < in.x2 && in.x1 < r.x2 + h && r.y1 - h < in.y2 && in.y1 < r.y2 + h)
+            out.push_back(r);
     }
 }
 
-// The summed overlap of two nodes' pieces on common sides, where their
-// boxes meet. *hard is set when two pieces overlap by more than their
-// insets on both axes: their pads are then nearer than the pad spacing.
-// Pieces of a node with a box only have no inset.
-int64_t PieceOverlap(const PlaceNode& a, const PlaceNode& b, bool* hard) {
+// The summed overlap of two nodes' pieces on common sides, each grown by
+// the pair's halo h, where their grown boxes meet. *hard is set when two
+// pieces themselves overlap by more than their insets on both axes: their
+// pads are then nearer than the pad spacing. Pieces of a node with a box
+// only have no inset.
+int64_t PieceOverlap(const PlaceNode& a, const PlaceNode& b, int32_t h, bool* hard) {
     static std::vector<PlPadRect> pa, pb;
-    const PlBox in{a.x1 > b.x1 ? a.x1 : b.x1, a.y1 > b.y1 ? a.y1 : b.y1, a.x2 < b.x2 ? a.x2 : b.x2,
-                   a.y2 < b.y2 ? a.y2 : b.y2};
-    PiecesIn(a, in, pa);
+    const PlBox ga = Grown(a, h), gb = Grown(b, h);
+    const PlBox in{ga.x1 > gb.x1 ? ga.x1 : gb.x1, ga.y1 > gb.y1 ? ga.y1 : gb.y1,
+                   ga.x2 < gb.x2 ? ga.x2 : gb.x2, ga.y2 < gb.y2 ? ga.y2 : gb.y2};
+    PiecesIn(a, in, h, pa);
     if (pa.empty()) return 0;
-    PiecesIn(b, in, pb);
+    PiecesIn(b, in, h, pb);
     const int32_t inset = g_placeModel.pieceInset;
     const int64_t depth = (a.pieces.empty() ? 0 : inset) + (b.pieces.empty() ? 0 : inset);
     int64_t sum = 0;
     for (const PlPadRect& p : pa)
         for (const PlPadRect& q : pb)
             if (p.sides & q.sides) {
-                const int64_t ox = OverlapLen(p.x1, p.x2, q.x1, q.x2);
-                const int64_t oy = OverlapLen(p.y1, p.y2, q.y1, q.y2);
-                sum += ox * oy;
-                if (ox > depth && oy > depth) *hard = true;
+                sum += OverlapLen(p.x1 - h, p.x2 + h, q.x1 - h, q.x2 + h) *
+                       OverlapLen(p.y1 - h, p.y2 + h, q.y1 - h, q.y2 + h);
+                if (OverlapLen(p.x1, p.x2, q.x1, q.x2) > depth &&
+                    OverlapLen(p.y1, p.y2, q.y1, q.y2) > depth)
+                    *hard = true;
             }
     return sum;
 }
@@ -108,18 +129,20 @@ int64_t PieceOverlap(const PlaceNode& a, const PlaceNode& b, bool* hard) {
 // their pieces (of their boxes when neither has pieces), and when the
 // overlap is a conflict (boxes, or pads nearer than the pad spacing) a
 // floor, so copper on copper never pays for itself in wire. Pieces that
-// meet only in their insets (no room for a track between the pads) pay
-// their area alone. *hard tells a conflict.
+// meet only in their insets or halos (too little room for the tracks
+// between the pads) pay their area alone. *hard tells a conflict.
 int64_t PairOverlap(const PlaceNode& a, const PlaceNode& b, bool* hard = nullptr) {
     bool conflict = false;
     if (hard) *hard = false;
     if (!(a.sides & b.sides)) return 0;
-    int64_t area = OverlapLen(a.x1, a.x2, b.x1, b.x2) * OverlapLen(a.y1, a.y2, b.y1, b.y2);
+    const int32_t h = PairHalo(a, b);
+    const PlBox ga = Grown(a, h), gb = Grown(b, h);
+    int64_t area = OverlapLen(ga.x1, ga.x2, gb.x1, gb.x2) * OverlapLen(ga.y1, ga.y2, gb.y1, gb.y2);
     if (area == 0) return 0;
     if (a.pieces.empty() && b.pieces.empty())
         conflict = true;
     else
-        area = PieceOverlap(a, b, &conflict);
+        area = PieceOverlap(a, b, h, &conflict);
     if (hard) *hard = conflict;
     return conflict ? area + kPlOverlapFloor : area;
 }
@@ -232,7 +255,7 @@ int64_t PlCompOverlap(int32_t c) {
     PlaceModel& m = g_placeModel;
     const PlaceNode& n = m.nodes[size_t(c)];
     static std::vector<int16_t> near;
-    PlBucketsNear(c, {n.x1, n.y1, n.x2, n.y2}, near);
+    PlBucketsNear(c, Reach(n), near);
     int64_t sum = 0;
     for (int16_t k : near)
         sum += 2 * PairOverlap(n, m.nodes[size_t(k)]);
@@ -255,7 +278,7 @@ bool PlCompConflict(int32_t c) {
     PlaceModel& m = g_placeModel;
     const PlaceNode& n = m.nodes[size_t(c)];
     static std::vector<int16_t> near;
-    PlBucketsNear(c, {n.x1, n.y1, n.x2, n.y2}, near);
+    PlBucketsNear(c, Reach(n), near);
     for (int16_t k : near)
         if (PlPairConflict(c, k)) return true;
     return false;
@@ -278,7 +301,7 @@ void PlSetTerms(const int32_t* set, int32_t count, int64_t* x, int64_t* y) {
         const int32_t c = set[i];
         const PlaceNode& n = m.nodes[size_t(c)];
         sx += Penalty(c);
-        PlBucketsNear(c, {n.x1, n.y1, n.x2, n.y2}, near);
+        PlBucketsNear(c, Reach(n), near);
         for (int16_t k : near)
             if (!InSet(set, count, k)) sx += 2 * kPlPairWeight * PairOverlap(n, m.nodes[size_t(k)]);
         for (int16_t k : GroupOf(n))
