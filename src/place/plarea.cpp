@@ -29,6 +29,44 @@ int64_t FloorDiv(int64_t a, int64_t b) {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
+// Whether segment a-b passes through the open box: the middle of its part
+// in the closed box lies strictly inside (a part along a side does not).
+bool Crosses(double ax, double ay, double bx, double by, double x1, double y1, double x2,
+             double y2) {
+    double t0 = 0, t1 = 1;
+    const double dx = bx - ax, dy = by - ay;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {ax - x1, x2 - ax, ay - y1, y2 - ay};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = t > t0 ? t : t0;
+        else
+            t1 = t < t1 ? t : t1;
+    }
+    if (t0 > t1) return false;
+    const double t = (t0 + t1) / 2, mx = ax + t * dx, my = ay + t * dy;
+    return mx > x1 && mx < x2 && my > y1 && my < y2;
+}
+
+// Whether the box (database units) lies in the outline polygon, touching
+// allowed.
+bool PolygonHolds(const PlAreaRaster& r, double x1, double y1, double x2, double y2) {
+    const size_t n = r.px.size();
+    const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+    bool in = false;
+    for (size_t k = 0; k + 1 < n; ++k) {
+        const double ax = double(r.px[k]), ay = double(r.py[k]);
+        const double bx = double(r.px[k + 1]), by = double(r.py[k + 1]);
+        if (Crosses(ax, ay, bx, by, x1, y1, x2, y2)) return false;
+        if ((ay > cy) != (by > cy) && cx < ax + (cy - ay) * (bx - ax) / (by - ay)) in = !in;
+    }
+    return in;
+}
+
 } // namespace
 
 void PlAreaBuild(PlAreaRaster& r, const PlBox& area, int32_t outline, int32_t unit) {
@@ -46,6 +84,15 @@ void PlAreaBuild(PlAreaRaster& r, const PlBox& area, int32_t outline, int32_t un
     auto shape = std::make_unique<Obstacle>();
     ObsGet(outline, shape.get());
     ObsArcsToSegs(shape.get());
+    r.unit = unit;
+    for (int32_t p = 0; p < shape->head.count; ++p) {
+        r.px.push_back(shape->pt[p].x);
+        r.py.push_back(shape->pt[p].y);
+    }
+    if (!r.px.empty() && (r.px.back() != r.px.front() || r.py.back() != r.py.front())) {
+        r.px.push_back(r.px.front());
+        r.py.push_back(r.py.front());
+    }
     const size_t nx = size_t(r.nx), ny = size_t(r.ny);
     std::vector<uint8_t> in((nx + 1) * (ny + 1));
     for (size_t j = 0; j <= ny; ++j)
@@ -70,13 +117,13 @@ void PlAreaBuild(PlAreaRaster& r, const PlBox& area, int32_t outline, int32_t un
         if (i >= 0 && j >= 0 && i < r.nx && j < r.ny) blocked[size_t(j) * nx + size_t(i)] = 1;
     };
     const int64_t halfCell = int64_t(r.cell) * unit / 2 > 0 ? int64_t(r.cell) * unit / 2 : 1;
-    for (int32_t p = 0; p + 1 < shape->head.count; ++p) {
-        const ObsPoint &a = shape->pt[p], &b = shape->pt[p + 1];
-        const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
+    for (size_t p = 0; p + 1 < r.px.size(); ++p) {
+        const int64_t ax = r.px[p], ay = r.py[p];
+        const int64_t dx = r.px[p + 1] - ax, dy = r.py[p + 1] - ay;
         const int64_t len = std::llabs(dx) > std::llabs(dy) ? std::llabs(dx) : std::llabs(dy);
         const int64_t steps = len / halfCell + 1;
         for (int64_t s = 0; s <= steps; ++s)
-            mark(a.x + dx * s / steps, a.y + dy * s / steps);
+            mark(ax + dx * s / steps, ay + dy * s / steps);
     }
     r.sums.assign((nx + 1) * (ny + 1), 0);
     for (size_t j = 0; j < ny; ++j)
@@ -104,5 +151,9 @@ int64_t PlAreaOutside(const PlAreaRaster& r, const PlBox& area, const PlBox& box
     const int64_t n = int64_t(r.sums[size_t(j2 + 1) * row + size_t(i2 + 1)]) -
                       r.sums[size_t(j1) * row + size_t(i2 + 1)] -
                       r.sums[size_t(j2 + 1) * row + size_t(i1)] + r.sums[size_t(j1) * row + size_t(i1)];
+    const double u = r.unit;
+    if (n > 0 && outside == 0 &&
+        PolygonHolds(r, box.x1 * u, box.y1 * u, box.x2 * u, box.y2 * u))
+        return 0;
     return outside + n * c * c;
 }

@@ -158,6 +158,11 @@ void BuildNode(int32_t c, std::vector<int16_t>& masters) {
                                 OffsetHigh(y2 - ry), sides});
         });
     n.area = (int64_t(n.y2) - n.y1) * (int64_t(n.x2) - n.x1);
+    n.halo = 0;
+    if (!n.pieces.empty()) {
+        const int32_t steps = SymPinCount(comp.symbol) / kPlHaloPins;
+        n.halo = (steps < kPlHaloMaxSteps ? steps : kPlHaloMaxSteps) * m.pieceInset;
+    }
     n.group = comp.word40;
     n.flags = comp.flags;
     if (comp.flags & (kPlCompNoMove | kPlCompLocked | kPlCompFixed)) {
@@ -435,6 +440,7 @@ int32_t PlModelOpen(const uint8_t* mask) {
     m.scoreDivisor =
         h.userUnit >= kPlCoordLimit ? kPlScoreDivisorLarge : kPlScoreDivisorFactor * h.userUnit;
     if (m.scoreDivisor < 1) m.scoreDivisor = 1;
+    m.pieceInset = h.routeGrid / 2 / m.placeUnit;
     PlSymbolsClassifyAll();
     m.nodes.assign(size_t(comps) + 1, PlaceNode{});
     std::vector<int16_t> masters;

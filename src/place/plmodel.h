@@ -41,6 +41,8 @@ enum : int32_t {
     kPlRegionNone = -1,         // region of a node that never moves
     kPlScoreDivisorFactor = 10, // score divisor = 10 x units per user unit
     kPlScoreDivisorLarge = 600, // ... when that unit reaches kPlCoordLimit
+    kPlHaloPins = 8,            // a part's halo grows by half a routing grid per this many pins
+    kPlHaloMaxSteps = 4,        // ... up to this many half grids
 };
 
 // Component flag bits as placement reads them.
@@ -102,6 +104,9 @@ struct PlaceNode {
     uint16_t flags;
     int16_t layerClass;
     uint8_t sides; // sides of the board its copper is on (kPlSideTop, kPlSideBottom)
+    // How far beyond its pieces the node asks room for the tracks that
+    // leave its pins (placement units; 0 for a part placed by its box).
+    int32_t halo;
     int16_t classWord;
     int32_t symbol;
     int16_t fpWord;
@@ -157,6 +162,9 @@ struct PlaceModel {
     int32_t xStep, yStep; // placement grid in placement units
     int32_t scoreDivisor;
     int32_t runOptions;
+    // How far a pad piece reaches beyond the pad's spacing (half the
+    // routing grid), placement units rounded down.
+    int32_t pieceInset;
     std::vector<PlaceNode> nodes; // 0..compCount
     PlaceRegion regions[kPlRegionSlots];
     std::vector<PlNetTable> nets; // 0..netCount

@@ -6,7 +6,9 @@
 // T <= 1 only changes that do not raise the score are kept. The run keeps
 // the best placement it has seen and ends on it; the components still in
 // conflict then move to the nearest free spot and the small parts beside
-// their partners, each only when the total does not rise. The acceptance test is integer only, on the precomputed table,
+// their partners, each only when the total does not rise. A full run that
+// still leaves parts in conflict starts again from a fresh scatter (a
+// few times at most) and keeps the better of its runs. The acceptance test is integer only, on the precomputed table,
 // with the change, the temperature and the table index in 64 bits (a
 // large change never wraps into an accepted one). The run's option bit is
 // set from the caller's bits for the run and cleared on every exit; the
@@ -193,6 +195,41 @@ void RunEnd() {
     PlModelFree();
 }
 
+bool AnyConflict() {
+    for (int16_t c : g_placeModel.compList)
+        if (PlCompConflict(c)) return true;
+    return false;
+}
+
+// A full run that still ends with parts in conflict starts again from a
+// fresh scatter, up to kPlConflictRetries times, and keeps the run of the
+// lower total (its lowest and final figures with it). 0 on an abort.
+bool Retry(int32_t attempts) {
+    PlRunState& s = g_plRun;
+    PlaceModel& m = g_placeModel;
+    for (int32_t k = 0; k < kPlConflictRetries && AnyConflict(); ++k) {
+        std::vector<PlRunPos> kept(m.nodes.size());
+        for (size_t c = 1; c < m.nodes.size(); ++c)
+            kept[c] = {m.nodes[c].x, m.nodes[c].y};
+        const int64_t keptLowest = s.lowest, keptFinal = s.final;
+        PlScatter();
+        PlWriteBack(0);
+        PlNetPinPoints();
+        PlScoreStart();
+        if (!PlAnneal(attempts)) return false;
+        if (s.final <= keptFinal) continue;
+        for (int16_t c : m.compList) {
+            const PlaceNode& n = m.nodes[size_t(c)];
+            const PlRunPos p = kept[size_t(c)];
+            if (n.x != p.x || n.y != p.y) PlNodeShift(c, p.x, p.y, n.x, n.y);
+        }
+        s.lowest = keptLowest;
+        s.final = keptFinal;
+        Recompute();
+    }
+    return true;
+}
+
 } // namespace
 
 void PlAcceptTableBuild() {
@@ -341,6 +378,10 @@ int32_t PlRun(const uint8_t* selection, int16_t attempts, int16_t coolingPercent
         const bool empty = m.compList.empty();
         RunEnd();
         return empty ? 1 : 0;
+    }
+    if (!s.selectedOnly && !Retry(attempts)) {
+        RunEnd();
+        return 0;
     }
     for (int32_t c = 1; c <= m.compCount; ++c) {
         PlaceNode& node = m.nodes[size_t(c)];

@@ -34,6 +34,7 @@ enum : int32_t {
     kPlProgressZeroSteps = 5,  // progress units of a zero-temperature phase-1 step
     kPlProgressStepFactor = 6, // estimated steps: 6 x G + L
     kPlCoolingMaxPercent = 100,
+    kPlConflictRetries = 2,    // fresh starts of a full run that ended with parts in conflict
 };
 
 // The option bits of a run a caller hands in.

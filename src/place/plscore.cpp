@@ -1,5 +1,7 @@
 // The score terms. Overlaps are counted between boxes on a common side of
-// the board (a through-hole part is on both). An area obstacle is looked
+// the board (a through-hole part is on both): pads nearer than the pad
+// spacing (or boxes on boxes) conflict and pay a floor beside their area,
+// pads with no room for a track between them only crowd and pay the area. An area obstacle is looked
 // at when it is on a side of the component (layer 0: both sides);
 // keep-outs are broken by any overlap, keep-ins by not lying wholly
 // inside, with the group and height attribute exceptions. A box leaving
@@ -63,9 +65,26 @@ int64_t Manhattan(const PlaceNode& a, const PlaceNode& b) {
     return std::llabs(int64_t(a.x) - b.x) + std::llabs(int64_t(a.y) - b.y);
 }
 
+// The halo two nodes keep between them: the smaller of theirs, so that
+// large parts keep room for their tracks among themselves while a small
+// part may still stand close to the pins it serves.
+int32_t PairHalo(const PlaceNode& a, const PlaceNode& b) {
+    return a.halo < b.halo ? a.halo : b.halo;
+}
+
+PlBox Grown(const PlaceNode& n, int32_t h) {
+    return {n.x1 - h, n.y1 - h, n.x2 + h, n.y2 + h};
+}
+
+// The box within which another node may crowd or conflict with n (both
+// grown by at most n's halo).
+PlBox Reach(const PlaceNode& n) {
+    return Grown(n, 2 * n.halo);
+}
+
 // A node's pieces where it stands (its box when it has none), those that
-// meet the box.
-void PiecesIn(const PlaceNode& n, const PlBox& in, std::vector<PlPadRect>& out) {
+// meet the box when grown by h.
+void PiecesIn(const PlaceNode& n, const PlBox& in, int32_t h, std::vector<PlPadRect>& out) {
     out.clear();
     if (n.pieces.empty()) {
         out.push_back({n.x1, n.y1, n.x2, n.y2, n.sides});
@@ -73,35 +92,59 @@ void PiecesIn(const PlaceNode& n, const PlBox& in, std::vector<PlPadRect>& out) 
     }
     for (const PlPadRect& p : n.pieces) {
         const PlPadRect r{n.x + p.x1, n.y + p.y1, n.x + p.x2, n.y + p.y2, p.sides};
-        if (r.x1 < in.x2 && in.x1 < r.x2 && r.y1 < in.y2 && in.y1 < r.y2) out.push_back(r);
+        if (r.x1 - h < in.x2 && in.x1 < r.x2 + h && r.y1 - h < in.y2 && in.y1 < r.y2 + h)
+            out.push_back(r);
     }
 }
 
-// The summed overlap of two nodes' pieces on common sides, where their
-// boxes meet.
-int64_t PieceOverlap(const PlaceNode& a, const PlaceNode& b) {
+// The summed overlap of two nodes' pieces on common sides, each grown by
+// the pair's halo h, where their grown boxes meet. *hard is set when two
+// pieces themselves overlap by more than their insets on both axes: their
+// pads are then nearer than the pad spacing. Pieces of a node with a box
+// only have no inset.
+int64_t PieceOverlap(const PlaceNode& a, const PlaceNode& b, int32_t h, bool* hard) {
     static std::vector<PlPadRect> pa, pb;
-    const PlBox in{a.x1 > b.x1 ? a.x1 : b.x1, a.y1 > b.y1 ? a.y1 : b.y1, a.x2 < b.x2 ? a.x2 : b.x2,
-                   a.y2 < b.y2 ? a.y2 : b.y2};
-    PiecesIn(a, in, pa);
+    const PlBox ga = Grown(a, h), gb = Grown(b, h);
+    const PlBox in{ga.x1 > gb.x1 ? ga.x1 : gb.x1, ga.y1 > gb.y1 ? ga.y1 : gb.y1,
+                   ga.x2 < gb.x2 ? ga.x2 : gb.x2, ga.y2 < gb.y2 ? ga.y2 : gb.y2};
+    PiecesIn(a, in, h, pa);
     if (pa.empty()) return 0;
-    PiecesIn(b, in, pb);
+    PiecesIn(b, in, h, pb);
+    const int32_t inset = g_placeModel.pieceInset;
+    const int64_t depth = (a.pieces.empty() ? 0 : inset) + (b.pieces.empty() ? 0 : inset);
     int64_t sum = 0;
     for (const PlPadRect& p : pa)
         for (const PlPadRect& q : pb)
-            if (p.sides & q.sides)
-                sum += OverlapLen(p.x1, p.x2, q.x1, q.x2) * OverlapLen(p.y1, p.y2, q.y1, q.y2);
+            if (p.sides & q.sides) {
+                sum += OverlapLen(p.x1 - h, p.x2 + h, q.x1 - h, q.x2 + h) *
+                       OverlapLen(p.y1 - h, p.y2 + h, q.y1 - h, q.y2 + h);
+                if (OverlapLen(p.x1, p.x2, q.x1, q.x2) > depth &&
+                    OverlapLen(p.y1, p.y2, q.y1, q.y2) > depth)
+                    *hard = true;
+            }
     return sum;
 }
 
 // The overlap measure of two nodes on a common side: the common area of
-// their pieces (of their boxes when neither has pieces), and a floor for
-// any overlap at all, so copper on copper never pays for itself in wire.
-int64_t PairOverlap(const PlaceNode& a, const PlaceNode& b) {
+// their pieces (of their boxes when neither has pieces), and when the
+// overlap is a conflict (boxes, or pads nearer than the pad spacing) a
+// floor, so copper on copper never pays for itself in wire. Pieces that
+// meet only in their insets or halos (too little room for the tracks
+// between the pads) pay their area alone. *hard tells a conflict.
+int64_t PairOverlap(const PlaceNode& a, const PlaceNode& b, bool* hard = nullptr) {
+    bool conflict = false;
+    if (hard) *hard = false;
     if (!(a.sides & b.sides)) return 0;
-    int64_t area = OverlapLen(a.x1, a.x2, b.x1, b.x2) * OverlapLen(a.y1, a.y2, b.y1, b.y2);
-    if (area > 0 && !(a.pieces.empty() && b.pieces.empty())) area = PieceOverlap(a, b);
-    return area > 0 ? area + kPlOverlapFloor : 0;
+    const int32_t h = PairHalo(a, b);
+    const PlBox ga = Grown(a, h), gb = Grown(b, h);
+    int64_t area = OverlapLen(ga.x1, ga.x2, gb.x1, gb.x2) * OverlapLen(ga.y1, ga.y2, gb.y1, gb.y2);
+    if (area == 0) return 0;
+    if (a.pieces.empty() && b.pieces.empty())
+        conflict = true;
+    else
+        area = PieceOverlap(a, b, h, &conflict);
+    if (hard) *hard = conflict;
+    return conflict ? area + kPlOverlapFloor : area;
 }
 
 // The group term's pair measure: the distance of two members of one group.
@@ -212,11 +255,33 @@ int64_t PlCompOverlap(int32_t c) {
     PlaceModel& m = g_placeModel;
     const PlaceNode& n = m.nodes[size_t(c)];
     static std::vector<int16_t> near;
-    PlBucketsNear(c, {n.x1, n.y1, n.x2, n.y2}, near);
+    PlBucketsNear(c, Reach(n), near);
     int64_t sum = 0;
     for (int16_t k : near)
         sum += 2 * PairOverlap(n, m.nodes[size_t(k)]);
     return sum + Penalty(c);
+}
+
+int64_t PlCompPenalty(int32_t c) {
+    return Penalty(c);
+}
+
+bool PlPairConflict(int32_t a, int32_t b) {
+    const PlaceModel& m = g_placeModel;
+    bool hard = false;
+    PairOverlap(m.nodes[size_t(a)], m.nodes[size_t(b)], &hard);
+    return hard;
+}
+
+bool PlCompConflict(int32_t c) {
+    if (Penalty(c) != 0) return true;
+    PlaceModel& m = g_placeModel;
+    const PlaceNode& n = m.nodes[size_t(c)];
+    static std::vector<int16_t> near;
+    PlBucketsNear(c, Reach(n), near);
+    for (int16_t k : near)
+        if (PlPairConflict(c, k)) return true;
+    return false;
 }
 
 int64_t PlCompGroup(int32_t c) {
@@ -236,7 +301,7 @@ void PlSetTerms(const int32_t* set, int32_t count, int64_t* x, int64_t* y) {
         const int32_t c = set[i];
         const PlaceNode& n = m.nodes[size_t(c)];
         sx += Penalty(c);
-        PlBucketsNear(c, {n.x1, n.y1, n.x2, n.y2}, near);
+        PlBucketsNear(c, Reach(n), near);
         for (int16_t k : near)
             if (!InSet(set, count, k)) sx += 2 * kPlPairWeight * PairOverlap(n, m.nodes[size_t(k)]);
         for (int16_t k : GroupOf(n))

@@ -14,7 +14,7 @@ enum : int32_t {
     kPlAlignWeight = 500,    // align term of two parts on one axis
     kPlOutsideWeight = 2,    // per unit of area outside the board outline
     kPlPairWeight = 2,       // each of two components counts their overlap (or distance) twice
-    kPlOverlapFloor = 2500000, // added to any overlap area of two boxes (x 4 in the total)
+    kPlOverlapFloor = 2500000, // added to the overlap area of a conflict (x 4 in the total)
 };
 
 // Attribute kinds read by the area obstacle rules (first key a component).
@@ -37,6 +37,16 @@ void PlNetWireUndo(int32_t net);
 
 // Per-component terms, undivided.
 int64_t PlCompOverlap(int32_t comp);
+// The area penalties of one component (area obstacles broken, its box
+// leaving the outline).
+int64_t PlCompPenalty(int32_t comp);
+// Whether two components conflict: their boxes overlap (for parts placed
+// by their boxes) or two of their pads on a common side come nearer than
+// the pad spacing. Pads nearer than the spacing and a routing grid (no
+// room for a track between) only crowd: that overlap pays its area.
+bool PlPairConflict(int32_t a, int32_t b);
+// Whether a component conflicts with another or pays an area penalty.
+bool PlCompConflict(int32_t comp);
 int64_t PlCompGroup(int32_t comp);
 
 // The share of the overlap and group totals that depends on where the

@@ -498,4 +498,53 @@ TEST_F(PlExtentTest, EveryPartHasItsPadsExtentOnTheSidesItsPadsAreOn) {
     EXPECT_GT(PlCompOverlap(t), 0);
 }
 
+TEST_F(PlExtentTest, PadsNearerThanTheSpacingConflictAndWithinAGridOnlyCrowd) {
+    AddRect(kObsBoardOutline, 0, 0, 0, 32000, 32000);
+    Spacing(40);
+    const int32_t smd = RowSymbol("SMD", 2, 1000, int16_t(top));
+    const int32_t a = AddPart(smd, {.x = 10000, .y = 10000});
+    const int32_t b = AddPart(smd, {.x = 20000, .y = 10000});
+    SetHeader(1, 100);
+    ASSERT_EQ(PlModelOpen(nullptr), 1);
+    // Pads 200 wide; the gap between a's and b's pads (conflict below the
+    // spacing, crowding below the spacing and the routing grid).
+    const struct {
+        int32_t gap;
+        bool crowded, conflict;
+    } cases[] = {{2000, false, false}, {141, false, false}, {100, true, false},
+                 {41, true, false},    {20, true, true},     {-50, true, true}};
+    for (const auto& k : cases) {
+        const PlaceNode& n = Node(b);
+        PlNodeShift(b, 10200 + k.gap, 10000, n.x, n.y);
+        EXPECT_EQ(PlCompOverlap(a) > 0, k.crowded) << k.gap;
+        EXPECT_EQ(PlCompOverlap(a) >= 2 * kPlOverlapFloor, k.conflict) << k.gap;
+        EXPECT_EQ(PlPairConflict(a, b), k.conflict) << k.gap;
+        EXPECT_EQ(PlCompConflict(b), k.conflict) << k.gap;
+    }
+}
+
+TEST_F(PlExtentTest, PartsOfManyPinsKeepRoomForTheirTracksAmongThemselves) {
+    AddRect(kObsBoardOutline, 0, 0, 0, 32000, 32000);
+    Spacing(40);
+    // Sixteen pins: a halo of two half grids; two pins: none.
+    const int32_t ic = DualSymbol("IC", 8, 500, 3000, int16_t(top), false);
+    const int32_t smd = RowSymbol("SMD", 2, 1000, int16_t(top));
+    const int32_t a = AddPart(ic, {.x = 10000, .y = 10000});
+    const int32_t b = AddPart(ic, {.x = 20000, .y = 20000});
+    const int32_t r = AddPart(smd, {.x = 5000, .y = 25000});
+    SetHeader(1, 100);
+    ASSERT_EQ(PlModelOpen(nullptr), 1);
+    EXPECT_EQ(Node(a).halo, 100);
+    EXPECT_EQ(Node(r).halo, 0);
+    // b's and then r's pads 200 right of a's: beyond the spacing and a
+    // grid, within the halos.
+    PlNodeShift(b, 13900, 10000, Node(b).x, Node(b).y);
+    EXPECT_GT(PlCompOverlap(a), 0);
+    EXPECT_FALSE(PlPairConflict(a, b));
+    PlNodeShift(b, 20000, 20000, Node(b).x, Node(b).y);
+    PlNodeShift(r, 13900, 10000, Node(r).x, Node(r).y);
+    EXPECT_EQ(PlCompOverlap(a), 0);
+    EXPECT_EQ(PlCompOverlap(r), 0);
+}
+
 } // namespace

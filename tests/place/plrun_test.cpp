@@ -250,4 +250,25 @@ TEST_F(PlRunTest, PartsLeftOnOneAnotherMoveToTheNearestFreeSpot) {
     EXPECT_EQ(locked.x, 15000);
 }
 
+TEST_F(PlRunTest, APartWithNoFreeSpotDisplacesSmallerOnes) {
+    // A board too low for the wide part beside the row of small ones as
+    // they stand, but with room for both bands once they move.
+    AddRect(kObsBoardOutline, 0, 0, 0, 12000, 3800);
+    const int32_t wideSym = RowSymbol("W", 2, 1000, int16_t(both), false);
+    AddRect(kObsPlaceOutline, wideSym, -500, -500, 10500, 1000);
+    const int32_t wide = AddPart(wideSym, {.x = 1000, .y = 1500});
+    for (int32_t x : {2000, 5000, 8000})
+        parts.push_back(AddPart(r2, {.x = x, .y = 1200}));
+    SetHeader(1, 100);
+    PlModelOpen(nullptr);
+    ASSERT_TRUE(PlCompConflict(wide));
+    const int64_t before = PlScoreFull();
+    const int64_t change = PlLegalize(100, 100);
+    EXPECT_LT(change, 0);
+    EXPECT_EQ(PlScoreFull(), before + change);
+    EXPECT_FALSE(PlCompConflict(wide));
+    for (int32_t c : parts)
+        EXPECT_FALSE(PlCompConflict(c)) << c;
+}
+
 } // namespace

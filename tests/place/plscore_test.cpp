@@ -241,8 +241,11 @@ TEST_F(PlScoreTest, TheOutlinesShapeNotItsBoxBoundsTheArea) {
     const struct {
         int32_t x, y;
         bool outside;
-    } cases[] = {{8000, 8000, false}, {24000, 8000, false}, {8000, 24000, false},
-                 {24000, 24000, true}, {15950, 20000, true}, {20000, 15950, true}};
+    } cases[] = {{8000, 8000, false},   {24000, 8000, false},  {8000, 24000, false},
+                 {24000, 24000, true},  {15950, 20000, true},  {20000, 15950, true},
+                 // Right at the edges from inside, at the inner corner too.
+                 {15900, 20000, false}, {20000, 15900, false}, {15900, 15900, false},
+                 {31900, 100, false},   {15900, 31900, false}};
     for (const auto& k : cases) {
         SetBox(a, k.x, k.y, 100, 100, 0);
         EXPECT_EQ(PlCompOverlap(a) > 0, k.outside) << k.x << "," << k.y;
