@@ -34,6 +34,7 @@
 #include "router/objtable.h"
 #include "router/padexit.h"
 #include "router/rulesvc.h"
+#include "router/straighten.h"
 
 namespace {
 
@@ -313,19 +314,9 @@ int32_t MendPadExits(int32_t entry, Conn* rec) {
 void MendAltPadExits() {
     auto* before = static_cast<Conn*>(ScratchPush());
     auto* after = static_cast<Conn*>(ScratchPush());
-    for (int32_t n = 1; n <= AltCount(); ++n) {
-        AltItemHeader h;
-        AltGet(n, &h, before);
-        if (h.type != kRecConn || (h.flags & kAltDeleted) || before->head.count < 2) continue;
-        const int32_t entry = ObjFindConn(h.index);
-        if (!entry) continue;
-        ConnCopy(after, before);
-        if (!MendPadExits(entry, after)) continue;
-        ConnFixWidth(after, 1);
-        ConnMap(before, entry, 0, before->head.count - 1, 1);
-        ConnMap(after, entry, 0, after->head.count - 1, 0);
-        AltPut(kRecConn, h.index, h.key, after);
-    }
+    for (int32_t n = 1; n <= AltCount(); ++n)
+        AltConnRewrite(n, before, after,
+                       [](int32_t entry, Conn* c) { return MendPadExits(entry, c) != 0; });
     ScratchPop(after);
     ScratchPop(before);
 }

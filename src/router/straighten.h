@@ -5,6 +5,7 @@
 // the connection unchanged; trials allocate nothing.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "db/err.h"
 #include "db/records.h"
@@ -80,6 +81,15 @@ int32_t straightenEndCut(int32_t entry, Conn* record, Conn* scratch);
 // Adjusts the ends' exits and straightens the connection on a scratch
 // copy, copied back; 1 when anything changed.
 int32_t straightenExitsAndConn(int32_t entry, Conn* record);
+
+// Item n of the open journal level rewritten by `change` (given the
+// connection's object entry and a copy of its image; true when it changed
+// the copy): a changed connection leaves the object map under its old
+// image and enters it under the new one, with its widths repaired, and is
+// put into the level under the item's key. `before` and `after` are two
+// connection scratch records of the caller.
+void AltConnRewrite(int32_t n, Conn* before, Conn* after,
+                    const std::function<bool(int32_t entry, Conn* c)>& change);
 
 // Straightens every connection of the open journal level in three passes
 // (forward, backward on the reversed connections, forward with the corner

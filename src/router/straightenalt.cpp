@@ -35,22 +35,28 @@ int32_t StraightenItem(int32_t pass, int32_t entry, Conn* c) {
     }
 }
 
-// Item n of the level through one pass; the changed image is mapped and put.
+// Item n of the level through one pass.
 void StraightenItemN(int32_t pass, int32_t n, Conn* before, Conn* after) {
+    AltConnRewrite(n, before, after,
+                   [pass](int32_t entry, Conn* c) { return StraightenItem(pass, entry, c) != 0; });
+}
+
+} // namespace
+
+void AltConnRewrite(int32_t n, Conn* before, Conn* after,
+                    const std::function<bool(int32_t entry, Conn* c)>& change) {
     AltItemHeader h;
     AltGet(n, &h, before);
     if (h.type != kRecConn || (h.flags & kAltDeleted) || before->head.count < 2) return;
     const int32_t entry = ObjFindConn(h.index);
     if (!entry) return;
     ConnCopy(after, before);
-    if (!StraightenItem(pass, entry, after)) return;
+    if (!change(entry, after)) return;
     ConnFixWidth(after, 1);
     ConnMap(before, entry, 0, before->head.count - 1, 1);
     ConnMap(after, entry, 0, after->head.count - 1, 0);
     AltPut(kRecConn, h.index, h.key, after);
 }
-
-} // namespace
 
 int32_t straightenExitsAndConn(int32_t entry, Conn* record) {
     auto* copy = static_cast<Conn*>(ScratchPush());
