@@ -15,6 +15,7 @@
 #include "rules/checkshell.h"
 #include "shell/alertlayer.h"
 #include "shell/automenu.h"
+#include "shell/boardwheel.h"
 #include "shell/curobject.h"
 #include "shell/details.h"
 #include "shell/dispatch.h"
@@ -31,10 +32,6 @@
 #include "toolbox/ui/portstack.h"
 
 namespace {
-
-void RepaintBoard() {
-    if (g_shell.boardWindow) Host().InvalidateWindow(g_shell.boardWindow);
-}
 
 class WinEditHost : public EditHost {
   public:

@@ -45,13 +45,13 @@ void ZoomAbout(int32_t notches, int32_t v, int32_t h) {
                 Clamp32(ht));
 }
 
-// The whole board pane is painted again after a step of the wheel or the
-// keys: the pixels a scroll moves are not left to stand for the view.
+} // namespace
+
+// After a step of the wheel or the keys the pixels a scroll moves are not
+// left to stand for the view.
 void RepaintBoard() {
     if (ShellHostInstalled() && g_shell.boardWindow) Host().InvalidateWindow(g_shell.boardWindow);
 }
-
-} // namespace
 
 void BoardWheel(int32_t delta, bool across, bool zoom, int32_t v, int32_t h) {
     if (!DbIsValid() || delta == 0) return;

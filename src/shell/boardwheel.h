@@ -24,5 +24,9 @@ enum : int32_t {
 // notch) over the board pane's pixel (v, h); across: sideways (Shift);
 // zoom: about the pixel (Ctrl).
 void BoardWheel(int32_t delta, bool across, bool zoom, int32_t v, int32_t h);
+
+// The whole board pane painted again from the design at the loop's next
+// turn (nothing without a board window).
+void RepaintBoard();
 // The key code of a key event: true when it scrolled the view.
 bool BoardScrollKey(int32_t code);
