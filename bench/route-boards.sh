@@ -28,7 +28,8 @@
 # routed, wall and processor seconds, summed over the routed design files
 # named on the command line.
 # --keep DIR keeps each board's driver output (its log lines, sweep lines
-# and figures) as DIR/BOARD.txt.
+# and figures) as DIR/BOARD.txt, the routed design as DIR/BOARD.ZID and its
+# rule check and copper-check outputs as DIR/BOARD.chk.txt and DIR/BOARD.cc.txt.
 # -j JOBS routes and checks that many boards at once (default 1; the times
 # and peak memories are then those of a loaded machine); the lines keep
 # their order.
@@ -107,7 +108,10 @@ route_one() {
      copper_lines "$input" "$out.cc0.txt" > "$out.cc.before"; then
     copper=$(comm -23 "$out.cc.after" "$out.cc.before" | wc -l | tr -d ' ')
   fi
-  [ -z "$keep" ] || cp "$out.txt" "$keep/$name.txt"
+  if [ -n "$keep" ]; then
+    cp "$out.txt" "$keep/$name.txt"
+    for ext in ZID chk.txt cc.txt; do [ ! -f "$out.$ext" ] || cp "$out.$ext" "$keep/$name.$ext"; done
+  fi
   # The phases: "BOARD POSITION SWEEP NAME ROUTED SECONDS CPU" per sweep line.
   awk -v b="$name" '/^sweep time / { t[$3] = $6; c[$3] = $9; next }
     /^sweep [0-9]+ .* routed -?[0-9]+ attempts [0-9]+$/ {

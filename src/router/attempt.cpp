@@ -14,6 +14,7 @@
 #include "router/completion.h"
 #include "router/failplace.h"
 #include "router/goalends.h"
+#include "router/installguard.h"
 #include "router/installpath.h"
 #include "router/loopcommon.h"
 #include "router/loopstate.h"
@@ -453,10 +454,15 @@ int32_t heurInstall(int32_t noShove) {
     ConnMap(old, g.objIndex, 0, kConnAllCorners, 1);
     ScratchPop(old);
     ConnMap(path, g.objIndex, 0, kConnAllCorners, 0);
-    if (DrcCheckAlt(0)) {
+    const bool checked = DrcCheckAlt(0) != 0;
+    if (checked) {
         if (g_verbose) DebugPrint("heurInstall:  PASSED");
         if (!(MzFlags & kMzNoCleanup)) CleanAlt();
         MendAltPadExits();
+    }
+    // The clean-up and the exit mends move copper after the check: the
+    // level is kept only when it still passes with them.
+    if (checked && (g_forceInstall || (DrcCheckAlt(0) && LevelKeepsInstallRules()))) {
         if (LoopBoardShown()) PaintAlt();
         menuEnableCommand(kCmdUndo, 1);
         BroadcastCommand(kCmdChanged);

@@ -43,6 +43,7 @@ enum : int32_t {
     kJoinsMax = 5,         // ways back onto the route from one exit point
     kExitSearchLimit = 64, // doublings of the reach out of the pad
     kLookAhead = 4,        // corners beyond the pad a lead may pass over
+    kPairLeadsTried = 4,   // exit points of each end tried when both get a lead
 };
 
 bool Pinned(const Crn& c) {
@@ -113,6 +114,69 @@ int32_t Joins(const Crn& e, const Crn& t, std::pair<int64_t, int64_t> bends[kJoi
     return n;
 }
 
+// An exit point out of a pad with its direction and reach.
+struct ExitPoint {
+    int32_t vx, vy;
+    int64_t reach;
+    int64_t x, y;
+};
+
+enum : int32_t {
+    kExitPointsMax = 2 * kLeadDirs, // two reaches along each direction
+};
+
+// The exit points of the pin's pad from (x, y) on the layer, along its
+// allowed directions nearest the course (cx, cy) first: for each direction
+// the next half-grid line beyond the copper along an orthogonal direction
+// (a lead that joins the grid), then the nearest point off the copper.
+// Points outside the maze extent are left out.
+int32_t ExitPoints(int32_t comp, int32_t pin, int32_t layer, int32_t x, int32_t y, double cx,
+                   double cy, ExitPoint out[kExitPointsMax]) {
+    int32_t fromOblong = 0;
+    const int32_t allowed = PadExitDirs(comp, pin, layer, &fromOblong);
+    int32_t order[kLeadDirs];
+    double score[kLeadDirs];
+    int32_t dirs = 0;
+    for (int32_t b = 0; b < kLeadDirs; ++b) {
+        const int32_t bit = 1 << b;
+        if (!(allowed & bit)) continue;
+        int32_t vx, vy;
+        BitVector(bit, &vx, &vy);
+        order[dirs] = bit;
+        score[dirs++] = (vx * cx + vy * cy) / std::hypot(double(vx), double(vy));
+    }
+    for (int32_t i = 1; i < dirs; ++i)
+        for (int32_t j = i; j > 0 && score[j] > score[j - 1]; --j) {
+            std::swap(score[j], score[j - 1]);
+            std::swap(order[j], order[j - 1]);
+        }
+    const MzGridState& m = g_mzGrid;
+    int32_t count = 0;
+    for (int32_t di = 0; di < dirs; ++di) {
+        int32_t vx, vy;
+        BitVector(order[di], &vx, &vy);
+        const int64_t off = StepsOffPad(comp, pin, layer, x, y, vx, vy);
+        if (off == 0) continue;
+        int64_t reach[2];
+        int32_t reaches = 0;
+        if (vx == 0 || vy == 0) {
+            const int64_t at = vx ? x + vx * off : y + vy * off;
+            const int64_t o = vx ? m.ox : m.oy;
+            const int64_t h = std::max<int32_t>(1, m.h);
+            const int64_t rel = at - o, below = rel - ((rel % h) + h) % h;
+            const int64_t snapped = o + (vx + vy > 0 && below != rel ? below + h : below);
+            const int64_t extra = std::llabs(snapped - at);
+            if (extra > 0) reach[reaches++] = off + extra;
+        }
+        reach[reaches++] = off;
+        for (int32_t ri = 0; ri < reaches; ++ri) {
+            const int64_t px = x + vx * reach[ri], py = y + vy * reach[ri];
+            if (InExtent(px, py)) out[count++] = {vx, vy, reach[ri], px, py};
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 bool PadExitEndBad(const Conn* rec, bool to) {
@@ -137,33 +201,42 @@ bool PadExitEndBad(const Conn* rec, bool to) {
 
 namespace {
 
+// Puts the trial into rec when both its ends leave their pads well (or
+// only the first, with `firstOnly`) and the checker accepts its corners up
+// to `last`, checked again after the reduction; true when it did.
+bool KeepTrial(int32_t entry, Conn* rec, Conn* trial, int32_t last, bool firstOnly) {
+    auto spoilt = [&] {
+        return PadExitEndBad(trial, false) || (!firstOnly && PadExitEndBad(trial, true));
+    };
+    if (spoilt() || !DrcCheckConn(entry, trial, 0, last)) return false;
+    connReduce(trial);
+    if (spoilt()) return false;
+    if (g_verbose) ConnDump(rec, "MendPadExits: before", 1);
+    ConnCopy(rec, trial);
+    if (g_verbose) ConnDump(rec, "MendPadExits: after", 1);
+    return true;
+}
+
 // Tries the leads from the end through the exit point e back onto the
-// route at corner `target`, through no bend or one; true when one passed
-// the checker and was put into rec.
+// route at corner `target`, through no bend or one; with `f`, through e
+// and then the exit point f of the pin at `target` (its last corner). True
+// when one passed the checker and was put into rec.
 bool TryLeads(int32_t entry, Conn* rec, Conn* trial, const Crn& e, int32_t target,
-              bool otherBad) {
-    const Crn t = rec->crn[target];
+              bool otherBad, const Crn* f = nullptr) {
+    const Crn t = f ? *f : rec->crn[target];
     std::pair<int64_t, int64_t> bends[kJoinsMax];
     bool bent[kJoinsMax];
     const int32_t joins = Joins(e, t, bends, bent);
-    auto spoilt = [&] {
-        return PadExitEndBad(trial, false) || (!otherBad && PadExitEndBad(trial, true));
-    };
     for (int32_t ji = 0; ji < joins; ++ji) {
         ConnCopy(trial, rec);
         if (target > 1) CrnDelete(trial, 1, target - 1);
-        const int32_t added = bent[ji] ? 2 : 1;
+        const int32_t added = (bent[ji] ? 2 : 1) + (f ? 1 : 0);
         CrnInsert(trial, 0, added);
         trial->crn[1] = e;
         // (The bend on the layer and width the exit point's segment has.)
         if (bent[ji]) trial->crn[2] = LeadCorner(e, bends[ji].first, bends[ji].second);
-        if (spoilt() || !DrcCheckConn(entry, trial, 0, added + 1)) continue;
-        connReduce(trial);
-        if (spoilt()) continue;
-        if (g_verbose) ConnDump(rec, "MendPadExits: before", 1);
-        ConnCopy(rec, trial);
-        if (g_verbose) ConnDump(rec, "MendPadExits: after", 1);
-        return true;
+        if (f) trial->crn[added] = *f;
+        if (KeepTrial(entry, rec, trial, added + 1, otherBad)) return true;
     }
     return false;
 }
@@ -180,6 +253,28 @@ bool StraightAcross(int32_t entry, Conn* rec) {
     if (ok) ConnCopy(rec, trial);
     ScratchPop(trial);
     return ok;
+}
+
+// Replaces the route from the first end straight to the other pin by a
+// lead out of each pad along an allowed direction (the nearest the other
+// end's first), the two leads joined directly or through one bend, where
+// the checker accepts it and both ends leave their pads well.
+bool TryLeadPairs(int32_t entry, Conn* rec, Conn* trial, const ExitPoint* points,
+                  int32_t count) {
+    const int32_t n = rec->head.count;
+    const Crn s = rec->crn[0], t = rec->crn[n - 1];
+    const int32_t layer = rec->crn[n - 2].layer;
+    ExitPoint others[kExitPointsMax];
+    const int32_t otherCount =
+        ExitPoints(rec->head.toComp, rec->head.toPin, layer, t.x, t.y, double(s.x) - t.x,
+                   double(s.y) - t.y, others);
+    for (int32_t a = 0; a < std::min<int32_t>(count, kPairLeadsTried); ++a)
+        for (int32_t b = 0; b < std::min<int32_t>(otherCount, kPairLeadsTried); ++b) {
+            const Crn e = LeadCorner(s, points[a].x, points[a].y);
+            const Crn f = LeadCorner(s, others[b].x, others[b].y);
+            if (TryLeads(entry, rec, trial, e, n - 1, false, &f)) return true;
+        }
+    return false;
 }
 
 // Tries the leads of one end (the first); true when one was put in.
@@ -225,75 +320,40 @@ bool MendFirstEnd(int32_t entry, Conn* rec) {
            !(rec->crn[passable].flags & kCrnArc))
         ++passable;
     if (rec->crn[passable].flags & kCrnArc) passable = k;
-    int32_t fromOblong = 0;
-    const int32_t allowed = PadExitDirs(comp, pin, layer, &fromOblong);
-    // The allowed directions, nearest the course first.
-    const double cx = double(rec->crn[k].x) - s.x, cy = double(rec->crn[k].y) - s.y;
-    int32_t order[kLeadDirs];
-    double score[kLeadDirs];
-    int32_t dirs = 0;
-    for (int32_t b = 0; b < kLeadDirs; ++b) {
-        const int32_t bit = 1 << b;
-        if (!(allowed & bit)) continue;
-        int32_t vx, vy;
-        BitVector(bit, &vx, &vy);
-        order[dirs] = bit;
-        score[dirs++] = (vx * cx + vy * cy) / std::hypot(double(vx), double(vy));
-    }
-    for (int32_t i = 1; i < dirs; ++i)
-        for (int32_t j = i; j > 0 && score[j] > score[j - 1]; --j) {
-            std::swap(score[j], score[j - 1]);
-            std::swap(order[j], order[j - 1]);
-        }
-    const MzGridState& m = g_mzGrid;
+    ExitPoint points[kExitPointsMax];
+    const int32_t count = ExitPoints(comp, pin, layer, s.x, s.y, double(rec->crn[k].x) - s.x,
+                                     double(rec->crn[k].y) - s.y, points);
     auto* trial = static_cast<Conn*>(ScratchPush());
     bool mended = false;
-    for (int32_t di = 0; di < dirs && !mended; ++di) {
-        int32_t vx, vy;
-        BitVector(order[di], &vx, &vy);
-        const int64_t off = StepsOffPad(comp, pin, layer, s.x, s.y, vx, vy);
-        if (off == 0) continue;
-        // The exit points: the next half-grid line along an orthogonal
-        // direction (a lead that joins the grid), then the nearest point off
-        // the copper.
-        int64_t reach[2];
-        int32_t reaches = 0;
-        if (vx == 0 || vy == 0) {
-            const int64_t at = vx ? s.x + vx * off : s.y + vy * off;
-            const int64_t o = vx ? m.ox : m.oy;
-            const int64_t h = std::max<int32_t>(1, m.h);
-            const int64_t rel = at - o, below = rel - ((rel % h) + h) % h;
-            const int64_t snapped = o + (vx + vy > 0 && below != rel ? below + h : below);
-            const int64_t extra = std::llabs(snapped - at);
-            if (extra > 0) reach[reaches++] = off + extra;
+    for (int32_t pi = 0; pi < count && !mended; ++pi) {
+        const ExitPoint& p = points[pi];
+        Crn e = LeadCorner(s, p.x, p.y);
+        if (movesVia) {
+            e.via = kc.via;
+            e.layer = kc.layer;
+            e.width = kc.width;
+            mended = TryLeads(entry, rec, trial, e, k + 1, otherBad);
+            continue;
         }
-        reach[reaches++] = off;
-        for (int32_t ri = 0; ri < reaches && !mended; ++ri) {
-            Crn e = LeadCorner(s, s.x + vx * reach[ri], s.y + vy * reach[ri]);
-            if (!InExtent(e.x, e.y)) continue;
-            if (movesVia) {
-                e.via = kc.via;
-                e.layer = kc.layer;
-                e.width = kc.width;
-                mended = TryLeads(entry, rec, trial, e, k + 1, otherBad);
-                continue;
-            }
-            // The route is joined first where it is already as far out as
-            // the exit point (so that the lead does not turn back past the
-            // pad), then at its first corner off the pad.
-            const int64_t out = reach[ri] * (vx * vx + vy * vy);
-            auto along = [&](int32_t i) {
-                return vx * (int64_t(rec->crn[i].x) - s.x) + vy * (int64_t(rec->crn[i].y) - s.y);
-            };
-            int32_t ahead = k;
-            while (ahead < passable && along(ahead) < out)
-                ++ahead;
-            if (along(ahead) < out) ahead = k;
-            const int32_t targets[2] = {ahead, k};
-            for (int32_t ti = 0; ti < (ahead != k ? 2 : 1) && !mended; ++ti)
-                mended = TryLeads(entry, rec, trial, e, targets[ti], otherBad);
-        }
+        // The route is joined first where it is already as far out as the
+        // exit point (so that the lead does not turn back past the pad),
+        // then at its first corner off the pad.
+        const int64_t out = p.reach * (p.vx * p.vx + p.vy * p.vy);
+        auto along = [&](int32_t i) {
+            return p.vx * (int64_t(rec->crn[i].x) - s.x) + p.vy * (int64_t(rec->crn[i].y) - s.y);
+        };
+        int32_t ahead = k;
+        while (ahead < passable && along(ahead) < out)
+            ++ahead;
+        if (along(ahead) < out) ahead = k;
+        const int32_t targets[2] = {ahead, k};
+        for (int32_t ti = 0; ti < (ahead != k ? 2 : 1) && !mended; ++ti)
+            mended = TryLeads(entry, rec, trial, e, targets[ti], otherBad);
     }
+    // A route that reaches the other pin before any corner of it leaves this
+    // pad: a lead out of each pad, the two joined.
+    if (!mended && !movesVia && k == n - 1 && rec->head.toComp != 0)
+        mended = TryLeadPairs(entry, rec, trial, points, count);
     ScratchPop(trial);
     if (g_verbose)
         DebugPrint("MendPadExits: end at [%d,%d] %s", s.x, s.y, mended ? "mended" : "not mended");

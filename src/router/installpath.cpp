@@ -27,6 +27,7 @@
 #include "router/connnorm.h"
 #include "router/failplace.h"
 #include "router/hoprip.h"
+#include "router/installguard.h"
 #include "router/maze.h"
 #include "router/nearest.h"
 #include "router/objmap.h"
@@ -236,6 +237,13 @@ int32_t processPath() {
     MendAltPadExits();
     if (UserAbort()) return 0;
     if (!LevelChecks(kDrcModeChanges, "processPath: final altCheck failure")) return 0;
+    // The shoves, re-routes, straightening, clean-up and exit mends moved
+    // copper after the first check: the level keeps its pad exits and its
+    // copper within the map's reach, or it is not installed.
+    if (!LevelKeepsInstallRules() && !g_forceInstall) {
+        RouteInstallFailure(RouteCause::kCheckFailed);
+        return 0;
+    }
     return UserAbort() ? 0 : 1;
 }
 

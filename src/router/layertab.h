@@ -51,6 +51,22 @@ inline bool LayerRoutable(int32_t layer) {
 // True when the sweep routes on the layer (a routable layer it enables).
 bool LayerEnabled(int32_t layer);
 
+// The largest clearance the rule check measures on the layer (spacing
+// classes and kinds 0 segment, 1 pad, 2 via): how far beyond its copper a
+// neighbour may still matter. 0 for a layer without an entry.
+enum : int32_t { kSpacingMeasured = 3 };
+static_assert(int32_t(kSpacingMeasured) <= int32_t(kSpacingClasses) &&
+              int32_t(kSpacingMeasured) <= int32_t(kSpacingKinds));
+inline int32_t LayerCheckReach(int32_t layer) {
+    const LayerRec* r = LayerRecOf(layer);
+    if (!r) return 0;
+    int32_t c = 0;
+    for (int32_t cls = 0; cls < kSpacingMeasured; ++cls)
+        for (int32_t k = 0; k < kSpacingMeasured; ++k)
+            c = c > r->spacing[cls][k] ? c : r->spacing[cls][k];
+    return c;
+}
+
 // The clearance at row b, column a of the layer's block (conn is not used).
 inline int32_t LayerSpacing(int32_t layer, int32_t a, const void*, int32_t b) {
     const LayerRec* r = LayerRecOf(layer);

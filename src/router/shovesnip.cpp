@@ -2,7 +2,9 @@
 // half-grid row or column that lines up with the other end of its routed
 // segment moves half a grid toward that end, so the routed segment ends on
 // the grid. Reductions run between the walks until one changes nothing;
-// the walks are bounded by the corner limit.
+// the walks are bounded by the corner limit. Corners outside the maze
+// extent stay where they are: the router's maps and checks do not reach
+// the copper around them.
 #include "db/conns.h"
 #include "router/connnorm.h"
 #include "router/mzgrid.h"
@@ -17,6 +19,8 @@ int32_t Toward(int32_t from, int32_t to) {
 // Moves corner c (of the gap) toward the routed segment's other end o.
 // lead: the gap begins at c. 1 when it moved.
 int32_t Snip(Crn* c, const Crn& o, int32_t index, bool lead) {
+    const MzBox& e = g_mzGrid.extent;
+    if (c->x < e.minX || c->x > e.maxX || c->y < e.minY || c->y > e.maxY) return 0;
     const int32_t h = g_mzGrid.h;
     const bool oddRow = MzY(c->y) & 1;
     const bool oddColumn = MzX(c->x) & 1;

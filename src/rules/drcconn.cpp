@@ -26,24 +26,11 @@
 namespace {
 
 enum : int32_t {
-    kSpacingKindsMeasured = 3, // kinds 0 segment, 1 pad, 2 via
-    kSpacingClassesMeasured = 3,
     kTruncatedLine = 96,
 };
 
-// The largest clearance of the layer: how far beyond its copper a
-// neighbour may still matter. The layer's record is looked up once for
-// the whole block of clearances.
 int32_t Reach(int32_t layer) {
-    static_assert(int32_t(kSpacingClassesMeasured) <= int32_t(kSpacingClasses) &&
-                  int32_t(kSpacingKindsMeasured) <= int32_t(kSpacingKinds));
-    const LayerRec* r = LayerRecOf(layer);
-    if (!r) return 0;
-    int32_t c = 0;
-    for (int32_t cls = 0; cls < kSpacingClassesMeasured; ++cls)
-        for (int32_t k = 0; k < kSpacingKindsMeasured; ++k)
-            c = std::max(c, r->spacing[cls][k]);
-    return c;
+    return LayerCheckReach(layer);
 }
 
 bool MapLayer(int32_t layer) {

@@ -3,9 +3,14 @@
 // an adjustment the rule checker accepts and one it refuses, and the
 // segments a via is pulled back over. The mend of bad pad exits: which
 // ends the rule check's pad-exit test rejects, and the leads that mend
-// them where the checker accepts one.
+// them where the checker accepts one. What an installation's level must
+// keep besides the spacing: its pad exits, and its new copper within the
+// reach of the loaded map.
 #include "db/shellsvc.h"
+#include "db/altjournal.h"
 #include "router/costs.h"
+#include "router/installguard.h"
+#include "router/mzgrid.h"
 #include "router/layertab.h"
 #include "router/padexit.h"
 #include "db/paddist.h"
@@ -246,6 +251,112 @@ TEST_F(ExitAdjustTest, ABadExitNoLeadCanMendStaysAsItWas) {
     ASSERT_TRUE(PadExitEndBad(&rec, false));
     EXPECT_EQ(MendPadExits(e, &rec), 0);
     EXPECT_EQ(ConnSamePath(&rec, &before), 1);
+}
+
+// Each case stores a connection of net 1 from U1.1 (its last corner a free
+// end), changes it in a journal level, and asks whether the level keeps
+// the installation's rules. Copper "beyond" lies a grid past the maze
+// extent's right edge, where the loaded map shows no neighbour.
+TEST_F(ExitAdjustTest, AnInstallationLevelKeepsItsPadExitsAndItsCopperWithinTheMapsReach) {
+    const int32_t out = g_mzGrid.extent.maxX + 1500;
+    const std::vector<CrnSpec> unrouted = {{15000, 30000, 0}, {27000, 40000, 0}};
+    const std::vector<CrnSpec> axisLead = {
+        {15000, 30000, 1}, {15000, 33000, 1}, {24000, 33000, 1}, {24000, 40000, 0}};
+    const std::vector<CrnSpec> diagonal = {
+        {15000, 30000, 1}, {18000, 33000, 1}, {27000, 33000, 1}, {27000, 40000, 0}};
+    const std::vector<CrnSpec> longRun = {
+        {15000, 30000, 1}, {15000, 36000, 1}, {out, 36000, 1}, {out, 40000, 0}};
+    struct Case {
+        const char* name;
+        std::vector<CrnSpec> before, after;
+        bool kept;
+        std::vector<CrnSpec> other = {}; // a second connection of net 1
+    } cases[] = {
+        {"a lead along the pad's axis", unrouted, axisLead, true},
+        {"a diagonal lead out of the pad", unrouted, diagonal, false},
+        {"a bad exit the level did not make, the route changed beyond it",
+         diagonal,
+         {{15000, 30000, 1}, {18000, 33000, 1}, {30000, 33000, 1}, {30000, 40000, 0}},
+         true},
+        {"new copper beyond the map's reach",
+         unrouted,
+         {{15000, 30000, 1}, {15000, 36000, 1}, {out, 36000, 1}, {out, 40000, 0}},
+         false},
+        {"old copper beyond the map's reach, shortened from inside",
+         longRun,
+         {{15000, 30000, 1}, {15000, 34500, 1}, {16500, 36000, 1}, {out, 36000, 1}, {out, 40000, 0}},
+         true},
+        {"copper beyond the map's reach that another connection of the net holds",
+         unrouted,
+         longRun,
+         true,
+         {{24000, 36000, 1}, {out + 3000, 36000, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.other.empty()) StoreConn(1, {c.other[0], c.other[1]});
+        const int32_t n = ObjEntry(Store({{15000, 30000, 0}, {27000, 40000, 0}}))->index;
+        // The record's corners made those of the case, kept as they are.
+        auto corners = [&](const std::vector<CrnSpec>& specs) {
+            Conn k = rec;
+            k.head.count = 0;
+            for (const CrnSpec& p : specs)
+                k.crn[k.head.count++] = Crn{p.x, p.y, uint16_t(10), uint8_t(p.layer), 0, 0, 0};
+            return k;
+        };
+        const Conn before = corners(c.before), after = corners(c.after);
+        {
+            DbTrustedScope trusted;
+            ConnPut(n, &before);
+        }
+        AltPush();
+        AltPut(kRecConn, n, 0, &after);
+        EXPECT_EQ(LevelKeepsInstallRules(), c.kept);
+        AltPop(false);
+    }
+}
+
+// Two DIPs of 8 pins: D1 upright at (15,000, 30,000), its pin 1 left only
+// along y; D2 turned a quarter at (15,000, 45,000), its pin 1 left only
+// along x. The straight route between the two pins leaves D2.1 southward;
+// no lead of one end alone mends it (every way back onto D1.1 arrives
+// across its pad's sides), so each end gets a lead and the two are joined.
+class LeadPairTest : public PrepTest {
+  protected:
+    void SetUp() override {
+        PrepTest::SetUp();
+        OpenBoard("*COMP D1 [15000, 30000] Symbol=3\r\n*COMP D2 [15000, 36000] Rot=90 Symbol=3\r\n");
+    }
+};
+
+TEST_F(LeadPairTest, ARouteStraightBetweenTwoPinsGetsALeadOutOfEachPad) {
+    Conn rec = ConnOf(1, {{15000, 30000, 1}, {15000, 36000, 0}});
+    rec.head.fromComp = rec.head.fromPin = rec.head.toPin = 1;
+    rec.head.toComp = 2;
+    const int32_t n = ConnAdd();
+    {
+        DbTrustedScope trusted;
+        ConnPut(n, &rec);
+    }
+    const int32_t e = AddConn(n);
+    ASSERT_EQ(MapAll(), 1);
+    int32_t oblong = 0;
+    ASSERT_EQ(PadExitDirs(1, 1, 1, &oblong), kDirsNS);
+    ASSERT_EQ(PadExitDirs(2, 1, 1, &oblong), kDirsEW);
+    ASSERT_FALSE(PadExitEndBad(&rec, false));
+    ASSERT_TRUE(PadExitEndBad(&rec, true));
+    EXPECT_EQ(MendPadExits(e, &rec), 1);
+    EXPECT_FALSE(PadExitEndBad(&rec, false));
+    EXPECT_FALSE(PadExitEndBad(&rec, true));
+    EXPECT_EQ(DrcCheckConn(e, &rec, 0, rec.head.count - 1), 1);
+    const int32_t last = rec.head.count - 1;
+    EXPECT_EQ(int32_t(rec.crn[0].x), 15000);
+    EXPECT_EQ(int32_t(rec.crn[last].y), 36000);
+    // Off each pad's copper straight along its own axis.
+    EXPECT_EQ(int32_t(rec.crn[1].x), 15000);
+    EXPECT_GT(PtPadDist(1, 1, 1, rec.crn[1].x, rec.crn[1].y), 0);
+    EXPECT_EQ(int32_t(rec.crn[last - 1].y), 36000);
+    EXPECT_GT(PtPadDist(2, 1, 1, rec.crn[last - 1].x, rec.crn[last - 1].y), 0);
 }
 
 } // namespace
