@@ -33,6 +33,10 @@
 
 namespace {
 
+// DrawBoardObject's mode flag.
+constexpr int32_t kObjectDraw = 0;
+constexpr int32_t kObjectErase = 1;
+
 class WinEditHost : public EditHost {
   public:
     void beep() override { UBeep(); }
@@ -93,11 +97,12 @@ class WinEditHost : public EditHost {
     void paintOriginal() override { Host().Placeholder("PaintOriginal", 0); }
     void paintAltLast() override { Host().Placeholder("PaintAltLast", 0); }
     void drawAlt(int32_t mode) override { Host().Placeholder("DrawAlt", mode); }
+    // The tools' drawing modes in DrawBoardObject's terms: its mode flag
+    // erases only for kDrawErase (a normal redraw draws, never erases);
+    // its last word picks the highlight table.
     void drawConn(const Conn* conn, int32_t first, int32_t last, int32_t mode) override {
-        if (mode == kDrawHighlight)
-            DrawBoardObject(conn, kDrawNormal, first, last, 1);
-        else
-            DrawBoardObject(conn, mode, first, last, 0);
+        DrawBoardObject(conn, mode == kDrawErase ? kObjectErase : kObjectDraw, first, last,
+                        mode == kDrawHighlight ? 1 : 0);
     }
     void viewRefresh(bool reinstall) override { ViewRefresh(reinstall); }
     void zoomTo(int32_t x, int32_t y) override {

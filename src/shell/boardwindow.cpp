@@ -156,7 +156,8 @@ int32_t Dispatch(int32_t window, WindowEvent* event) {
         } else {
             FrameTimerSuspend(0);
         }
-        Host().ToolPaletteShow(event->activate.active != 0);
+        // The palette stands over the board only, never over a table.
+        Host().ToolPaletteShow(event->activate.active != 0 && g_shell.display != nullptr);
         return 1;
     case kWindowEventResize:
         return Resize(window, event);

@@ -122,6 +122,9 @@ int32_t TableWindowOpen(AppView* view) {
     g_shell.display = nullptr;
     ShellHost& host = Host();
     host.BoardWindowAttach(window, view, kTableAttachFlags);
+    // The palette's tools work on the board: a table's rows are never
+    // painted over by it.
+    host.ToolPaletteShow(false);
     if (g_ops.attach) g_ops.attach(t);
     host.SetIdleInterval(window, -1);
     host.InvalidatePane(window);

@@ -253,12 +253,15 @@ LRESULT LayerWindowBody(bool mdi, HWND window, UINT message, WPARAM wParam, LPAR
             SetActiveWindow(g_frame);
         return Default(mdi, window, message, wParam, lParam);
     case WM_PAINT:
-        if (record && !InPaintDispatch()) {
+        if (!record) {
+            ValidateOwnArea(window);
+        } else if (!InPaintDispatch()) {
             CollectUpdateRegionLocal(window);
             SendUpdateEvent(record);
-        } else {
-            ValidateOwnArea(window);
         }
+        // In the loop's pump the system's update stays for the pump, which
+        // joins it to the pending update once the dispatch returns
+        // (validating it here would lose what a closed window uncovered).
         return 0;
     case WM_ERASEBKGND:
         if (g_eraseAllowed <= 0) return 0;

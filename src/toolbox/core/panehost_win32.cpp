@@ -95,12 +95,27 @@ void DisposeBar(void* bar) {
     DestroyWindow(static_cast<HWND>(bar));
 }
 
+// While an update is drawn, the area it repaints: what the host fills or
+// frames stays inside it (a fill of the whole pane outside it would stand
+// on the screen with nothing painted over it).
+void ClipToUpdate(PortRecord* port, RegionRecord* region) {
+    const NativeWindowRecord* record = NativeRecordOfPort(port);
+    if (!record || !record->savedUpdate) return;
+    RegionRecord* update = NewRegion();
+    if (!update) return;
+    CombineRegions(update, record->savedUpdate, record->savedUpdate, kRegionOr);
+    OffsetRegion(update, -record->state.origin.h, -record->state.origin.v);
+    CombineRegions(region, region, update, kRegionAnd);
+    DisposeRegion(update);
+}
+
 void PaintRegion(PortRecord* port, const RegionRecord* region, uint32_t colour) {
     HWND window = WindowOfPort(port);
     if (!window) return;
     RegionRecord* copy = NewRegion();
     if (!copy) return;
     CombineRegions(copy, region, region, kRegionOr);
+    ClipToUpdate(port, copy);
     HRGN native = RegionToNative(copy);
     HDC dc = GetDC(window);
     if (native && dc) {
@@ -117,6 +132,12 @@ void FrameRectangle(PortRecord* port, const Rect16* rect, int16_t width, uint32_
     if (!window) return;
     HDC dc = GetDC(window);
     if (!dc) return;
+    RegionRecord* clip = NewRectRegion(rect);
+    if (clip) {
+        ClipToUpdate(port, clip);
+        if (HRGN native = RegionToNative(clip)) SelectClipRgn(dc, native); // copies it
+        DisposeRegion(clip);
+    }
     HBRUSH brush = CreateSolidBrush(ColourOf(NativeRecordOfPort(port), colour));
     RECT r{rect->left, rect->top, rect->right, rect->bottom};
     for (int16_t i = 0; i < std::max<int16_t>(width, 1) && r.right > r.left && r.bottom > r.top;

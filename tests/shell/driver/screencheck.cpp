@@ -14,8 +14,10 @@
 // the routing box when it is shown and the path overlay when it is shown
 // (the XOR figures a running tool keeps on the screen). Showing a table,
 // the window's content is read, the whole window repainted through its
-// update and read again. Pixels covered by another window of the program
-// (a floating window, a dialog still up) are left out of the comparison.
+// update and read again; the tool palette, whose tools work on the board,
+// must not be shown over it. Pixels covered by another window of the
+// program (a floating window, a dialog still up) are left out of the
+// comparison.
 // Any other pixel that differs fails the line with the rectangle that
 // holds every difference and the count; the two pictures are written
 // beside the transcript as screen-LINE-window.bmp and screen-LINE-fresh.bmp
@@ -150,6 +152,13 @@ BOOL CALLBACK CutChild(HWND child, LPARAM data) {
     return TRUE;
 }
 
+// The tool palette's pane when it is shown, else null.
+const PaneRecord* PalettePane() {
+    WindowObject* palette = PalettePaneWindow() ? WindowObjectFromId(PalettePaneWindow()) : nullptr;
+    const auto* pane = palette ? static_cast<const PaneRecord*>(palette->pane) : nullptr;
+    return pane && !(pane->flags & kPaneHidden) ? pane : nullptr;
+}
+
 // The part of the window's client area no other window covers (client
 // coordinates); null when the system cannot say.
 HRGN VisiblePart(HWND hwnd) {
@@ -171,8 +180,7 @@ HRGN VisiblePart(HWND hwnd) {
         EnumChildWindows(hwnd, &CutChild, reinterpret_cast<LPARAM>(&hwnd));
         s_cutting = nullptr;
         // The tool palette: a pane of its own over the board's corner.
-        WindowObject* palette = PalettePaneWindow() ? WindowObjectFromId(PalettePaneWindow()) : nullptr;
-        if (const auto* pane = palette ? static_cast<const PaneRecord*>(palette->pane) : nullptr) {
+        if (const PaneRecord* pane = PalettePane()) {
             const Rect16& r = pane->windowRect;
             const int32_t edge = std::max<int32_t>(1, pane->frameWidth); // its frame
             HRGN cut = CreateRectRgn(r.left - edge, r.top - edge, r.right + edge, r.bottom + edge);
@@ -278,6 +286,10 @@ DriverStatus Report(const DriverLine& line, const Picture& shown, const Picture&
 
 // A table view: its pixels now against the pixels of its own full repaint.
 DriverStatus CheckTable(const DriverLine& line, WindowObject* w, HWND hwnd) {
+    if (PalettePane()) {
+        DriverFail(line, "the tool palette is shown over the table");
+        return kDriverFailed;
+    }
     int32_t width = 0, height = 0;
     if (!ContentRect(line, &width, &height)) return kDriverFailed;
     if (s_check.phase == 0) {
