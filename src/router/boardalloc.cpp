@@ -65,8 +65,7 @@ int32_t Build() {
     const WindowCells cells = SweepWindowCells(s);
     MzSetSize(cells.w, cells.h);
     g_router.routeViewMaze = FrontAppWindow()->kind == kWindowRouteView ? 1 : 0;
-    AltPush();
-    AltPop(false);
+    AltDropUndo();
     MzGoal* goal = Goal();
     goal->remainingCount = 0;
     goal->objIndex = 0;
