@@ -65,7 +65,8 @@ int32_t Build() {
     const WindowCells cells = SweepWindowCells(s);
     MzSetSize(cells.w, cells.h);
     g_router.routeViewMaze = FrontAppWindow()->kind == kWindowRouteView ? 1 : 0;
-    AltDropUndo();
+    AltPush();
+    AltPop(false);
     MzGoal* goal = Goal();
     goal->remainingCount = 0;
     goal->objIndex = 0;
