@@ -8,6 +8,14 @@
 // items created at that level are the list's tail after it) and which older
 // items it wrote over, so closing a level touches only what that level did.
 // Items and images come from pool 4 through free lists by size class.
+//
+// The last committed journal is the step Undo takes back. A new outermost
+// level sets it aside rather than forgetting it: when that level ends
+// rejected, or committed without changing any record, the step comes back,
+// so a tool's tentative levels (a tracking step, a drag let go) never cost
+// the user the step before them. Pool 4 is reset at an outermost push only
+// when no step is kept; otherwise the kept step's blocks go back onto the
+// free lists once a new step replaces it.
 #include "db/altjournal.h"
 
 #include <algorithm>
@@ -60,6 +68,13 @@ struct Level {
     std::vector<Item*> written; // older items this level wrote over
 };
 
+// The step set aside while an outermost level is open (head 0: none).
+struct KeptStep {
+    Item* head;
+    Item* tail;
+    int32_t count;
+};
+
 // Size classes of 16 bytes, up to 38,464 bytes.
 constexpr int32_t kClasses = 2404;
 
@@ -71,6 +86,7 @@ int32_t g_undoCount = 0;
 int32_t g_cursorPos = 0;
 Item* g_cursor = nullptr;
 std::vector<Level> g_levels; // g_levels[d - 1] describes level d
+KeptStep g_kept{};
 void* g_freeList[kClasses + 1];
 std::unordered_map<uint32_t, Item*> g_index;
 bool g_indexHasDuplicates = false;
@@ -119,6 +135,26 @@ uint8_t* NewImage(const void* record, int32_t size) {
     auto* image = static_cast<uint8_t*>(BlockAlloc(size));
     std::memcpy(image, record, size_t(size));
     return image;
+}
+
+// Gives an item, its older states and their images back to the free lists.
+void FreeWhole(Item* item) {
+    for (Item* o = item->older; o;) {
+        Item* on = o->older;
+        BlockFree(o->image, o->size);
+        FreeItem(o);
+        o = on;
+    }
+    BlockFree(item->image, item->size);
+    FreeItem(item);
+}
+
+void FreeList(Item* head) {
+    for (Item* it = head; it;) {
+        Item* next = it->next;
+        FreeWhole(it);
+        it = next;
+    }
 }
 
 // ---- index -------------------------------------------------------------------
@@ -244,14 +280,7 @@ void Reject() {
     while (it) {
         Item* next = it->next;
         IndexErase(it);
-        for (Item* o = it->older; o;) {
-            Item* on = o->older;
-            BlockFree(o->image, o->size);
-            FreeItem(o);
-            o = on;
-        }
-        BlockFree(it->image, it->size);
-        FreeItem(it);
+        FreeWhole(it);
         removed = true;
         it = next;
     }
@@ -317,8 +346,10 @@ void InstallSort() {
 }
 
 // Writes every item into the tables and leaves in the journal the state
-// before the commit, so that the journal can undo it.
-void Install() {
+// before the commit, so that the journal can undo it. Answers whether any
+// record changed (a created or deleted one, or an image unlike the table's).
+bool Install() {
+    bool changed = false;
     if (g_verbose) {
         int32_t n = 0;
         for (Item* it = g_head; it; it = it->next) {
@@ -335,6 +366,7 @@ void Install() {
         uint16_t flags = it->h.flags;
         bool created = flags & kAltCreated, deleted = flags & kAltDeleted;
         if (created && deleted) continue;
+        changed = changed || created || deleted;
         int32_t type = it->h.type;
         if (created) {
             std::memcpy(present, it->image, size_t(it->size));
@@ -351,6 +383,9 @@ void Install() {
             DbDeleteRecord(type, it->h.index);
             continue;
         }
+        if (!changed && !created &&
+            (CheckedSize(type, present) != it->size || std::memcmp(present, it->image, size_t(it->size)) != 0))
+            changed = true;
         std::memcpy(scratch, it->image, size_t(it->size));
         if (deleted) {
             auto* attr = static_cast<Attribute*>(scratch);
@@ -374,6 +409,18 @@ void Install() {
     ScratchPop(present);
     g_undoCount = g_count;
     RebuildIndex();
+    return changed;
+}
+
+// The outermost level ended without a change: its items go, and the step
+// set aside at its push (if any) is the one Undo takes back again.
+void RestoreKept() {
+    FreeList(g_head);
+    g_head = g_kept.head;
+    g_tail = g_kept.tail;
+    g_undoCount = g_kept.count;
+    g_kept = KeptStep{};
+    RebuildIndex();
 }
 
 } // namespace
@@ -383,8 +430,19 @@ void Install() {
 void AltPush() {
     if (g_depth > kAltMaxDepth - 1) ErrReport(kErrPushDepth, int32_t(g_depth));
     if (g_depth == 0) {
-        AltForget();
-        PoolReset(kPoolAlt);
+        if (g_undoCount > 0) {
+            g_kept = KeptStep{g_head, g_tail, g_undoCount};
+            g_head = g_tail = nullptr;
+            g_count = 0;
+            g_undoCount = 0;
+            g_cursorPos = 0;
+            g_cursor = nullptr;
+            IndexClear();
+            g_indexHasDuplicates = false;
+        } else {
+            AltForget();
+            PoolReset(kPoolAlt);
+        }
         if (g_verbose) DebugPrint("AltPush: initialized");
     }
     ++g_depth;
@@ -393,22 +451,29 @@ void AltPush() {
 
 void AltPop(bool commit) {
     if (g_depth < 1) ErrFatal(kErrPopDepth);
-    if (!commit)
+    bool kept = true; // the outermost level leaves a step for Undo
+    if (!commit) {
         Reject();
-    else if (g_depth > 1)
+        kept = false;
+    } else if (g_depth > 1) {
         Merge();
-    else {
+    } else {
         InstallSort();
-        Install();
+        kept = Install();
+    }
+    if (g_depth == 1) {
+        if (!kept) {
+            RestoreKept();
+        } else if (g_kept.head) {
+            FreeList(g_kept.head);
+            g_kept = KeptStep{};
+        }
     }
     g_levels.pop_back();
     --g_depth;
     g_cursorPos = 0;
     g_cursor = nullptr;
-    if (g_depth == 0) {
-        if (!commit) g_undoCount = 0;
-        g_count = 0;
-    }
+    if (g_depth == 0) g_count = 0;
 }
 
 int32_t AltDepth() {
@@ -425,7 +490,14 @@ void AltAdjustDepth(int32_t depth) {
         AltPush();
 }
 
+void AltDropUndo() {
+    if (g_depth != 0) return;
+    AltForget();
+    PoolReset(kPoolAlt);
+}
+
 void AltForget() {
+    g_kept = KeptStep{};
     g_head = g_tail = nullptr;
     g_count = 0;
     g_depth = 0;
@@ -568,11 +640,14 @@ void AltFlagAll(uint16_t bits) {
 }
 
 void AltRenumber(int32_t type, const int16_t* map, int32_t count) {
-    for (Item* it = g_head; it; it = it->next) {
-        for (Item* s = it; s; s = s->older) {
-            if (s->h.type == type && s->h.index >= 1 && s->h.index <= count)
-                s->h.index = map[s->h.index];
-            DbRenumberRefs(type, map, count, s->h.type, s->image);
+    // The step set aside for Undo refers to the same tables.
+    for (Item* head : {g_head, g_kept.head}) {
+        for (Item* it = head; it; it = it->next) {
+            for (Item* s = it; s; s = s->older) {
+                if (s->h.type == type && s->h.index >= 1 && s->h.index <= count)
+                    s->h.index = map[s->h.index];
+                DbRenumberRefs(type, map, count, s->h.type, s->image);
+            }
         }
     }
     RebuildIndex();
@@ -582,6 +657,10 @@ void AltRenumber(int32_t type, const int16_t* map, int32_t count) {
 
 bool AltCanUndo() {
     return g_depth == 0 && g_undoCount > 0;
+}
+
+bool AltHasStep() {
+    return g_depth == 0 ? g_undoCount > 0 : g_kept.count > 0;
 }
 
 void AltUndo() {

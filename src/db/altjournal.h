@@ -36,9 +36,12 @@ enum : int32_t {
     kAltCheckWord = 24227,
 };
 
+// At depth 0 sets the step kept for Undo aside (see AltPop) and starts an
+// empty journal; at any depth adds a level.
 void AltPush();
 // Closes the current level: commit (into the level below, or into the
-// tables at depth 1) or reject.
+// tables at depth 1) or reject. Closing depth 1 rejected, or committed
+// without changing any record, brings back the step set aside at its push.
 void AltPop(bool commit);
 int32_t AltDepth();
 int32_t AltCount();
@@ -76,6 +79,12 @@ void AltFlagAll(uint16_t bits);
 void AltRenumber(int32_t type, const int16_t* map, int32_t count);
 
 bool AltCanUndo();
+// Whether a committed step is kept for Undo, also while levels are open
+// above it (they set it aside until they end).
+bool AltHasStep();
+// At depth 0: forgets the step kept for Undo (the design no longer holds
+// what it would restore).
+void AltDropUndo();
 // Reopens the last committed journal at depth 1, turned round; committing
 // it undoes the edit, doing it again redoes it.
 void AltUndo();

@@ -110,12 +110,10 @@ class WinEditHost : public EditHost {
         ZoomTo(x, y, m.visible[2] - m.visible[0], m.visible[3] - m.visible[1]);
     }
 
-    // The board window's last mouse-down, through the view's mapping.
+    // The board window's last mouse-down, on the design where it was made.
     void mouseDownPoint(int32_t* x, int32_t* y) override {
-        const ViewMapping& m = ViewZoomLast();
-        const int64_t scale = m.scale > 0 ? m.scale : 1;
-        *x = int32_t(int64_t(g_shell.lastMouseDown.mouse.h) * scale + m.originX);
-        *y = int32_t(int64_t(g_shell.lastMouseDown.mouse.v) * scale + m.originY);
+        *x = g_shell.lastMouseDownX;
+        *y = g_shell.lastMouseDownY;
     }
     void objectInfo(int32_t kind, int32_t number, int32_t sub, int32_t) override {
         ObjectInfoPrint(g_shell.boardWindow, kind, number, sub);

@@ -83,10 +83,7 @@ void PutBack(const Image& image) {
     if (!changed) return;
     urObjInvalidate();
     // The undo journal holds edits of a routing the design no longer has.
-    if (AltDepth() == 0) {
-        AltPush();
-        AltPop(false);
-    }
+    AltDropUndo();
 }
 
 void SetGrids(int32_t routeGrid, int32_t viaGrid) {

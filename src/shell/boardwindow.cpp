@@ -13,6 +13,7 @@
 #include "shell/filemenu.h"
 #include "shell/frametimer.h"
 #include "shell/boardcanvas.h"
+#include "shell/boardmap.h"
 #include "shell/boardpaint.h"
 #include "shell/boardwheel.h"
 #include "shell/boardzoom.h"
@@ -86,6 +87,10 @@ int32_t Mouse(int32_t window, const WindowEvent* event) {
     bool primary = event->mouse.button == kMouseButtonPrimary;
     if (event->type == kWindowEventDoubleClick && primary && mode == kPointerModeSelect) return 1;
     g_shell.lastMouseDown = *event;
+    // The point on the design is taken now: the tools' edit commands pick
+    // there later, whatever scroll or zoom came in between.
+    g_shell.lastMouseDownX = PixelToBoardX(event->mouse.h);
+    g_shell.lastMouseDownY = PixelToBoardY(event->mouse.v);
     // While the floating Details window is open, a click shows the object
     // under it there.
     if (mode == kPointerModeSelect && DetailsWindowOpen()) {

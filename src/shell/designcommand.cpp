@@ -31,15 +31,13 @@ bool IsToolSelection(int32_t c) {
            (c >= kToolSelectFirst && c <= kToolSelectLast && c % 2 == 0);
 }
 
-// Undo in the board views: the last committed change is reopened turned
-// round, every window hears of it while the reopened level is open, and
-// the level is committed, which undoes the change.
+// Undo in the board views: a tool's tentative change is let go first (it
+// gives back the step it set aside), then the last committed change is
+// reopened turned round, every window hears of it while the reopened level
+// is open, and the level is committed, which undoes the change.
 void ViewsUndo() {
-    if (AltDepth() != 0) {
-        CancelTracking();
-        return;
-    }
     CancelTracking();
+    if (AltDepth() != 0) return;
     if (!AltCanUndo()) {
         MessageLineNoteId(kMsgNothingToUndo);
         return;

@@ -140,7 +140,9 @@ MenuSnapshot MenuSnapshotTake(const WindowObject* front) {
     }
     s.layerCount = s.designLoaded ? LayerCount() : 0;
     s.markerCount = s.designLoaded ? MarkerCount() : 0;
-    s.undoAvailable = AltCanUndo();
+    // A step stays undoable under a tool's tentative levels: Undo lets the
+    // tool go first.
+    s.undoAvailable = AltHasStep();
     s.currentConnection = Goal() && Goal()->conn != 0;
     s.resumeState = MenuKeptResumeState();
     s.detailsOpen = DetailsWindowOpen();

@@ -37,6 +37,8 @@ struct ShellState {
     int16_t painting = 0;                   // the board is being painted
     ObjRef highlighted{};                   // the highlighted object
     WindowEvent lastMouseDown{};            // the board window's last mouse-down
+    int32_t lastMouseDownX = 0;             // its board point, taken through the
+    int32_t lastMouseDownY = 0;             // view the user clicked in
     FileSpec designFile{};                  // the open design's file record
     bool hasDesignFile = false;
     bool openedByRequest = false;           // a request opened something

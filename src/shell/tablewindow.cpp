@@ -374,7 +374,7 @@ int32_t TableMenuEnable(int32_t command, bool* checked) {
     case kCmdTableSelect:
         return rows && kind != kKindStatistics && kind != kKindFootprintsView;
     case kCmdUndo:
-        return rows && kind != kKindStatistics && kind != kKindFootprintsView && AltCanUndo();
+        return rows && kind != kKindStatistics && kind != kKindFootprintsView && AltHasStep();
     case kCmdTableClear:
         return selected;
     case kKindDesign:

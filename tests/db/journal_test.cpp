@@ -169,11 +169,89 @@ TEST_F(JournalTest, UndoAndRedo) {
     AltPop(true);
     EXPECT_EQ(Tags(), (V{20, 3, 40}));
 
-    // A new outermost level forgets what could be undone.
-    AltPush();
-    AltPop(false);
+    // Withdrawing the step leaves nothing to undo.
+    AltDropUndo();
     EXPECT_FALSE(AltCanUndo());
+    EXPECT_FALSE(AltHasStep());
     EXPECT_FATAL(AltUndo(), 5255011);
+}
+
+// A tool's tentative outermost level that ends without changing anything
+// gives back the step before it; one that changes a record replaces it.
+TEST_F(JournalTest, TheStepBeforeALevelThatChangesNothingStaysForUndo) {
+    // A fresh design whose record 1 was changed to 10 in a committed step,
+    // and a new outermost level open over it.
+    auto stepThenLevel = [] {
+        DbFree();
+        Design(3);
+        AltPush();
+        Put(1, 10);
+        AltPop(true);
+        AltPush();
+        EXPECT_FALSE(AltCanUndo());
+        EXPECT_TRUE(AltHasStep());
+    };
+    struct Case {
+        const char* name;
+        void (*level)();
+    };
+    const Case cases[] = {
+        {"rejected after puts", [] { Put(1, 99); Flag(Put(4, 40), kAltCreated); AltPop(false); }},
+        {"committed empty", [] { AltPop(true); }},
+        {"committed with the images the tables hold", [] { Put(1, 10); Put(3, 3); AltPop(true); }},
+        {"committed after its only change was rejected",
+         [] { AltPush(); Put(2, 77); AltPop(false); AltPop(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stepThenLevel();
+        c.level();
+        EXPECT_EQ(AltDepth(), 0);
+        EXPECT_EQ(Tags(), (V{10, 2, 3}));
+        ASSERT_TRUE(AltCanUndo());
+        AltUndo();
+        AltPop(true);
+        EXPECT_EQ(Tags(), (V{1, 2, 3}));
+    }
+
+    // A level that changes a record is the new step.
+    stepThenLevel();
+    Put(3, 30);
+    AltPop(true);
+    AltUndo();
+    AltPop(true);
+    EXPECT_EQ(Tags(), (V{10, 2, 3}));
+
+    // Without a step before it, a level that changes nothing leaves none.
+    DbFree();
+    Design(3);
+    AltPush();
+    Put(2, 2);
+    AltPop(true);
+    EXPECT_FALSE(AltCanUndo());
+    EXPECT_FALSE(AltHasStep());
+}
+
+TEST_F(JournalTest, RenumberingWhileALevelIsOpenReachesTheStepSetAside) {
+    Design(3);
+    AltPush();
+    Put(3, 30);
+    AltPop(true);
+    AltPush();
+    Put(1, 11);
+    // Records 1 and 3 exchange places in the table.
+    const int16_t map[] = {0, 3, 2, 1};
+    Table23 a, b;
+    Table23Get(1, &a);
+    Table23Get(3, &b);
+    Table23Put(1, &b);
+    Table23Put(3, &a);
+    AltRenumber(kRecTable23, map, 3);
+    AltPop(false);
+    EXPECT_EQ(Tags(), (V{30, 2, 1}));
+    AltUndo();
+    AltPop(true);
+    EXPECT_EQ(Tags(), (V{3, 2, 1}));
 }
 
 TEST_F(JournalTest, EmptyingTheDatabaseForgetsWhatCouldBeUndone) {
@@ -526,6 +604,7 @@ struct Model {
     std::vector<Table23> table; // table[0] unused
     std::vector<std::vector<MItem>> levels;
     std::vector<MItem> committed; // the last committed journal
+    std::vector<MItem> aside;     // the step set aside while levels are open
 
     int32_t Count() const { return int32_t(table.size()) - 1; }
     std::vector<MItem>& Top() { return levels.back(); }
@@ -539,7 +618,10 @@ struct Model {
         return dead;
     }
     void Push() {
-        if (levels.empty()) committed.clear();
+        if (levels.empty()) {
+            aside = committed;
+            committed.clear();
+        }
         levels.push_back(levels.empty() ? std::vector<MItem>{} : Top());
     }
     void Put(int32_t index, const Table23& r) {
@@ -550,7 +632,7 @@ struct Model {
     }
     void Reject() {
         levels.pop_back();
-        if (levels.empty()) committed.clear();
+        if (levels.empty()) committed = aside;
     }
     void Commit() {
         std::vector<MItem> top = Top();
@@ -559,9 +641,11 @@ struct Model {
             Top() = top;
             return;
         }
-        Install(top);
+        if (!Install(top)) committed = aside;
     }
-    void Install(std::vector<MItem> items) {
+    // Answers whether a record changed.
+    bool Install(std::vector<MItem> items) {
+        bool changed = false;
         std::vector<MItem*> order;
         for (MItem& m : items)
             order.push_back(&m);
@@ -572,6 +656,8 @@ struct Model {
         });
         for (MItem* m : order) {
             if (Dead(*m)) continue;
+            changed = changed || (m->flags & 3) != 0 ||
+                      std::memcmp(&table[size_t(m->index)], &m->image, sizeof m->image) != 0;
             if (m->flags & 1) {
                 table.push_back(m->image);
                 m->index = Count();
@@ -587,8 +673,10 @@ struct Model {
             }
         }
         committed = items;
+        return changed;
     }
     void Undo() {
+        aside.clear();
         for (MItem& m : committed)
             if ((m.flags & 3) == 1 || (m.flags & 3) == 2) m.flags ^= 3;
         levels.push_back(committed);
@@ -687,6 +775,7 @@ TEST_F(JournalTest, RandomisedAgainstAModel) {
         depth = int32_t(model.levels.size());
         ASSERT_EQ(AltDepth(), depth);
         ASSERT_EQ(AltCanUndo(), depth == 0 && !model.committed.empty());
+        ASSERT_EQ(AltHasStep(), depth == 0 ? !model.committed.empty() : !model.aside.empty());
         if (depth == 0) {
             ASSERT_EQ(Table23Count(), model.Count());
             for (int32_t i = 1; i <= model.Count(); ++i) {

@@ -135,6 +135,9 @@ TEST_F(NetsMenuTest, TheEightRowsWithTheirQuestionsResultsAndUndo) {
     AttrPut(&w);
     for (const Case& c : cases) {
         Shape(c.layers, c.flags);
+        // The shape is written past the journal: the last case's step no
+        // longer fits the design.
+        AltDropUndo();
         const std::string before = EditDump();
         // GND's two-corner gaps are selected too: no row touches or counts them.
         s_select = {NetOf("SIG2"), NetOf("GND")};
@@ -162,6 +165,8 @@ TEST_F(NetsMenuTest, TheEightRowsWithTheirQuestionsResultsAndUndo) {
         if (c.command == 30388) {
             EXPECT_EQ(edit.lines.back(), "MSGCLOSE");
         }
+        // A row that changed nothing leaves no step to undo.
+        EXPECT_EQ(AltCanUndo(), c.command != 30374) << c.command;
         undo();
         EXPECT_TRUE(DumpsEqual(before, EditDump())) << c.command;
     }

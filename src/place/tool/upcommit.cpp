@@ -185,8 +185,7 @@ int32_t UpRedraw() {
         host.menuEnableCommand(kUpUndo, kMenuEnabled);
         CloseSelection();
         if (addDel) {
-            AltPush();
-            AltPop(false);
+            AltDropUndo();
             host.menuEnableCommand(kUpUndo, kMenuDisabled);
         }
         return 1;

@@ -62,16 +62,20 @@ bool MouseMessageButton(uint32_t message, int32_t* button, bool* down) {
     return true;
 }
 
-void MouseButtonMessage(void* window, uint32_t message) {
+void MouseButtonMessage(void* window, uint32_t message, const Point32* where) {
     int32_t button;
     bool down;
     if (!MouseMessageButton(message, &button, &down)) return;
-    if (down) {
+    if (down)
         OsCaptureMouse(window);
-        PostOsEvent(kOsWhatMouseDown, uintptr_t(button));
-    } else {
+    else
         OsReleaseMouse();
-        PostOsEvent(kOsWhatMouseUp, uintptr_t(button));
+    OsEventEntry* entry = nullptr;
+    PostOsEventRecord(down ? kOsWhatMouseDown : kOsWhatMouseUp, uintptr_t(button), &entry);
+    if (entry && where) {
+        entry->record.whereV = where->v;
+        entry->record.whereH = where->h;
+        entry->record.where = Point16{int16_t(where->v), int16_t(where->h)};
     }
 }
 

@@ -8,6 +8,8 @@
 #pragma once
 #include <cstdint>
 
+#include "toolbox/core/rect.h"
+
 // Returned by MouseButtonDown while the button is held.
 constexpr int32_t kMouseButtonIsDown = 0x8001;
 
@@ -29,7 +31,9 @@ void KeyMessageToOsEvent(void* window, uint32_t message, uint32_t keyOrCharacter
 // is a down (down and double-click) or an up; false for other messages.
 bool MouseMessageButton(uint32_t message, int32_t* button, bool* down);
 // Downs capture the mouse and post what 1; ups release it and post what 2.
-void MouseButtonMessage(void* window, uint32_t message);
+// `where` (frame-client, may be null): the point the button message was made
+// at; without it the event takes the pointer's position read now.
+void MouseButtonMessage(void* window, uint32_t message, const Point32* where = nullptr);
 // Forgets the last key value (tests and focus changes).
 void ResetKeyMessageState();
 

@@ -99,7 +99,14 @@ void PostWheel(WPARAM wParam) {
 
 bool InputMessage(HWND window, UINT message, WPARAM wParam) {
     if (IsButtonMessage(message)) {
-        MouseButtonMessage(window, message);
+        // The press keeps the point it was made at: the pointer read now can
+        // still be an older report of the display server (a click right
+        // after a move would land where the pointer was before).
+        const DWORD made = GetMessagePos();
+        POINT p{int16_t(LOWORD(made)), int16_t(HIWORD(made))};
+        if (HWND frame = static_cast<HWND>(OsFrameWindow())) ScreenToClient(frame, &p);
+        const Point32 where{p.y, p.x};
+        MouseButtonMessage(window, message, &where);
         return true;
     }
     if (IsKeyMessage(message)) {

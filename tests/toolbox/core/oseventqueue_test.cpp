@@ -166,6 +166,30 @@ TEST_F(OsQueue, ButtonMessagesCaptureAndPost) {
     EXPECT_EQ(OsEventQueueCount(), 0);
 }
 
+// A press keeps the point its message was made at, not where the pointer
+// reads when the event is posted (a late report can still show the old one).
+TEST_F(OsQueue, AButtonEventTakesThePointItsMessageWasMadeAt) {
+    int window = 0;
+    FakeInput().mouse = Point32{40, 50}; // the pointer as last reported
+    const Point32 made{300, 606};
+    for (uint32_t message : {0x204u, 0x205u}) {
+        OsEventQueueReset();
+        MouseButtonMessage(&window, message, &made);
+        OsEventRecord r;
+        ASSERT_TRUE(FindQueuedOsEvent(kOsMaskEvery, &r, 0, false, true)) << message;
+        EXPECT_EQ(r.whereV, 300) << message;
+        EXPECT_EQ(r.whereH, 606) << message;
+        EXPECT_EQ(r.where.v, 300) << message;
+        EXPECT_EQ(r.where.h, 606) << message;
+    }
+    // Without a point the event takes the pointer's.
+    OsEventQueueReset();
+    MouseButtonMessage(&window, 0x201);
+    OsEventRecord r;
+    ASSERT_TRUE(FindQueuedOsEvent(kOsMaskEvery, &r, 0, false, true));
+    EXPECT_EQ(r.whereH, 50);
+}
+
 TEST_F(OsQueue, PollingSeesQueuedButtonEventsBeforeTheState) {
     FakeInput().buttons[0] = true;
     EXPECT_EQ(MouseButtonDown(0), kMouseButtonIsDown);
