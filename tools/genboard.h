@@ -1,7 +1,7 @@
-// What the board generators share: the head of a generated two-layer
-// board (grids, units, the board box, two layers and one via type), the
-// keep-in outline, and the read-back that proves the text loads without a
-// warning.
+// What the board generators share: the head of a generated board (grids,
+// units, the board box; for a two-layer board its layers and one via
+// type), the keep-in outline, and the read-back that proves the text loads
+// without a warning.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -17,19 +17,29 @@
 
 enum : int32_t { kGenGrid = 1500 }; // routing grid of the generated boards
 
-// Opens base.ASC for writing and writes the head up to the via type; null
-// when the file cannot be made.
-inline std::FILE* GenBoardOpen(const std::filesystem::path& base, int32_t width, int32_t height) {
+// Opens base.ASC for writing and writes the head of a board of `layers`
+// copper layers up to its start; null when the file cannot be made.
+inline std::FILE* GenBoardOpenHead(const std::filesystem::path& base, int32_t width,
+                                   int32_t height, int32_t layers) {
     std::filesystem::path ascPath = base;
     ascPath += ".ASC";
     std::FILE* f = std::fopen(ascPath.string().c_str(), "wb");
     if (!f) return nullptr;
     std::fprintf(f, "*PELVANE\r\n\r\n*GRID            %d\r\n*VGRID           0\r\n", int(kGenGrid));
-    std::fprintf(f, "*USER            60\r\n*CONN            60\r\n*LAYER           2\r\n");
+    std::fprintf(f, "*USER            60\r\n*CONN            60\r\n*LAYER           %d\r\n",
+                 int(layers));
     std::fprintf(f, "*VIAS            1\r\n*INCH            0.0000166667\r\n");
     std::fprintf(f, "*CENTER          %d %d\r\n*HEIGHT          %d\r\n*WIDTH           %d\r\n",
                  int(width / 2), int(height / 2), int(height), int(width));
     std::fprintf(f, "\r\n*START\r\n");
+    return f;
+}
+
+// Opens base.ASC for writing and writes the head of a two-layer board up
+// to the via type; null when the file cannot be made.
+inline std::FILE* GenBoardOpen(const std::filesystem::path& base, int32_t width, int32_t height) {
+    std::FILE* f = GenBoardOpenHead(base, width, height, 2);
+    if (!f) return nullptr;
     std::fprintf(f, "*Layer  1 \"TOP\"  Space  600 600 600 600 600 600 2\r\n");
     std::fprintf(f, "*Layer  2 \"BOTTOM\"  Space  600 600 600 600 600 600 1\r\n");
     std::fprintf(f, "*VIA   1  \"VIA24\" &\r\n     Layer=1   SHAPE=ROUND    W:2400 &\r\n"

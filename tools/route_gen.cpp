@@ -1,4 +1,4 @@
-// pelvane-routegen [--rows | --fine] COMPONENTS SEED OUTPUT_BASE
+// pelvane-routegen [--rows | --fine | --bus] COMPONENTS SEED OUTPUT_BASE
 //
 // Writes a generated board for the routing job and its benchmark:
 // COMPONENTS parts in rows on a spacious pitch, nets of two or three pins
@@ -12,13 +12,18 @@
 // pins each part gives to its nets. With --fine, one fine-pitch part
 // (COMPONENTS - 1 pins of 0.24 mm at 0.5 mm pitch in two rows) placed half
 // a grid off the routing grid, each pin wired to a two-pin part of its own
-// (at most 121 parts; the seed picks the offset in x, y or both).
+// (at most 121 parts; the seed picks the offset in x, y or both). With
+// --bus, a four-layer board of COMPONENTS headers (an even number, at most
+// 12) paired into buses of 20 to 40 pins wired pin for pin between a top
+// and a bottom row of headers; the seed picks the pin counts and which
+// buses cross (routegenbus.h).
 // OUTPUT_BASE.ASC is the board.
 // Exit codes: 0 done, 1 the board could not be written or read back, 2
 // bad arguments.
 #include <cstring>
 
 #include "routegen.h"
+#include "routegenbus.h"
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--rows") == 0)
@@ -27,6 +32,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--fine") == 0)
         return GenToolMain(argc - 1, argv + 1, "pelvane-routegen --fine", routegen::kMinFineComps,
                            routegen::kMaxFineComps, RouteGenFineWrite);
+    if (argc > 1 && std::strcmp(argv[1], "--bus") == 0)
+        return GenToolMain(argc - 1, argv + 1, "pelvane-routegen --bus", routegen::kMinBusHeaders,
+                           routegen::kMaxBusHeaders, RouteGenBusWrite);
     return GenToolMain(argc, argv, "pelvane-routegen", routegen::kMinComps, routegen::kMaxComps,
                        RouteGenWrite);
 }

@@ -1,6 +1,6 @@
 // The routing window's extent in grid cells: the sweep's BOX, widened on a
 // grid finer than the design's track pitch so that the window keeps its
-// board area.
+// board area, and for a whole-board sweep widened to hold the board.
 #include "router/windowcells.h"
 
 #include <algorithm>
@@ -9,6 +9,8 @@
 #include "db/layers.h"
 #include "db/nets.h"
 #include "router/layertab.h"
+#include "router/stepping.h"
+#include "router/sweeprun.h"
 
 namespace {
 
@@ -17,7 +19,16 @@ enum : int32_t {
     kBoxMaxW = 500,      // the BOX limits of a sweep
     kBoxMaxH = 1000,
     kFinenessMax = 16,   // a grid finer than this against the pitch marks no wider
+    kDirCodeMask = 0x1F, // the direction code of a sweep's primary byte
 };
+
+// Cells of the routing grid that hold the extent lo..hi and the maze
+// border around it, within the limit and never fewer than `cells`.
+int32_t Holding(int64_t lo, int64_t hi, int64_t grid, int32_t cells, int32_t limit) {
+    if (grid <= 0 || hi < lo || cells >= limit) return cells;
+    const int64_t need = (hi - lo + grid - 1) / grid + kWindowBorderGrids;
+    return int32_t(std::clamp<int64_t>(need, cells, limit));
+}
 
 } // namespace
 
@@ -51,7 +62,9 @@ int32_t GridFineness() {
     return int32_t(std::min<int64_t>((pitch + grid - 1) / grid, kFinenessMax));
 }
 
-WindowCells SweepWindowCells(const Sweep& s) {
+namespace {
+
+WindowCells BoxCells(const Sweep& s) {
     WindowCells c{s.box[0], s.box[1], s.box[2], s.box[3]};
     // Whole cells per pitch: a grid halved below one coarser than the pitch
     // keeps that grid's window, where the bare ratio of pitch to grid would
@@ -71,6 +84,19 @@ WindowCells SweepWindowCells(const Sweep& s) {
     c.h = int32_t(s.box[1] * num / den);
     c.overlapX = int32_t(s.box[2] * num / den);
     c.overlapY = int32_t(s.box[3] * num / den);
+    return c;
+}
+
+} // namespace
+
+WindowCells SweepWindowCells(const Sweep& s) {
+    WindowCells c = BoxCells(s);
+    // The interactive strategy (no sweep in progress) keeps the person's
+    // routing window.
+    const DbHeader& h = DbHdr();
+    if ((s.primary & kDirCodeMask) != kSweepDirWhole || h.sweep == 0) return c;
+    c.w = Holding(h.extMinX, h.extMaxX, h.routeGrid, c.w, kBoxMaxW);
+    c.h = Holding(h.extMinY, h.extMaxY, h.routeGrid, c.h, kBoxMaxH);
     return c;
 }
 

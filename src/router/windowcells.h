@@ -7,7 +7,12 @@
 // (within the BOX limits of 500 by 1,000 cells) and a finer grid never
 // narrows what one window can route: halving a grid coarser than the pitch
 // keeps that grid's window. On the pitch itself, or a coarser grid, the
-// window is the BOX as stored. The stored BOX is never changed.
+// window is the BOX as stored. A whole-board sweep of a sweep run routes
+// the board at once: its window grows to hold the design's extent and the
+// maze border around it (within the same limits), so that no connection of
+// the board ends at a window edge that no later window takes up; the
+// interactive strategy keeps the person's routing window. The stored BOX
+// is never changed.
 #pragma once
 #include <cstdint>
 

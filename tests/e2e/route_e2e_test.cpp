@@ -10,7 +10,8 @@
 // pads out; balls inside a grid array off the routing grid leave through
 // vias between the balls; a three-layer sweep is passed over and said so; a
 // four-layer board routes what its outer layers cannot take on its inner
-// layers.
+// layers, and a four-layer board of two header-to-header buses that cross
+// routes completely.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -698,6 +699,34 @@ TEST_F(RouteE2eTest, FourLayerBoardRoutesUnderAWallOnItsInnerLayers) {
             if (k->crn[i].layer == 2 || k->crn[i].layer == 3) ++inner;
     }
     EXPECT_GT(inner, 0);
+    ExpectChecksPass();
+}
+
+// A generated four-layer board of two buses of 22 and 24 pins in two-row
+// headers wired pin for pin, the bus from the left top header ending at the
+// right bottom one and the other crossing it: every far-row pin leaves through the gaps of
+// its header's near row, and the buses cross in the channel. Every
+// connection routes and the checks pass.
+TEST_F(RouteE2eTest, CrossingHeaderBusesOnFourLayersRouteCompletely) {
+    if (!driver || !gen) GTEST_SKIP() << "run by the route_driver test";
+    ASSERT_EQ(std::system(("\"" + std::string(gen) + "\" --bus 4 14 " + Q(m_folder / "bus") + " > " +
+                           Q(m_folder / "gen.txt"))
+                              .c_str()),
+              0);
+    std::string printed;
+    ASSERT_EQ(Run("--route " + Q(m_folder / "bus.ASC") + " " + Q(m_folder / "r"), &printed), 0)
+        << printed;
+    EXPECT_NE(printed.find("route connections 46\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("route completion % 100.0\n"), std::string::npos) << printed;
+    LoadDesign(m_folder / "r.ZID");
+    ASSERT_EQ(DbHdr().layerCount, 4);
+    ASSERT_EQ(CompCount(), 4);
+    // The buses cross: each top header's partner lies under the other.
+    const Component *j1 = CompRef(CompFind("J1")), *j2 = CompRef(CompFind("J2"));
+    const Component *j3 = CompRef(CompFind("J3")), *j4 = CompRef(CompFind("J4"));
+    EXPECT_LT(j1->x, j3->x);
+    EXPECT_GT(j2->x, j4->x);
+    ExpectComplete();
     ExpectChecksPass();
 }
 

@@ -3,9 +3,11 @@
 // grid finer than that pitch widens the window by the whole cells a pitch
 // spans to keep at least its board area, within the BOX limits, and a
 // coarser grid or a design without net widths keeps the BOX as stored. The
-// fineness says how many grid cells one pitch spans.
+// fineness says how many grid cells one pitch spans. A whole-board sweep's
+// window holds the board.
 #include "db/dbheader.h"
 #include "db/nets.h"
+#include "router/sweeprun.h"
 #include "router/windowcells.h"
 #include "routerfixture.h"
 
@@ -83,6 +85,47 @@ TEST_F(WindowCellsTest, WithoutNetWidthsTheBoxStands) {
     EXPECT_EQ(got.w, 210);
     EXPECT_EQ(got.h, 180);
     EXPECT_EQ(GridFineness(), 1);
+}
+
+// A whole-board sweep routes the board at once: its window holds the
+// board's extent and the 12 cells of maze border, within the BOX limits and
+// never smaller than its BOX gives; a sweep with windows keeps its BOX, and
+// so does the interactive strategy (no sweep in progress), whose window is
+// the person's.
+TEST_F(WindowCellsTest, AWholeBoardWindowHoldsTheBoard) {
+    const struct {
+        const char* what;
+        int32_t grid;
+        uint8_t sweep, primary; // the sweep in progress (0 none) and its direction
+        int32_t maxX, maxY;     // the extent from 0, 0
+        int32_t w, h;
+    } cases[] = {
+        {"wider than the box", 1500, 3, kSweepDirWhole, 600000, 90000, 412, 180},
+        {"taller than the box", 1500, 3, kSweepDirWhole, 30000, 600000, 210, 412},
+        {"past the width limit", 1500, 3, kSweepDirWhole, 900000, 300000, 500, 212},
+        {"past the height limit", 1500, 3, kSweepDirWhole, 30000, 1800000, 210, 1000},
+        {"a finer grid", 750, 3, kSweepDirWhole, 330000, 60000, 452, 360},
+        {"windows keep the box", 1500, 3, 8, 600000, 600000, 210, 180},
+        {"no extent", 1500, 3, kSweepDirWhole, -1, -1, 210, 180},
+        {"no sweep in progress", 1500, 0, kSweepDirWhole, 600000, 600000, 210, 180},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(c.grid);
+        DbHeader& h = DbHdr();
+        h.extMinX = h.extMinY = 0;
+        h.extMaxX = c.maxX;
+        h.extMaxY = c.maxY;
+        h.sweep = c.sweep;
+        Sweep s = Box(210, 180, 60, 50);
+        s.primary = c.primary;
+        const WindowCells got = SweepWindowCells(s);
+        EXPECT_EQ(got.w, c.w);
+        EXPECT_EQ(got.h, c.h);
+        // The overlaps are the BOX's (on the grid in hand).
+        EXPECT_EQ(got.overlapX, 60 * 1500 / c.grid);
+        EXPECT_EQ(got.overlapY, 50 * 1500 / c.grid);
+    }
 }
 
 // A whole-board window centred on a picked gap moves as little as holds the
