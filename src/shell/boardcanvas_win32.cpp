@@ -177,8 +177,6 @@ bool DrawingLayerCanvas::ScrollWindowBits(int32_t dh, int32_t dv) {
     HostScrollRect(port, &board, dh, dv, uncovered);
     HostInvalidate(port, uncovered, kAreaInvalidate);
     DisposeRegion(uncovered);
-    // The move took the palette's pixels along: it is drawn again in place.
-    PalettePaneRepaint();
     return true;
 }
 

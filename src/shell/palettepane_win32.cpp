@@ -3,11 +3,8 @@
 // layer's own items (controls, values, hits, help tags).
 #include "shell/palettepane_win32.h"
 
-#include <algorithm>
-
 #include "shell/palette.h"
 #include "toolbox/core/helptaglist.h"
-#include "toolbox/core/panetree.h"
 #include "toolbox/core/surfacelist.h"
 #include "toolbox/core/windowcreate.h"
 #include "toolbox/core/windowdispose.h"
@@ -15,7 +12,6 @@
 #include "toolbox/core/windowlist.h"
 #include "toolbox/core/windowobject.h"
 #include "toolbox/core/windowobject_win32.h"
-#include "toolbox/core/windowrects.h"
 #include "toolbox/ui/control.h"
 #include "toolbox/ui/dialog.h"
 #include "toolbox/ui/dialogbuild.h"
@@ -28,14 +24,10 @@ enum : int32_t {
     kPaneVariantPlain = 0,
     kItemNumberMask = 0xFFFF, // a hit's item word: the number in the low half
     kPressed = 1,
-    kPaneMargin = 2,          // the pane's edge beyond its last shown button
-    kPaneItemsMax = 32,       // items whose hiding the pane keeps
 };
 
 int32_t s_paneId = 0;
 ToolPaletteView* s_view = nullptr;
-uint32_t s_hidden = 0; // bit n: item n is hidden
-int16_t s_itemCount = 0;
 
 WindowObject* Pane() {
     return s_paneId ? WindowObjectFromId(s_paneId) : nullptr;
@@ -53,21 +45,6 @@ int32_t PaneEvent(WindowObject* window, WindowEvent* event) {
         return 1;
     }
     return 0;
-}
-
-// The pane ends after its last shown button: the hidden ones leave no
-// empty strip beside them.
-void FitToShownItems(WindowObject* pane) {
-    int16_t right = 0;
-    for (int16_t item = 1; item <= s_itemCount && item < kPaneItemsMax; ++item) {
-        Rect16 bounds{};
-        if (!(s_hidden & (1u << item)) && GetDialogItemBounds(pane, item, &bounds))
-            right = std::max(right, bounds.right);
-    }
-    auto* record = static_cast<PaneRecord*>(pane->pane);
-    if (!record || right <= 0) return;
-    const int16_t height = int16_t(record->windowRect.bottom - record->windowRect.top);
-    ResizePane(record, height, int16_t(right + kPaneMargin));
 }
 
 } // namespace
@@ -93,8 +70,6 @@ int32_t PalettePaneBuild(int32_t boardWindow, int32_t templateNumber, ToolPalett
     record->templateNumber = templateNumber;
     s_paneId = pane->sequence;
     s_view = view;
-    s_hidden = 0;
-    s_itemCount = count;
     AddTemplateItemsToDialog(pane, templateNumber, 0, 0, 0);
     // Each button is up (0) or pressed (1).
     for (int16_t item = 1; item <= count; ++item)
@@ -109,11 +84,7 @@ void PalettePanePress(int16_t item, bool pressed) {
 }
 
 void PalettePaneHide(int16_t item) {
-    WindowObject* pane = Pane();
-    if (!pane) return;
-    SetDialogItemShown(pane, item, false);
-    if (item > 0 && item < kPaneItemsMax) s_hidden |= 1u << item;
-    FitToShownItems(pane);
+    if (WindowObject* pane = Pane()) SetDialogItemShown(pane, item, false);
 }
 
 void PalettePaneTip(int16_t item, const char* text) {
@@ -126,8 +97,4 @@ void PalettePaneTip(int16_t item, const char* text) {
 
 int32_t PalettePaneWindow() {
     return s_paneId;
-}
-
-void PalettePaneRepaint() {
-    if (WindowObject* pane = Pane()) InvalidateWindowTree(pane, kTreeWholePane);
 }

@@ -16,7 +16,3 @@ void PalettePaneHide(int16_t item);
 void PalettePaneTip(int16_t item, const char* text);
 // The pane window's id (0: none).
 int32_t PalettePaneWindow();
-// The pane's buttons are drawn again with the next paint, whole: the pane
-// was just shown, or the board's area around it was painted over or its
-// pixels moved (a scroll).
-void PalettePaneRepaint();

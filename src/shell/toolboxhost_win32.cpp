@@ -120,12 +120,7 @@ class ToolboxShellHost : public ShellHost {
         BoardWindowCanvasRemove();
     }
     void InvalidateWindow(int32_t id) override {
-        WindowObject* w = Find(id);
-        if (!w) return;
-        InvalidateWindowArea(w, nullptr, kAreaInvalidate);
-        // The board window's palette is painted again with it.
-        WindowObject* palette = Find(PalettePaneWindow());
-        if (palette && palette->owner == w) PalettePaneRepaint();
+        if (WindowObject* w = Find(id)) InvalidateWindowArea(w, nullptr, kAreaInvalidate);
     }
     void InvalidatePane(int32_t) override {}
     void EraseWindow(int32_t id) override {
@@ -203,7 +198,7 @@ class ToolboxShellHost : public ShellHost {
         ShowWindowObject(pane, show);
         // Shown, its buttons are drawn whole (the pane's first paint may
         // have come while it was still hidden).
-        if (show) PalettePaneRepaint();
+        if (show) InvalidateWindowTree(pane, kTreeWholePane);
     }
     int32_t Post(const PostedCommand& record) override { return PostCommandEvent(record); }
     int32_t SendToWindow(int32_t id, PostedCommand* record) override {
