@@ -193,12 +193,7 @@ class ToolboxShellHost : public ShellHost {
         SetScrollValues(id, 0, 0);
     }
     void ToolPaletteShow(bool show) override {
-        WindowObject* pane = Find(PalettePaneWindow());
-        if (!pane) return;
-        ShowWindowObject(pane, show);
-        // Shown, its buttons are drawn whole (the pane's first paint may
-        // have come while it was still hidden).
-        if (show) InvalidateWindowTree(pane, kTreeWholePane);
+        if (WindowObject* pane = Find(PalettePaneWindow())) ShowWindowObject(pane, show);
     }
     int32_t Post(const PostedCommand& record) override { return PostCommandEvent(record); }
     int32_t SendToWindow(int32_t id, PostedCommand* record) override {
