@@ -40,6 +40,7 @@ namespace {
 bool s_finalSweep = false; // the closing sweep open is the run's final one
 bool s_takesSweep = false; // the sweep open routes the run's last takes (txnphase.h)
 bool s_lastSweep = false;  // the sweep open routes the run's last rounds (txnphase.h)
+bool s_postedStopped = false; // the run stopped while its posted resume was still to come
 // The run's fine round (sweeprun.h): open, and the grids it halved.
 bool s_fineSweep = false;
 int32_t s_ownRouteGrid = 0;
@@ -362,12 +363,14 @@ int32_t SweepRunCommand(int32_t command) {
     // command that comes, so that it never outlives its run.
     const bool posted = g_router.sweepPosted != 0;
     g_router.sweepPosted = 0;
+    const bool stopped = s_postedStopped;
+    s_postedStopped = false;
     if (!DbHdr().valid) {
         UrMsgNote(kMsgNoDatabase);
         return 0;
     }
     if (command == kCmdResumeSweepRouter && posted) {
-        autoResume();
+        if (!stopped) autoResume();
         return 1;
     }
     RunStart();
@@ -388,6 +391,13 @@ int32_t SweepRunCommand(int32_t command) {
     }
     autoResume();
     return 1;
+}
+
+bool SweepRunLetGo() {
+    if (!g_router.sweepPosted || s_postedStopped || ToolEventHook) return false;
+    s_postedStopped = true;
+    routeChoice(kCmdLetGo);
+    return true;
 }
 
 void autoBoard() {

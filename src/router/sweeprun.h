@@ -52,6 +52,13 @@ enum : ErrCode {
 // 30280 that the end of a sweep posted (RouterState::sweepPosted) goes on
 // with the run (autoResume); any other starts a run first.
 int32_t SweepRunCommand(int32_t command);
+// A person's let-go (Esc) while the run is between two sweeps: the end of a
+// sweep posted the resume and no task or hook of the run is installed yet,
+// so the let-go would reach nothing. The run stops there as a let-go stops
+// it within a sweep (the route loop's stop: its summary, sweep 0), and the
+// posted resume, when it comes, goes on with nothing. False, with nothing
+// done, at any other time.
+bool SweepRunLetGo();
 // A new run: no sweep current or started, both origins at the route
 // window's origin, the current sweep's direction copies refreshed.
 void autoBoard();

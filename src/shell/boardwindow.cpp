@@ -7,6 +7,7 @@
 #include "db/altjournal.h"
 #include "db/dbheader.h"
 #include "db/db.h"
+#include "router/sweeprun.h"
 #include "shell/boardwindow.h"
 #include "shell/details.h"
 #include "shell/dispatch.h"
@@ -75,7 +76,10 @@ int32_t Update(int32_t window, const WindowEvent* event) {
     return 1;
 }
 
+// Esc (or the secondary button) lets the tool go; between two sweeps of
+// the sweep router, when no hook of the run would take it, it stops the run.
 int32_t LetGoKey() {
+    if (SweepRunLetGo()) return 1;
     BoardCommand(kCmdLetGo);
     if (gCurWin && gCurWin->pickShown) PickedRectToggle();
     return 1;

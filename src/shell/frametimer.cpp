@@ -17,6 +17,7 @@
 #include "shell/runprogress.h"
 #include "shell/shellhost.h"
 #include "shell/shellids.h"
+#include "shell/stattable.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ void Account() {
         h.timeUsed += int32_t(elapsed);
         s.routeStep = false;
         StatusLineParts(kStatusRouting);
+        StatTimeChanged();
     }
     if (h.backupMinutes < 0) ErrReport(kErrBackupInterval, kErrBackupIntervalDetail);
     if (!h.modified) return;

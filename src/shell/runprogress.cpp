@@ -190,6 +190,10 @@ void RunProgressIdle() {
     s_run.idleSince = 0;
 }
 
+bool RunProgressRunning() {
+    return s_run.kind != kRunNone;
+}
+
 std::string RunProgressCheckText() {
     if (!Working() || (s_run.kind != kRunDfm && s_run.kind != kRunDrc)) return "";
     char text[kSummaryRoom];

@@ -31,6 +31,9 @@ void RunProgressIdle();
 // the last summary ("" before any).
 std::string RunProgressCheckText();
 std::string RunProgressSummary();
+// A run is in hand: started and not yet over (between two sweeps of the
+// sweep router too, while it is without its task).
+bool RunProgressRunning();
 // Puts a word of the program's own (a save done) where the summaries go:
 // the status line's progress part while no run works.
 void StatusLineSay(const std::string& text);

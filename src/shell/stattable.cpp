@@ -315,6 +315,12 @@ void recalc() {
     SetCursorKind(cursor);
 }
 
+void StatTimeChanged() {
+    const TableRec* t = TableCurrent();
+    if (t && t->open && t->appWindow && t->appWindow->kind == kKindStatistics)
+        Host().InvalidateWindow(t->window);
+}
+
 int32_t StatisticsTable(int32_t command) {
     switch (command) {
     case kCmdViewOpened:

@@ -21,4 +21,7 @@ struct StatFigures {
 extern StatFigures g_stats;
 
 void recalc();
+// The route time (the header's timeUsed) changed: the Statistics table,
+// when it is the table shown, paints its figures again.
+void StatTimeChanged();
 int32_t StatisticsTable(int32_t command);

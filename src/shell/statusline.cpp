@@ -71,11 +71,12 @@ std::string Padded(const std::string& text) {
 }
 
 std::string ProgressNow() {
-    // A check sweep's own progress, and a finished run's summary while no
-    // task works.
+    // A check sweep's own progress, and the last summary while no run is
+    // in hand (between two sweeps the run's own progress stays).
     const std::string check = RunProgressCheckText();
     if (!check.empty()) return Padded(check);
-    if (!g_shell.idleTask && !RunProgressSummary().empty()) return Padded(RunProgressSummary());
+    if (!g_shell.idleTask && !RunProgressRunning() && !RunProgressSummary().empty())
+        return Padded(RunProgressSummary());
     const MzGoal* goal = Goal();
     bool batch = goal && goal->state > kGoalOneConn;
     const DbHeader& hdr = DbHdr();

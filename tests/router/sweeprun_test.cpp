@@ -4,7 +4,7 @@
 // the sweep afresh while an unchanged one resumes at the saved window, the
 // whole-board mode with its remaining count, a router that does not open,
 // the chain of closing sweeps, the final one's re-tries past its share,
-// and the sweep-number check.
+// a let-go between two sweeps, and the sweep-number check.
 #include <algorithm>
 #include <climits>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "db/conns.h"
 #include "db/obstacles.h"
 #include "db/runopt.h"
+#include "headless/headless.h"
 #include "headless/rundrive.h"
 #include "openfixture.h"
 #include "router/loopstate.h"
@@ -21,6 +22,7 @@
 #include "router/sweeprun.h"
 #include "router/txnphase.h"
 #include "router/uralloc.h"
+#include "router/urstate.h"
 #include "router/wholeround.h"
 #include "support/fatal.h"
 
@@ -267,6 +269,42 @@ TEST_F(SweepRunTest, TheResumeASweepPostsGoesOnWithTheRun) {
     EXPECT_EQ(Beeps(), 1);
     EXPECT_TRUE(TracedStart("autoResume: closing sweep"));
     EXPECT_EQ(int32_t(ConnRef(1)->crn[0].layer), 0); // still open
+}
+
+// A let-go between two sweeps (the resume the end of a sweep posted still
+// to come, no hook of the run installed) stops the run there as a let-go
+// within a sweep does: its summary, sweep 0, and the posted resume, when it
+// comes, starts nothing. A person's Resume then goes on with the run. At
+// any other time the let-go is not the run's.
+TEST_F(SweepRunTest, ALetGoBetweenTwoSweepsStopsTheRun) {
+    EXPECT_FALSE(SweepRunLetGo()); // no run
+    ASSERT_EQ(SweepRunCommand(kCmdStartSweepRouter), 1);
+    ASSERT_NE(ToolEventHook, nullptr);
+    EXPECT_FALSE(SweepRunLetGo()); // within the sweep the hook takes it
+    while (IdleTaskProc task = HeadlessIdleTask())
+        task();
+    ASSERT_EQ(g_router.sweepPosted, 1);
+    const int32_t stoppedIn = DbHdr().sweep;
+    ASSERT_GT(stoppedIn, 0);
+    const size_t alerts = HeadlessMessages(kHeadlessAlert).size();
+    ASSERT_TRUE(SweepRunLetGo());
+    EXPECT_FALSE(SweepRunLetGo()); // once
+    EXPECT_EQ(DbHdr().sweep, 0);
+    EXPECT_EQ(ToolEventHook, nullptr);
+    EXPECT_EQ(HeadlessMessages(kHeadlessAlert).size(), alerts + 1);
+    ASSERT_EQ(HeadlessNextCommand(), kCmdResumeSweepRouter);
+    EXPECT_EQ(SweepRunCommand(kCmdResumeSweepRouter), 1);
+    EXPECT_EQ(HeadlessIdleTask(), nullptr);
+    EXPECT_EQ(ToolEventHook, nullptr);
+    EXPECT_EQ(g_router.sweepPosted, 0);
+    EXPECT_EQ(DbHdr().sweep, 0);
+    EXPECT_EQ(Beeps(), 0);
+    // The person's Resume: the sweeps after the stopped one, to the run's end.
+    ASSERT_EQ(SweepRunCommand(kCmdResumeSweepRouter), 1);
+    EXPECT_GT(DbHdr().sweep, stoppedIn);
+    EXPECT_LT(DriveAsTheProgram(), 50);
+    EXPECT_EQ(DbHdr().sweep, 0);
+    EXPECT_EQ(Beeps(), 1);
 }
 
 // A run that leaves a connection open ends with its last whole-board sweep

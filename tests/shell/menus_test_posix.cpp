@@ -8,6 +8,7 @@
 #include "db/layers.h"
 #include "db/names.h"
 #include "router/mzgrid.h"
+#include "router/sweeprun.h"
 #include "router/urstate.h"
 #include "router/viewzoom.h"
 #include "shell/busyfeedback.h"
@@ -16,6 +17,7 @@
 #include "shell/menus.h"
 #include "shell/palette.h"
 #include "shell/recordinghost.h"
+#include "shell/runprogress.h"
 #include "shell/shellids.h"
 #include "shell/statusline.h"
 #include "toolbox/core/menulist.h"
@@ -366,6 +368,31 @@ TEST_F(MenusTest, StatusLineDrawsOnlyOverABoardViewAndRefreshesPartOne) {
     gCurWin->kind = kKindStatistics;
     StatusLineDraw(kStatusAll);
     EXPECT_TRUE(pane.drawn.empty());
+    StatusPaneInstall(nullptr);
+}
+
+// While a run is in hand and without its task (between two sweeps of the
+// sweep router) the progress part keeps the run's progress rather than the
+// last word said; once the run is over the word shows again.
+TEST_F(MenusTest, BetweenTwoSweepsTheProgressPartIsTheRunsNotTheLastWord) {
+    RecordingPane pane;
+    StatusPaneInstall(&pane);
+    ValidDesign();
+    Layers(2);
+    OpenBoard();
+    const std::string said = "Saved \"b.asc\".";
+    StatusLineSay(said);
+    EXPECT_NE(StatusLastText(kStatusPartProgress).find(said), std::string::npos);
+    RunProgressStart(kCmdStartSweepRouter);
+    StatusLineDraw(kStatusPartProgress);
+    EXPECT_EQ(StatusLastText(kStatusPartProgress).find(said), std::string::npos);
+    // The command put up no task: after the grace the run is not in hand.
+    host.ticks = 5000;
+    RunProgressIdle();
+    host.ticks += kRunEndGraceTicks + 1;
+    RunProgressIdle();
+    StatusLineDraw(kStatusPartProgress);
+    EXPECT_NE(StatusLastText(kStatusPartProgress).find(said), std::string::npos);
     StatusPaneInstall(nullptr);
 }
 

@@ -1,13 +1,15 @@
 // The Statistics table on the sample design: its rows, the locked value
 // columns, an interrupted computation, a design without pins, the partial
-// test of layer changes without a via, vias shared by a net, and the stale
-// mark of a design change.
+// test of layer changes without a via, vias shared by a net, the stale
+// mark of a design change, and the repaint when route time is accounted.
+#include <algorithm>
 #include <map>
 #include <string>
 
 #include "db/conns.h"
 #include "db/dbheader.h"
 #include "headless/ascio.h"
+#include "shell/frametimer.h"
 #include "shell/samplefixture.h"
 #include "shell/shellids.h"
 #include "shell/stattable.h"
@@ -57,6 +59,26 @@ TEST_F(StatTableTest, RowsOfTheSample) {
     TableCommand(kKindStatistics, kCmdMenuSetup);
     EXPECT_FALSE(g_stats.stale);
     EXPECT_EQ(g_stats.routed[1] + g_stats.unrouted[1] + g_stats.partial[1], connections);
+}
+
+// The route time the frame timer accounts after the table was painted (the
+// last second of a run that has just ended) paints the table again.
+TEST_F(StatTableTest, RouteTimeAccountedRepaintsTheTable) {
+    TableRec* t = Open();
+    ASSERT_NE(t, nullptr);
+    host.seconds = 1000;
+    TimeStampReset();
+    const int32_t before = DbHdr().timeUsed;
+    const std::string repaint = "InvalidateWindow " + std::to_string(t->window);
+    host.lines.clear();
+    host.seconds += 1; // no route step: the time does not move
+    FrameTimer(kFrameTimerAccount);
+    EXPECT_EQ(std::count(host.lines.begin(), host.lines.end(), repaint), 0);
+    FrameTimerRouteStep();
+    host.seconds += 2;
+    FrameTimer(kFrameTimerAccount);
+    EXPECT_EQ(DbHdr().timeUsed, before + 2);
+    EXPECT_EQ(std::count(host.lines.begin(), host.lines.end(), repaint), 1);
 }
 
 TEST_F(StatTableTest, AnAbortBlanksTheConnectionAndViaRows) {
