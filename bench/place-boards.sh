@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# bench/place-boards.sh [-j JOBS] [-n] [DESIGN ...]
+# bench/place-boards.sh [-j JOBS] [-n] [-B TOOLS] [DESIGN ...]
 # The placement benchmark on real boards: builds the release driver and
 # copper-check (preset native-release), then for every design named (all
 # of ../shared/boards/*.asc without names) places it with
@@ -20,17 +20,21 @@
 # routed completion of the scattered placements against the designer's,
 # and runs whose final score lies above the lowest they reached.
 # -j JOBS runs that many boards at once (default 2; the times are then
-# those of a loaded machine).
+# those of a loaded machine). -B TOOLS takes pelvane-run and copper-check
+# from that directory as they are (nothing is built), so a second build
+# can be measured beside the first while the tree is being changed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/plv_place_bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 jobs=2
 route=1
+tools=
 while [ $# -gt 0 ]; do
   case "$1" in
     -j) jobs=$2; shift 2 ;;
     -n) route=0; shift ;;
+    -B) tools=$(realpath "$2"); shift 2 ;;
     *) break ;;
   esac
 done
@@ -44,9 +48,13 @@ if [ ${#designs[@]} -eq 0 ]; then
   for d in "$boards"/*.asc; do designs+=("$(realpath "$d")"); done
 fi
 cd "$root"
-cmake --preset native-release >/dev/null
-cmake --build --preset native-release --target pelvane-run copper-check >&2
-bin=build/native-release/tools
+if [ -n "$tools" ]; then
+  bin=$tools
+else
+  cmake --preset native-release >/dev/null
+  cmake --build --preset native-release --target pelvane-run copper-check >&2
+  bin=build/native-release/tools
+fi
 
 # The figure after a label in the driver's output ("" when missing).
 figure() { sed -n "s/^$1 //p" "$2" | tail -1; }
