@@ -5,6 +5,7 @@
 # Sweep..." from the Auto menu by real input with "Design Rules" confirmed
 # as it opens (drc_sweep.script) and dumps its markers in the driver's
 # line format. The two lists must hold the same lines, as often each; the
+# routed board must give none (the router leaves legal copper); the
 # violations design must give some.
 # Variables: PROGRAM, DRIVER, EMULATOR, PREFIX, BOARD, VIOLATIONS, SCRIPTS,
 # WORK.
@@ -38,6 +39,7 @@ function(run_driver dir out)
 endfunction()
 
 # The driver's check and the program's DRC sweep on WORK/DIR/DESIGN.
+# WANT is SOME (the design breaks rules) or NONE (the router's own output).
 function(compare dir design want_some)
   run_driver(${dir} printed --check ${design} checked)
   string(REGEX MATCHALL "\ncheck marker [0-9]+ [^\n]*" driver_lines "\n${printed}")
@@ -74,8 +76,10 @@ function(compare dir design want_some)
     string(REPLACE ";" "\n" b "${program_list}")
     check_failed("${dir}: the markers differ\n-- the driver's check:\n${a}\n-- the DRC sweep:\n${b}")
   endif()
-  if(want_some AND driver_count EQUAL 0)
+  if(want_some STREQUAL "SOME" AND driver_count EQUAL 0)
     check_failed("${dir}: no marker on a design that breaks the rules")
+  elseif(want_some STREQUAL "NONE" AND NOT driver_count EQUAL 0)
+    check_failed("${dir}: ${driver_count} markers on the router's own output")
   endif()
 endfunction()
 
@@ -84,12 +88,12 @@ file(MAKE_DIRECTORY ${WORK}/board)
 file(COPY_FILE ${BOARD} ${WORK}/board/board.asc)
 run_driver(board routed --route board.asc routed)
 message(STATUS "route:\n${routed}")
-compare(board routed.ZID FALSE)
+compare(board routed.ZID NONE)
 
 # Tracks and vias of two nets too close, pad exits inside their pads.
 file(MAKE_DIRECTORY ${WORK}/violations)
 file(COPY_FILE ${VIOLATIONS} ${WORK}/violations/violations.asc)
-compare(violations violations.asc TRUE)
+compare(violations violations.asc SOME)
 
 get_property(failed GLOBAL PROPERTY drc_sweep_failures)
 list(LENGTH failed failures)
