@@ -53,10 +53,16 @@ COLORREF ColourOf(NativeWindowRecord* record, uint32_t colour) {
     return RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
 }
 
+// While an update is drawn, the pending update holds only what was
+// invalidated since it began (the update drawn was taken out of it then):
+// that stays pending, and the validation of the drawn area at the end of
+// the update takes nothing (an area invalidated by the paint itself, say a
+// view reopened by a step the paint ran, is painted by the next update).
 void Invalidate(PortRecord* port, const RegionRecord* area, uint8_t add) {
+    NativeWindowRecord* record = NativeRecordOfPort(port);
     if (add)
-        InvalidateNativeRegion(NativeRecordOfPort(port), area);
-    else
+        InvalidateNativeRegion(record, area);
+    else if (!(record && record->savedUpdate))
         ValidatePortRegion(port, area);
 }
 

@@ -12,6 +12,9 @@
 #include "toolbox/core/memblock.h"
 #include "toolbox/core/oseventqueue.h"
 #include "toolbox/core/osinput.h"
+#include "toolbox/core/panehost.h"
+#include "toolbox/core/panehost_win32.h"
+#include "toolbox/core/nativezorder_win32.h"
 #include "toolbox/core/standardwindow.h"
 #include "toolbox/core/windowclass.h"
 
@@ -97,6 +100,41 @@ TEST_F(PortUpdates, APendingUpdateIsPaintedWhenTheWindowMoves) {
     ValidateRect(window, nullptr);
     SetWindowPos(window, nullptr, 50, 50, 0, 0, move);
     EXPECT_EQ(g_draws, 1);
+}
+
+// The validation at the end of an update takes only what the update drew:
+// an area its paint invalidated again (a view reopened by a step the paint
+// ran) stays pending for the next update.
+TEST_F(PortUpdates, WhatAPaintInvalidatesStaysPending) {
+    const PaneHost* before = SetPaneHost(NativePaneHost());
+    Rect16 whole{0, 0, 100, 200};
+    RegionRecord* area = NewRectRegion(&whole);
+    RegionRecord* pending = NewRegion();
+    struct Case {
+        bool inUpdate;
+        bool paintInvalidates;
+        bool pendingAfter;
+    };
+    const Case cases[] = {
+        {false, false, false}, // drawn outside an update: validated
+        {true, false, false},  // an update that invalidates nothing
+        {true, true, true},    // an update whose paint invalidates the window
+    };
+    for (const Case& c : cases) {
+        ValidatePort(&port_);
+        HostInvalidate(&port_, area, kAreaInvalidate);
+        if (c.inUpdate) BeginNativeUpdate(owned_);
+        if (c.paintInvalidates) HostInvalidate(&port_, area, kAreaInvalidate);
+        HostInvalidate(&port_, area, kAreaValidate);
+        if (c.inUpdate) EndNativeUpdate(owned_);
+        PortPendingUpdateLocal(&port_, pending);
+        EXPECT_EQ(!IsRegionEmpty(pending), c.pendingAfter)
+            << "in update " << c.inUpdate << ", paint invalidates " << c.paintInvalidates;
+    }
+    ValidatePort(&port_);
+    DisposeRegion(pending);
+    DisposeRegion(area);
+    SetPaneHost(before);
 }
 
 } // namespace
