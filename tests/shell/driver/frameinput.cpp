@@ -20,6 +20,9 @@
 //                            screen rectangles, whether each lies wholly
 //                            inside the client area, and whether the
 //                            view's visible area holds the whole board
+//   dump markers-window FILE the Error Markers window's rectangle, whether
+//                            it lies inside the client area, and its
+//                            vertical scroll bar (shown, range, page)
 // Each input command brings the frame to the front and is done once no
 // button or key message is left for the program and the input has been
 // taken (kSettleMs at least); a frame command waits for the frame's
@@ -28,6 +31,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -421,10 +425,80 @@ DriverStatus DumpLayout(const DriverLine& line, DriverCall&) {
     return kDriverDone;
 }
 
+// The Error Markers window as a person sees it: its rectangle, whether it
+// stands inside the frame's client area, and its vertical scroll bar
+// (shown, with the range and page it scrolls through).
+BOOL CALLBACK FindMarkersWindow(HWND child, LPARAM data) {
+    char title[64] = {};
+    GetWindowTextA(child, title, sizeof title);
+    if (std::strcmp(title, "Error Markers") != 0 || !IsWindowVisible(child)) return TRUE;
+    *reinterpret_cast<HWND*>(data) = child;
+    return FALSE;
+}
+
+BOOL CALLBACK FindVerticalBar(HWND child, LPARAM data) {
+    char name[32] = {};
+    GetClassNameA(child, name, sizeof name);
+    if (lstrcmpiA(name, "ScrollBar") != 0 || !IsWindowVisible(child) ||
+        !(GetWindowLongA(child, GWL_STYLE) & SBS_VERT))
+        return TRUE;
+    *reinterpret_cast<HWND*>(data) = child;
+    return FALSE;
+}
+
+DriverStatus DumpMarkersWindow(const DriverLine& line, DriverCall&) {
+    if (line.words.size() != 3) {
+        DriverFail(line, "expected: dump markers-window FILE");
+        return kDriverFailed;
+    }
+    HWND client = MdiClientHandle();
+    HWND window = nullptr;
+    if (client) EnumChildWindows(client, &FindMarkersWindow, reinterpret_cast<LPARAM>(&window));
+    if (!window) {
+        DriverFail(line, "no Error Markers window shown");
+        return kDriverFailed;
+    }
+    RECT area{}, outer{};
+    GetClientRect(client, &area);
+    MapWindowPoints(client, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    GetWindowRect(window, &outer);
+    HWND bar = nullptr;
+    EnumChildWindows(window, &FindVerticalBar, reinterpret_cast<LPARAM>(&bar));
+    RECT inner{};
+    GetClientRect(window, &inner);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&inner), 2);
+    std::string text = "ClientArea=" + RectText(area) + "\n";
+    text += "MarkersWindow=" + RectText(outer) + "\n";
+    text += "MarkersContent=" + RectText(inner) + "\n";
+    text += "MarkersInside=" + std::to_string(Inside(inner, area) ? 1 : 0) + "\n";
+    if (bar) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        GetScrollInfo(bar, SB_CTL, &info);
+        text += "MarkersBarV=shown\n";
+        text += "MarkersBarEnabled=" + std::to_string(IsWindowEnabled(bar) ? 1 : 0) + "\n";
+        text += "MarkersBarRange=" + std::to_string(info.nMin) + " " + std::to_string(info.nMax) + "\n";
+        text += "MarkersBarPage=" + std::to_string(info.nPage) + "\n";
+    } else {
+        text += "MarkersBarV=hidden\n";
+    }
+    FILE* f = std::fopen(DriverPath(line.words[2]).c_str(), "w");
+    if (!f) {
+        DriverFail(line, "cannot write %s", line.words[2].c_str());
+        return kDriverFailed;
+    }
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    return kDriverDone;
+}
+
+
 const DriverCommandRegistration kInputClose("input close", &InputClose);
 const DriverCommandRegistration kInputChord("input chord", &InputChord);
 const DriverCommandRegistration kInputWheel("input wheel", &InputWheel);
 const DriverCommandRegistration kInputFrame("input frame", &InputFrame);
 const DriverCommandRegistration kDumpLayout("dump layout", &DumpLayout);
+const DriverCommandRegistration kDumpMarkersWindow("dump markers-window", &DumpMarkersWindow);
 
 } // namespace frameinput
