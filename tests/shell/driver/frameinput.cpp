@@ -349,6 +349,18 @@ BOOL CALLBACK FindBar(HWND child, LPARAM data) {
     return TRUE;
 }
 
+// Writes a dump step's TEXT to the file its line names.
+DriverStatus WriteDump(const DriverLine& line, const std::string& text) {
+    FILE* f = std::fopen(DriverPath(line.words[2]).c_str(), "w");
+    if (!f) {
+        DriverFail(line, "cannot write %s", line.words[2].c_str());
+        return kDriverFailed;
+    }
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    return kDriverDone;
+}
+
 DriverStatus DumpLayout(const DriverLine& line, DriverCall&) {
     if (line.words.size() != 3) {
         DriverFail(line, "expected: dump layout FILE");
@@ -415,14 +427,7 @@ DriverStatus DumpLayout(const DriverLine& line, DriverCall&) {
     const bool holds = d && hdr.valid && d->visLeft <= hdr.extMinX && d->visRight >= hdr.extMaxX &&
                        d->visTop <= hdr.extMinY && d->visBottom >= hdr.extMaxY;
     text += "ViewHoldsBoard=" + std::to_string(holds ? 1 : 0) + "\n";
-    FILE* f = std::fopen(DriverPath(line.words[2]).c_str(), "w");
-    if (!f) {
-        DriverFail(line, "cannot write %s", line.words[2].c_str());
-        return kDriverFailed;
-    }
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-    return kDriverDone;
+    return WriteDump(line, text);
 }
 
 // The Error Markers window as a person sees it: its rectangle, whether it
@@ -483,14 +488,7 @@ DriverStatus DumpMarkersWindow(const DriverLine& line, DriverCall&) {
     } else {
         text += "MarkersBarV=hidden\n";
     }
-    FILE* f = std::fopen(DriverPath(line.words[2]).c_str(), "w");
-    if (!f) {
-        DriverFail(line, "cannot write %s", line.words[2].c_str());
-        return kDriverFailed;
-    }
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-    return kDriverDone;
+    return WriteDump(line, text);
 }
 
 
