@@ -20,12 +20,15 @@
 // the line fails otherwise, or when the menu does not open, or when the
 // program has not taken the choice within kRealMenuWaitMs. While the system's
 // menu loop runs, the driver's own steps wait; a thread timer, which that
-// loop still serves, clicks the item once the menu stands open.
+// loop still serves, clicks the item once the menu stands open. A choice
+// that ends the program (File > Exit) ends the script's run: the driver
+// does not ask the program to end a second time.
 #include <windows.h>
 
 #include <string>
 
 #include "shell/boardwindow.h"
+#include "shell/shellids.h"
 #include "shell/shellstate.h"
 #include "tests/shell/driver/boardpane.h"
 #include "tests/shell/driver/driver.h"
@@ -47,6 +50,7 @@ struct RealMenu {
     RealMenuStep step = RealMenuStep::kIdle;
     HMENU popup = nullptr;
     int item = 0;          // 0-based position in the popup
+    uint32_t command = 0;  // the item's command
     UINT_PTR timer = 0;
     uint32_t holdMs = 0;   // how long the open menu stays before the click
     uint32_t openedMs = 0; // when it was first seen open (0: not yet)
@@ -162,6 +166,7 @@ DriverStatus InputMenu(const DriverLine& line, DriverCall& call) {
                            (!w || w->dispatchCount != s_realMenu.dispatches);
         if (taken) {
             DriverLog("menu %s %s chosen", line.words[2].c_str(), line.words[3].c_str());
+            if (s_realMenu.command == kCmdExit) DriverEnding();
             RealMenuReset();
             return kDriverDone;
         }
@@ -191,6 +196,7 @@ DriverStatus InputMenu(const DriverLine& line, DriverCall& call) {
     s_realMenu.popup = reinterpret_cast<HMENU>(entry->menu->native);
     s_realMenu.holdMs = uint32_t(hold);
     s_realMenu.item = int(item - 1);
+    s_realMenu.command = uint32_t(MenuItemCommandOf(entry->menu, item));
     HWND frame = RealFrameOf(board);
     RECT title{};
     if (!RealTitleRect(frame, s_realMenu.popup, &title)) {
