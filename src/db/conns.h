@@ -43,6 +43,11 @@ enum : uint8_t {
     kCrnArc = 0x04, // an arc centre
 };
 
+// Whether two corners stand at one point (layer, width and via aside).
+inline bool SamePoint(const Crn& a, const Crn& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
 // ---- the table -----------------------------------------------------------------
 
 // From DbInit: the header's connection count is the initial capacity.

@@ -16,10 +16,6 @@
 
 namespace {
 
-bool SamePoint(const Crn& a, const Crn& b) {
-    return a.x == b.x && a.y == b.y;
-}
-
 bool Outside(const Crn& c, const PlWindowBox& w) {
     return c.x < w.minX || c.x > w.maxX || c.y < w.minY || c.y > w.maxY;
 }

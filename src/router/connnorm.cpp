@@ -37,10 +37,6 @@ bool Pinned(const Crn& c) {
     return (c.flags & (kCrnLocked | kCrnLatched)) != 0;
 }
 
-bool SamePoint(const Crn& a, const Crn& b) {
-    return a.x == b.x && a.y == b.y;
-}
-
 void Remove(Conn* r, int32_t a, int32_t n) {
     int32_t count = r->head.count;
     std::memmove(&r->crn[a], &r->crn[a + n], size_t(count - a - n) * sizeof(Crn));

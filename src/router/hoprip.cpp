@@ -31,10 +31,6 @@ bool InWindow(const Crn& c) {
     return c.x >= w.minX && c.x <= w.maxX && c.y >= w.minY && c.y <= w.maxY;
 }
 
-bool SamePoint(const Crn& a, const Crn& b) {
-    return a.x == b.x && a.y == b.y;
-}
-
 // Whether a segment on the layer counts for marking: routed, routed by the
 // sweep, routable, and allowed to the net.
 bool MarkableLayer(int32_t layer, const Net* net) {

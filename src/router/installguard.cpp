@@ -22,10 +22,6 @@
 
 namespace {
 
-bool SamePoint(const Crn& a, const Crn& b) {
-    return a.x == b.x && a.y == b.y;
-}
-
 bool SameCorner(const Crn& a, const Crn& b) {
     return a.x == b.x && a.y == b.y && a.layer == b.layer && a.width == b.width && a.via == b.via;
 }
@@ -134,11 +130,11 @@ bool LevelKeepsInstallRules() {
         if (h.type != kRecConn || (h.flags & kAltDeleted) || now->head.count < 2) continue;
         AltItemHeader older;
         if (!AltItemGet(n, &older, before) || older.type != kRecConn) before->head.count = 0;
-        kept = NewCopperSeen(h.index, now, before) && ExitsKept(now, before);
+        const bool seen = NewCopperSeen(h.index, now, before);
+        kept = seen && ExitsKept(now, before);
         if (!kept && g_verbose)
             DebugPrint("LevelKeepsInstallRules: connection %d %s", int(h.index),
-                       NewCopperSeen(h.index, now, before) ? "leaves a pad badly"
-                                                  : "has copper beyond the map's reach");
+                       seen ? "leaves a pad badly" : "has copper beyond the map's reach");
     }
     ScratchPop(before);
     ScratchPop(now);

@@ -18,6 +18,7 @@
 #include "router/objvalidate.h"
 #include "router/passflags.h"
 #include "router/routestats.h"
+#include "router/sweeprun.h"
 #include "router/urstate.h"
 #include "router/windowwalk.h"
 #include "router/windowcells.h"
@@ -30,7 +31,6 @@ enum : uint8_t {
     kDirYPlus = 2,
     kDirXMinus = 4,
     kDirXPlus = 8,
-    kDirCodeMask = 0x1F,
 };
 
 enum : int32_t { kMaxOneRowLayers = 2 }; // more active layers: one row per sweep

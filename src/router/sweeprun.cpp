@@ -55,7 +55,6 @@ void RestoreOwnGrid(DbHeader* h) {
 }
 
 enum : uint8_t {
-    kDirCodeMask = 0x1F,
     kDirAxisY = 0x03,
     kDirAxisX = 0x0C,
 };

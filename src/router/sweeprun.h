@@ -17,6 +17,7 @@ enum : int32_t {
     kSweepLast = 8,
     kSweepRunMaxLayers = 2, // sweeps using more layers are passed over
     kSweepDirWhole = 16,    // direction byte: the whole board at once
+    kDirCodeMask = 0x1F,    // the direction code of a sweep's direction byte
     kClosingSweepsMax = 2,  // closing sweeps of a run (wholeround.h)
     kSweepNotStarted = 2147483647,
     kFineGridLeast = 2,  // the fine round's routing grid is this at least

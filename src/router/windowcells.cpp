@@ -19,7 +19,6 @@ enum : int32_t {
     kBoxMaxW = 500,      // the BOX limits of a sweep
     kBoxMaxH = 1000,
     kFinenessMax = 16,   // a grid finer than this against the pitch marks no wider
-    kDirCodeMask = 0x1F, // the direction code of a sweep's primary byte
 };
 
 // Cells of the routing grid that hold the extent lo..hi and the maze

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <climits>
 
-namespace {
+#include "router/sweeprun.h"
 
-enum : uint8_t { kDirCodeMask = 0x1F };
+namespace {
 
 void SetDir(uint8_t* current, uint8_t code) {
     *current = uint8_t((*current & ~kDirCodeMask) | code);

@@ -23,7 +23,6 @@
 
 namespace {
 
-enum : uint8_t { kDirCodeMask = 0x1F };
 enum : int32_t { kPassCheckedFirst = 1 };
 enum : ErrCode {
     kErrCheckFatMap = 50197,

@@ -3,11 +3,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "db/conns.h"
 
-bool SamePoint(const Crn& a, const Crn& b) {
-    return a.x == b.x && a.y == b.y;
-}
+namespace {
 
 bool SameSegment(const Crn& a, const Crn& b) {
     return a.layer == b.layer && a.width == b.width;

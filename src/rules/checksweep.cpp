@@ -25,6 +25,7 @@
 #include "router/objvalidate.h"
 #include "router/rulesvc.h"
 #include "router/stepping.h"
+#include "router/sweeprun.h"
 #include "router/urstate.h"
 #include "router/windowwalk.h"
 #include "router/windowcells.h"
@@ -43,7 +44,6 @@ enum : uint8_t {
     kDirYPlus = 2,
     kDirXMinus = 4,
     kDirXPlus = 8,
-    kDirCodeMask = 0x1F,
 };
 enum : int32_t {
     kCmdMouseMoved = 30016,

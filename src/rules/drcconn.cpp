@@ -29,10 +29,6 @@ enum : int32_t {
     kTruncatedLine = 96,
 };
 
-int32_t Reach(int32_t layer) {
-    return LayerCheckReach(layer);
-}
-
 bool MapLayer(int32_t layer) {
     return layer >= 1 && layer <= MapLayerCount() && LayerRoutable(layer);
 }
@@ -47,11 +43,12 @@ void Gather(const Conn* conn, int32_t first, int32_t last, ObjList* list) {
             const int32_t code = ViaPadCode(c.via, l);
             if (!code) continue;
             if (PadIsRound(code)) {
-                MapSegObjects(c.x, c.y, c.x, c.y, l, ViaPadRadius(c.via, l) + Reach(l), list);
+                const int32_t r = ViaPadRadius(c.via, l) + LayerCheckReach(l);
+                MapSegObjects(c.x, c.y, c.x, c.y, l, r, list);
             } else {
                 int32_t b[4];
                 ViaPadBox(c.via, l, c.x, c.y, b);
-                MapBoxObjects(b[0], b[1], b[2], b[3], l, Reach(l), list);
+                MapBoxObjects(b[0], b[1], b[2], b[3], l, LayerCheckReach(l), list);
             }
         }
     }
@@ -59,7 +56,7 @@ void Gather(const Conn* conn, int32_t first, int32_t last, ObjList* list) {
         const Crn &a = conn->crn[i], &b = conn->crn[i + 1];
         const bool arc = DrcIsArc(conn, i);
         if (MapLayer(a.layer)) {
-            const int32_t reach = HalfWidth(a) + Reach(a.layer);
+            const int32_t reach = HalfWidth(a) + LayerCheckReach(a.layer);
             if (arc) {
                 ArcSpec spec;
                 ConnArcGet(i, conn, &spec);
@@ -122,12 +119,12 @@ void Truncated(int32_t index, const Conn* conn, int32_t first, int32_t last, int
         if (c.via)
             for (int32_t l = 1; l <= MapLayerCount(); ++l) {
                 if (!MapLayer(l) || !ViaPadCode(c.via, l)) continue;
-                const int32_t r = ViaPadRadius(c.via, l) + Reach(l);
+                const int32_t r = ViaPadRadius(c.via, l) + LayerCheckReach(l);
                 DrcMarkMaze(c.x - r, c.y - r, c.x + r, c.y + r, l);
             }
         if (i == last || !MapLayer(c.layer)) continue;
         const int32_t ax = c.x, ay = c.y, bx = conn->crn[i + 1].x, by = conn->crn[i + 1].y;
-        const int32_t r = HalfWidth(c) + Reach(c.layer);
+        const int32_t r = HalfWidth(c) + LayerCheckReach(c.layer);
         DrcMarkMaze(std::min(ax, bx) - r, std::min(ay, by) - r, std::max(ax, bx) + r,
                     std::max(ay, by) + r, c.layer);
     }
